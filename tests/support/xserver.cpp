@@ -1,0 +1,140 @@
+// A private Xvfb (and openbox) per test, on the first free display number.
+#include "support/xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image_write.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// True once a window manager has selected SubstructureRedirect on the root window.
+bool WindowManagerRunning(Display* dpy) {
+  Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW,
+                                  &type, &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+XServer::XServer(bool withWindowManager, int width, int height) {
+  for (int n = 150 + (getpid() % 300); n < 1000; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (Exists(lock) || Exists(sock)) continue;
+    display_ = ":" + std::to_string(n);
+    xvfb_ = Spawn({"Xvfb", display_, "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
+                   "tcp", "-noreset"});
+    ::Display* dpy = nullptr;
+    for (int i = 0; i < 100 && dpy == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      int status = 0;
+      if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) break;  // lost the race for n
+      dpy = XOpenDisplay(display_.c_str());
+    }
+    if (dpy == nullptr) {
+      Stop(xvfb_);
+      xvfb_ = -1;
+      continue;
+    }
+    ok_ = true;
+    if (withWindowManager) {
+      std::string env = "DISPLAY=" + display_;
+      wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
+      ok_ = false;
+      for (int i = 0; i < 200 && !ok_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ok_ = WindowManagerRunning(dpy);
+      }
+    }
+    XCloseDisplay(dpy);
+    return;
+  }
+}
+
+XServer::~XServer() {
+  Stop(wm_);
+  Stop(xvfb_);
+}
+
+void XServer::Export() const { setenv("DISPLAY", display_.c_str(), 1); }
+
+bool Screenshot(const std::string& display, const std::string& pngPath) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (dpy == nullptr) return false;
+  Window root = DefaultRootWindow(dpy);
+  XWindowAttributes attr;
+  XGetWindowAttributes(dpy, root, &attr);
+  XImage* img = XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+  bool ok = false;
+  if (img != nullptr) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(attr.width) * attr.height * 3);
+    for (int y = 0; y < attr.height; ++y)
+      for (int x = 0; x < attr.width; ++x) {
+        unsigned long p = XGetPixel(img, x, y);
+        unsigned char* o = &rgb[(static_cast<size_t>(y) * attr.width + x) * 3];
+        o[0] = (p >> 16) & 0xFF;
+        o[1] = (p >> 8) & 0xFF;
+        o[2] = p & 0xFF;
+      }
+    ok = stbi_write_png(pngPath.c_str(), attr.width, attr.height, 3, rgb.data(), attr.width * 3) != 0;
+    XDestroyImage(img);
+  }
+  XCloseDisplay(dpy);
+  return ok;
+}
+
+}  // namespace testsupport

@@ -9,7 +9,9 @@
 namespace {
 
 long ticks = 0;
-void OnTick(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) { ++ticks; }
+void OnTick(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  ++ticks;
+}
 void OnStop(platform::HWND, std::uint32_t, std::uintptr_t id, std::uint32_t) {
   platform::KillTimer(0, id);
   platform::PostQuitMessage(0);

@@ -15,11 +15,17 @@ double NextRandom() {
   return RandomSeed - std::floor(RandomSeed);
 }
 
-void ResetRandomSeed() { RandomSeed = 0.0; }
+void ResetRandomSeed() {
+  RandomSeed = 0.0;
+}
 
-dx9::Vec3 MakeVec3(float x, float y, float z) { return dx9::Vec3{x, y, z}; }
+dx9::Vec3 MakeVec3(float x, float y, float z) {
+  return dx9::Vec3{x, y, z};
+}
 
-dx9::Vec4 MakeVec4(float a, float b, float c, float d) { return dx9::Vec4{a, b, c, d}; }
+dx9::Vec4 MakeVec4(float a, float b, float c, float d) {
+  return dx9::Vec4{a, b, c, d};
+}
 
 dx9::D3DVERTEXELEMENT9 VertexElement(std::uint16_t stream, std::uint16_t offset, std::uint8_t type,
                                      std::uint8_t method, std::uint8_t usage,

@@ -14,7 +14,9 @@ LoopBackend& Loop() {
   return LinuxLoop();
 }
 
-void UseLoopBackend(LoopBackend* backend) { installed = backend; }
+void UseLoopBackend(LoopBackend* backend) {
+  installed = backend;
+}
 
 std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t nIDEvent, std::uint32_t uElapse,
                         TIMERPROC lpTimerFunc) {
@@ -31,15 +33,27 @@ std::uint32_t GetTickCount() {
   return static_cast<std::uint32_t>(Loop().NowNanoseconds() / 1'000'000);
 }
 
-std::int64_t QueryPerformanceCounter() { return Loop().NowNanoseconds(); }
+std::int64_t QueryPerformanceCounter() {
+  return Loop().NowNanoseconds();
+}
 
 void AddLoopSource(int fd, std::function<void()> onReadable) {
   Loop().AddSource(fd, std::move(onReadable));
 }
-void RemoveLoopSource(int fd) { Loop().RemoveSource(fd); }
-void AddLoopPump(std::function<void()> pump) { Loop().AddPump(std::move(pump)); }
-void PostTask(std::function<void()> task) { Loop().Post(std::move(task)); }
-int RunMessageLoop() { return Loop().Run(); }
-void PostQuitMessage(int exitCode) { Loop().Quit(exitCode); }
+void RemoveLoopSource(int fd) {
+  Loop().RemoveSource(fd);
+}
+void AddLoopPump(std::function<void()> pump) {
+  Loop().AddPump(std::move(pump));
+}
+void PostTask(std::function<void()> task) {
+  Loop().Post(std::move(task));
+}
+int RunMessageLoop() {
+  return Loop().Run();
+}
+void PostQuitMessage(int exitCode) {
+  Loop().Quit(exitCode);
+}
 
 }  // namespace platform

@@ -12,7 +12,9 @@ std::uintptr_t TimerQueue::Add(std::uint32_t periodMs, TIMERPROC proc, std::int6
   return id;
 }
 
-bool TimerQueue::Remove(std::uintptr_t id) { return timers_.erase(id) > 0; }
+bool TimerQueue::Remove(std::uintptr_t id) {
+  return timers_.erase(id) > 0;
+}
 
 std::optional<std::int64_t> TimerQueue::TimeToNextDue(std::int64_t nowNs) const {
   std::optional<std::int64_t> best;
@@ -26,7 +28,8 @@ std::optional<std::int64_t> TimerQueue::TimeToNextDue(std::int64_t nowNs) const 
 bool TimerQueue::DeliverOne(std::int64_t nowNs) {
   auto first = timers_.end();
   for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-    if (it->second.dueNs <= nowNs && (first == timers_.end() || it->second.dueNs < first->second.dueNs))
+    if (it->second.dueNs <= nowNs &&
+        (first == timers_.end() || it->second.dueNs < first->second.dueNs))
       first = it;
   }
   if (first == timers_.end()) return false;

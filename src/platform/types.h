@@ -8,7 +8,8 @@ namespace platform {
 using HWND = std::uintptr_t;
 
 // Thread-timer callback: window (always 0 here), message (WM_TIMER), timer id, tick time in ms.
-using TIMERPROC = void (*)(HWND hwnd, std::uint32_t msg, std::uintptr_t idEvent, std::uint32_t dwTime);
+using TIMERPROC = void (*)(HWND hwnd, std::uint32_t msg, std::uintptr_t idEvent,
+                           std::uint32_t dwTime);
 
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
 

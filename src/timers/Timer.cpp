@@ -6,14 +6,20 @@
 
 namespace timers {
 
-std::shared_ptr<Timer> Timer::Create() { return std::shared_ptr<Timer>(new Timer); }
+std::shared_ptr<Timer> Timer::Create() {
+  return std::shared_ptr<Timer>(new Timer);
+}
 
-Timer::~Timer() { StopTimer(); }
+Timer::~Timer() {
+  StopTimer();
+}
 
 void Timer::Enabled(bool activateIt) {
   if (activateIt) {
-    if (enabled_) Reset();
-    else Enable();
+    if (enabled_)
+      Reset();
+    else
+      Enable();
   } else if (enabled_) {
     Disable();
   }
@@ -30,7 +36,9 @@ void Timer::Enable() {
   StartTimer();
 }
 
-void Timer::Disable() { StopTimer(); }
+void Timer::Disable() {
+  StopTimer();
+}
 
 void Timer::Reset() {
   StopTimer();

@@ -20,14 +20,18 @@ void RegisterRunning(std::uintptr_t id, std::shared_ptr<Timer> timer) {
   RunningTimers()[id] = std::move(timer);
 }
 
-void UnregisterRunning(std::uintptr_t id) { RunningTimers().erase(id); }
+void UnregisterRunning(std::uintptr_t id) {
+  RunningTimers().erase(id);
+}
 
 std::shared_ptr<Timer> FindRunning(std::uintptr_t id) {
   auto it = RunningTimers().find(id);
   return it == RunningTimers().end() ? nullptr : it->second;
 }
 
-std::size_t RunningCount() { return RunningTimers().size(); }
+std::size_t RunningCount() {
+  return RunningTimers().size();
+}
 
 void TimerProc(platform::HWND, std::uint32_t, std::uintptr_t idEvent, std::uint32_t) {
   std::shared_ptr<Timer> timer = FindRunning(idEvent);

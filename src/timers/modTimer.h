@@ -12,7 +12,8 @@ class Timer;
 
 // The platform's timer callback: raises Timer on the object registered under idEvent, or
 // stops an operating-system timer that no object owns.
-void TimerProc(platform::HWND hwnd, std::uint32_t uMsg, std::uintptr_t idEvent, std::uint32_t dwTime);
+void TimerProc(platform::HWND hwnd, std::uint32_t uMsg, std::uintptr_t idEvent,
+               std::uint32_t dwTime);
 
 // RunningTimers: timer id -> running timer (a counted reference).
 void RegisterRunning(std::uintptr_t id, std::shared_ptr<Timer> timer);

@@ -54,10 +54,11 @@ TEST(Matrix, PerspectiveFovLH) {
 TEST(Matrix, OrthoLH) {
   Matrix m;
   MatrixOrthoLH(m, 256, 256, 0.1f, 256);
-  ExpectMatrix(m, {{0.0078125f, 0, 0, 0},
-                   {0, 0.0078125f, 0, 0},
-                   {0, 0, 1.0f / 255.9f, 0},
-                   {0, 0, -0.1f / 255.9f, 1}},
+  ExpectMatrix(m,
+               {{0.0078125f, 0, 0, 0},
+                {0, 0.0078125f, 0, 0},
+                {0, 0, 1.0f / 255.9f, 0},
+                {0, 0, -0.1f / 255.9f, 1}},
                1e-7f);
 }
 

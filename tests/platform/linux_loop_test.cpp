@@ -17,9 +17,15 @@ std::vector<std::string>* events = nullptr;
 std::uintptr_t stopId = 0;
 int busyMs = 0;
 
-void Record(const char* name) { events->push_back(name); }
-void OnFast(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) { Record("fast"); }
-void OnSlow(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) { Record("slow"); }
+void Record(const char* name) {
+  events->push_back(name);
+}
+void OnFast(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  Record("fast");
+}
+void OnSlow(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  Record("slow");
+}
 void OnBusy(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
   Record("busy");
   std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));

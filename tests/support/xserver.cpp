@@ -49,7 +49,7 @@ void Stop(pid_t pid) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0;
 }
 
@@ -60,8 +60,8 @@ bool WindowManagerRunning(Display* dpy) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW,
-                                  &type, &format, &count, &after, &data) == Success &&
+  bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &count, &after, &data) == Success &&
                count == 1;
   if (data) XFree(data);
   return found;
@@ -76,8 +76,8 @@ XServer::XServer(bool withWindowManager, int width, int height) {
     if (Exists(lock) || Exists(sock)) continue;
     display_ = ":" + std::to_string(n);
     xvfb_ = Spawn({"Xvfb", display_, "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                   "tcp", "-noreset"});
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                   "-noreset"});
     ::Display* dpy = nullptr;
     for (int i = 0; i < 100 && dpy == nullptr; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -110,7 +110,9 @@ XServer::~XServer() {
   Stop(xvfb_);
 }
 
-void XServer::Export() const { setenv("DISPLAY", display_.c_str(), 1); }
+void XServer::Export() const {
+  setenv("DISPLAY", display_.c_str(), 1);
+}
 
 bool Screenshot(const std::string& display, const std::string& pngPath) {
   Display* dpy = XOpenDisplay(display.c_str());
@@ -130,7 +132,8 @@ bool Screenshot(const std::string& display, const std::string& pngPath) {
         o[1] = (p >> 8) & 0xFF;
         o[2] = p & 0xFF;
       }
-    ok = stbi_write_png(pngPath.c_str(), attr.width, attr.height, 3, rgb.data(), attr.width * 3) != 0;
+    ok = stbi_write_png(pngPath.c_str(), attr.width, attr.height, 3, rgb.data(), attr.width * 3) !=
+         0;
     XDestroyImage(img);
   }
   XCloseDisplay(dpy);

@@ -22,7 +22,9 @@ struct TimerCase {
   bool expectedEnabled;
 };
 
-void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TimerTable : public ::testing::TestWithParam<TimerCase> {};
 
@@ -39,85 +41,92 @@ TEST_P(TimerTable, TicksAndState) {
   EXPECT_EQ(timers::RunningCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimerTable,
-    ::testing::Values(
-        TimerCase{"NewTimerTicksEvery2000ms",
-                  [](auto& loop, Timer& t) {
-                    EXPECT_EQ(t.Interval, 2000);
-                    EXPECT_FALSE(t.Enabled());
-                    t.Enabled(true);
-                    loop.Advance(4500);
-                  },
-                  {2000, 4000}, true},
-        TimerCase{"IntervalZeroNeverStarts",
-                  [](auto& loop, Timer& t) {
-                    t.Interval = 0;
-                    t.Enabled(true);
-                    loop.Advance(100);
-                  },
-                  {}, false},
-        TimerCase{"NegativeIntervalStopsARunningTimer",
-                  [](auto& loop, Timer& t) {
-                    t.Interval = 10;
-                    t.Enabled(true);
-                    loop.Advance(15);
-                    t.Interval = -1;
-                    t.Enabled(true);
-                    loop.Advance(100);
-                  },
-                  {10}, false},
-        TimerCase{"EnabledTrueOnRunningTimerRestarts",
-                  [](auto& loop, Timer& t) {
-                    t.Interval = 100;
-                    t.Enabled(true);
-                    loop.Advance(60);
-                    t.Enabled(true);
-                    loop.Advance(200);
-                  },
-                  {160, 260}, true},
-        TimerCase{"EnabledFalseOnStoppedTimerDoesNothing",
-                  [](auto& loop, Timer& t) {
-                    t.Enabled(false);
-                    loop.Advance(3000);
-                  },
-                  {}, false},
-        TimerCase{"IntervalChangeWaitsForNextStart",
-                  [](auto& loop, Timer& t) {
-                    t.Interval = 100;
-                    t.Enabled(true);
-                    t.Interval = 30;
-                    loop.Advance(210);
-                    t.Enable();
-                    loop.Advance(70);
-                  },
-                  {100, 200, 240, 270}, true},
-        TimerCase{"EnableTimerSameIntervalRestarts",
-                  [](auto& loop, Timer& t) {
-                    t.EnableTimer(50);
-                    loop.Advance(40);
-                    t.EnableTimer(50);
-                    loop.Advance(100);
-                  },
-                  {90, 140}, true},
-        TimerCase{"EnableTimerOtherIntervalRestartsWithIt",
-                  [](auto& loop, Timer& t) {
-                    t.EnableTimer(50);
-                    loop.Advance(60);
-                    t.EnableTimer(20);
-                    loop.Advance(45);
-                  },
-                  {50, 80, 100}, true},
-        TimerCase{"DisableStops",
-                  [](auto& loop, Timer& t) {
-                    t.Interval = 10;
-                    t.Enable();
-                    loop.Advance(25);
-                    t.Disable();
-                    loop.Advance(100);
-                  },
-                  {10, 20}, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TimerTable,
+                         ::testing::Values(TimerCase{"NewTimerTicksEvery2000ms",
+                                                     [](auto& loop, Timer& t) {
+                                                       EXPECT_EQ(t.Interval, 2000);
+                                                       EXPECT_FALSE(t.Enabled());
+                                                       t.Enabled(true);
+                                                       loop.Advance(4500);
+                                                     },
+                                                     {2000, 4000},
+                                                     true},
+                                           TimerCase{"IntervalZeroNeverStarts",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Interval = 0;
+                                                       t.Enabled(true);
+                                                       loop.Advance(100);
+                                                     },
+                                                     {},
+                                                     false},
+                                           TimerCase{"NegativeIntervalStopsARunningTimer",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Interval = 10;
+                                                       t.Enabled(true);
+                                                       loop.Advance(15);
+                                                       t.Interval = -1;
+                                                       t.Enabled(true);
+                                                       loop.Advance(100);
+                                                     },
+                                                     {10},
+                                                     false},
+                                           TimerCase{"EnabledTrueOnRunningTimerRestarts",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Interval = 100;
+                                                       t.Enabled(true);
+                                                       loop.Advance(60);
+                                                       t.Enabled(true);
+                                                       loop.Advance(200);
+                                                     },
+                                                     {160, 260},
+                                                     true},
+                                           TimerCase{"EnabledFalseOnStoppedTimerDoesNothing",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Enabled(false);
+                                                       loop.Advance(3000);
+                                                     },
+                                                     {},
+                                                     false},
+                                           TimerCase{"IntervalChangeWaitsForNextStart",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Interval = 100;
+                                                       t.Enabled(true);
+                                                       t.Interval = 30;
+                                                       loop.Advance(210);
+                                                       t.Enable();
+                                                       loop.Advance(70);
+                                                     },
+                                                     {100, 200, 240, 270},
+                                                     true},
+                                           TimerCase{"EnableTimerSameIntervalRestarts",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.EnableTimer(50);
+                                                       loop.Advance(40);
+                                                       t.EnableTimer(50);
+                                                       loop.Advance(100);
+                                                     },
+                                                     {90, 140},
+                                                     true},
+                                           TimerCase{"EnableTimerOtherIntervalRestartsWithIt",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.EnableTimer(50);
+                                                       loop.Advance(60);
+                                                       t.EnableTimer(20);
+                                                       loop.Advance(45);
+                                                     },
+                                                     {50, 80, 100},
+                                                     true},
+                                           TimerCase{"DisableStops",
+                                                     [](auto& loop, Timer& t) {
+                                                       t.Interval = 10;
+                                                       t.Enable();
+                                                       loop.Advance(25);
+                                                       t.Disable();
+                                                       loop.Advance(100);
+                                                     },
+                                                     {10, 20},
+                                                     false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Timer, EachStartTakesAFreshId) {
   platform::fake::FakeLoop loop;
@@ -137,8 +146,8 @@ TEST(Timer, TickForUnknownIdStopsThatTimer) {
   platform::fake::FakeLoop loop;
   auto id = platform::SetTimer(0, 0, 10, &timers::TimerProc);
   ASSERT_NE(id, 0u);
-  loop.Advance(10);                               // TimerProc finds no object and kills it
-  EXPECT_FALSE(platform::KillTimer(0, id));       // already gone
+  loop.Advance(10);                          // TimerProc finds no object and kills it
+  EXPECT_FALSE(platform::KillTimer(0, id));  // already gone
 }
 
 TEST(Timer, ReleasedRunningTimerKeepsTicking) {

@@ -3,14 +3,20 @@
 
 namespace platform::fake {
 
-FakeLoop::FakeLoop() { UseLoopBackend(this); }
-FakeLoop::~FakeLoop() { UseLoopBackend(nullptr); }
+FakeLoop::FakeLoop() {
+  UseLoopBackend(this);
+}
+FakeLoop::~FakeLoop() {
+  UseLoopBackend(nullptr);
+}
 
 std::uintptr_t FakeLoop::SetTimer(std::uint32_t elapseMs, TIMERPROC proc) {
   return timers_.Add(elapseMs, proc, nowNs_);
 }
 
-bool FakeLoop::KillTimer(std::uintptr_t id) { return timers_.Remove(id); }
+bool FakeLoop::KillTimer(std::uintptr_t id) {
+  return timers_.Remove(id);
+}
 
 void FakeLoop::RunTasks() {
   for (auto& pump : pumps_) pump();
@@ -21,7 +27,9 @@ void FakeLoop::RunTasks() {
   }
 }
 
-void FakeLoop::Drain() { Advance(0); }
+void FakeLoop::Drain() {
+  Advance(0);
+}
 
 void FakeLoop::Advance(std::int64_t ms) {
   const std::int64_t end = nowNs_ + ms * 1'000'000;

@@ -54,8 +54,10 @@ class Linux final : public LoopBackend {
     for (const auto& [fd, cb] : sources_) fds.push_back(pollfd{fd, POLLIN, 0});
 
     std::optional<std::int64_t> wait;
-    if (tasks_.empty()) wait = timers_.TimeToNextDue(NowNanoseconds());
-    else wait = 0;
+    if (tasks_.empty())
+      wait = timers_.TimeToNextDue(NowNanoseconds());
+    else
+      wait = 0;
     timespec timeout{};
     if (wait) {
       timeout.tv_sec = *wait / 1'000'000'000;

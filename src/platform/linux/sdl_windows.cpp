@@ -31,7 +31,9 @@ HWND RegisterSdlWindow(SDL_Window* window) {
   return hwnd;
 }
 
-void UnregisterSdlWindow(HWND hwnd) { Windows().erase(hwnd); }
+void UnregisterSdlWindow(HWND hwnd) {
+  Windows().erase(hwnd);
+}
 
 SDL_Window* SdlWindowOf(HWND hwnd) {
   auto it = Windows().find(hwnd);

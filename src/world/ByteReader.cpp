@@ -1,0 +1,71 @@
+// Bounded little-endian reading of binary data files.
+#include "world/ByteReader.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace world {
+
+ByteReader ByteReader::FromFile(const std::string& path, std::size_t maxBytes) {
+  ByteReader r;
+  std::ifstream in(path, std::ios::binary);
+  if (path.empty() || !in) {
+    r.opened_ = false;
+    return r;
+  }
+  std::vector<char> chunk(1 << 16);
+  while (in && r.data_.size() < maxBytes) {
+    in.read(chunk.data(),
+            static_cast<std::streamsize>(std::min(chunk.size(), maxBytes - r.data_.size())));
+    r.data_.insert(r.data_.end(), chunk.data(), chunk.data() + in.gcount());
+  }
+  return r;
+}
+
+void ByteReader::Bytes(void* out, std::size_t n) {
+  std::size_t have = std::min(n, remaining());
+  if (have > 0) std::memcpy(out, data_.data() + pos_, have);
+  if (have < n) {
+    std::memset(static_cast<std::uint8_t*>(out) + have, 0, n - have);
+    short_ = true;
+  }
+  pos_ += have;
+}
+
+std::int16_t ByteReader::I16() {
+  std::uint8_t b[2];
+  Bytes(b, 2);
+  return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+}
+
+std::int32_t ByteReader::I32() {
+  std::uint8_t b[4];
+  Bytes(b, 4);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (b[1] << 8) | (b[2] << 16) |
+                                   (static_cast<std::uint32_t>(b[3]) << 24));
+}
+
+std::uint8_t ByteReader::U8() {
+  std::uint8_t b;
+  Bytes(&b, 1);
+  return b;
+}
+
+float ByteReader::F32() {
+  std::uint32_t bits = static_cast<std::uint32_t>(I32());
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+std::size_t ByteReader::Count(std::int32_t count, std::size_t recordSize) {
+  if (count <= 0) return 0;
+  std::size_t fit = remaining() / recordSize;
+  if (static_cast<std::size_t>(count) > fit) {
+    short_ = true;
+    return fit;
+  }
+  return static_cast<std::size_t>(count);
+}
+
+}  // namespace world

@@ -1,0 +1,52 @@
+// The terrain: a 128 x 128-cell height field read from a height file, kept as a 129 x 129 grid
+// of vertices for the height and normal queries and uploaded as one indexed mesh.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dx9_vb/d3dx_math.h"
+
+namespace world {
+
+// 24 bytes: position, normal.
+struct LandVertex {
+  float x, y, z;
+  float nx, ny, nz;
+};
+static_assert(sizeof(LandVertex) == 24);
+
+class clsLandScape {
+ public:
+  static constexpr std::int32_t CellsPerSide = 128;
+  static constexpr std::int32_t Side = CellsPerSide + 1;
+  static constexpr std::int32_t HeightFileBytes = CellsPerSide * CellsPerSide;
+
+  // Builds the terrain from the height file; a missing or short file leaves the missing
+  // samples 0.
+  void Init(const std::string& fName, float HScale, float vScale);
+  // Ground height at (x, z), or -999999 outside the terrain.
+  float HeightAt(float x, float z) const;
+  // Normal of the cell under (x, z); N is left unchanged outside the terrain.
+  void NormalAt(float x, float z, dx9::Vec3& N) const;
+
+  const LandVertex& GridAt(std::int32_t i, std::int32_t j) const { return Grid[i * Side + j]; }
+  const std::vector<std::uint16_t>& GetIndices() const { return Indices; }
+
+  std::int32_t Stride = 24;
+  std::int32_t VertexCount = Side * Side;
+  std::int32_t IndexCount = CellsPerSide * CellsPerSide * 6;
+  std::int32_t PrimitiveCount = CellsPerSide * CellsPerSide * 2;
+
+ private:
+  bool Cell(float x, float z, std::int32_t& iu, std::int32_t& iv, float& fu, float& fv) const;
+  dx9::Vec3 PositionAt(std::int32_t i, std::int32_t j) const;
+
+  std::vector<LandVertex> Grid;
+  std::vector<std::uint16_t> Indices;
+  float MinX = 0, MinZ = 0;
+  float CellSize = 0;
+  float InvCellSize = 0;
+};
+
+}  // namespace world

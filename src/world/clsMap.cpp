@@ -1,0 +1,244 @@
+// Loading the map: the map file's lines and keys, the geometry file, the batches by texture slot
+// and group, the moving sectors, the floor height query and the release order.
+#include "world/clsMap.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/paths.h"
+#include "world/ByteReader.h"
+#include "world/MapText.h"
+#include "world/modWorld.h"
+
+namespace world {
+
+namespace {
+
+constexpr float NoFloor = -999999.0f;
+// A map file is a few dozen lines; more than this is not a map file.
+constexpr std::size_t MaxMapFileBytes = 1u << 20;
+// The smallest sector record: six 16-bit fields and the vertex count.
+constexpr std::size_t MinSectorRecord = 16;
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Lines end at CR, CR LF or LF.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The slot number after a texture key's prefix, rounded half to even; -1 when it is no slot
+// number at all.
+int SlotNumber(const std::string& text) {
+  double n = std::nearbyint(ReadNumber(text));
+  return n >= 0 && n <= 9 ? static_cast<int>(n) : -1;
+}
+
+bool IsMaterialSlot(int slot) {
+  return slot >= 1 && slot <= 9;
+}
+
+}  // namespace
+
+void clsMap::LoadMap(const std::string& path) {
+  TexScale.fill(0.0f);
+  TexAnchor.fill(0);
+  for (int slot = 1; slot <= 9; ++slot) TexScale[slot] = 1.0f / 8;
+
+  std::string geometryPath;
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    std::string text;
+    text.resize(MaxMapFileBytes);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), geometryPath);
+  }
+  BuildWorld(geometryPath);
+  LoadComplete();
+}
+
+void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
+  std::string value = LowerAscii(TrimSpaces(line));
+  std::string key = NextToken(value);
+  if (key.rfind("texc", 0) == 0) {
+    Slot = SlotNumber(key.substr(4));
+    key = "texc";
+  } else if (key.rfind("texn", 0) == 0) {
+    Slot = SlotNumber(key.substr(4));
+    key = "texn";
+  } else if (key.rfind("tex", 0) == 0) {
+    Slot = SlotNumber(key.substr(3));
+    key = "tex";
+  }
+
+  if (key == "gmap") {
+    geometryPath = platform::ResolveAppPath("\\3DEngine\\maps\\" + value);
+  } else if (key == "hmap") {
+    Landscape = std::make_unique<clsLandScape>();
+    Landscape->Init(platform::ResolveAppPath("\\3DEngine\\maps\\" + value), 2.0f, 35.0f);
+  } else if (key == "tex") {
+    if (Slot < 0) return;
+    TexScale[Slot] = static_cast<float>(ReadNumber(value) * 0.01 / 8);
+    TexAnchor[Slot] = value.back() == 'a' ? 1 : 0;
+  } else if (key == "sunpos") {
+    SunPosition = ReadThreeNumbers(value);
+  } else if (key == "ambient") {
+    dx9::Vec3 c = ReadThreeNumbers(value);
+    AmbientColor.x = c.x, AmbientColor.y = c.y, AmbientColor.z = c.z;
+  } else if (key == "fogval") {
+    FogParams = dx9::Vec4{255.0f, 1.0f, 0.0f, static_cast<float>(ReadNumber(value))};
+  } else if (key == "fogcolor") {
+    dx9::Vec3 c = ReadThreeNumbers(value);
+    FogColor.x = c.x, FogColor.y = c.y, FogColor.z = c.z;
+  } else if (key == "diffuse") {
+    dx9::Vec3 c = ReadThreeNumbers(value);
+    DiffuseColor = dx9::Vec4{c.x, c.y, c.z, 0.25f};
+  } else if (key == "specular") {
+    dx9::Vec3 c = ReadThreeNumbers(value);
+    SpecularColor = dx9::Vec4{c.x, c.y, c.z, 0.5f};
+  }
+}
+
+void clsMap::ReadGeometry(const std::string& geometryPath) {
+  ByteReader nf = ByteReader::FromFile(geometryPath);
+  std::size_t count = nf.Count(nf.I32(), MinSectorRecord);
+  Sectors.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Sectors.emplace_back();
+    SectorCount = static_cast<std::int32_t>(Sectors.size());
+    if (!Sectors.back().Load(nf)) {
+      Sectors.pop_back();
+      SectorCount = static_cast<std::int32_t>(Sectors.size());
+      return;  // the rest of the file cannot be located
+    }
+  }
+  if (nf.shortRead()) return;
+  std::size_t points = nf.Count(nf.I32(), sizeof(MapPoint));
+  for (std::size_t i = 0; i < points; ++i) {
+    MapPoint p{};
+    p.x = nf.I16();
+    p.z = nf.I16();
+    p.y = nf.I16();
+    p.kind = nf.U8();
+    p.reserved = nf.U8();
+    if (SetStartPoint) {
+      SetStartPoint(p);
+    } else if (p.kind == 0) {
+      dx9::Vec3 at{static_cast<float>(p.x), p.y + 0.5f, static_cast<float>(p.z)};
+      StartPoint = dx9::Vec3{at.x, GetFloorHeight(at) + 4.0f, at.z};
+    }
+  }
+}
+
+void clsMap::BuildWorld(const std::string& geometryPath) {
+  Sectors.clear();
+  SectorCount = 0;
+  ReadGeometry(geometryPath);
+
+  Groups.assign(1, {});
+  for (std::int32_t i = 0; i < SectorCount; ++i) {
+    clsSector& sector = Sectors[i];
+    int group = 0;
+    if (sector.Tag >= 1) {
+      DoorCount += 1;
+      group = DoorCount;
+      Groups.resize(DoorCount + 1);
+      DoorRecord door{};
+      dx9::MatrixIdentity(door.world);
+      door.sector = i;
+      door.link = sector.Tag;
+      door.baseFloor = sector.yMin;
+      door.baseCeiling = sector.yMax;
+      door.lowerLimit = sector.Action <= 0 ? static_cast<float>(sector.Action) : 0.0f;
+      door.upperLimit = sector.Action <= 0 ? 0.0f : static_cast<float>(sector.Action);
+      door.centre =
+          dx9::Vec3{(sector.xMin + sector.xMax) * 0.5f, 0.0f, (sector.zMin + sector.zMax) * 0.5f};
+      Doors.resize(DoorCount + 1);
+      Doors[DoorCount] = door;
+    }
+    SectorFace top = sector.BuildTopFace();
+    AppendToBatch(top.vertices.data(), top.vertices.size(), top.indices.data(), top.indices.size(),
+                  top.slot, group);
+    SectorFace bottom = sector.BuildBottomFace();
+    AppendToBatch(bottom.vertices.data(), bottom.vertices.size(), bottom.indices.data(),
+                  bottom.indices.size(), bottom.slot, group);
+    for (std::int32_t j = 0; j < sector.GetVCnt(); ++j) {
+      SectorWall wall = sector.BuildWall(j);
+      if (wall.buttonLink > 0 && AddWallButton) AddWallButton(wall.vertices, wall.buttonLink, i);
+      AppendToBatch(wall.vertices.data(), wall.vertices.size(), wall.indices.data(),
+                    wall.indices.size(), wall.slot, group);
+    }
+  }
+
+  VertexStride = sizeof(MapVertex);
+  for (auto& slots : Groups) {
+    for (int slot = 1; slot <= 9; ++slot) {
+      for (MapBatch& batch : slots[slot]) {
+        if (batch.VertexCount <= 0) continue;
+        batch.Ready = true;
+        batch.PrimitiveCount = batch.IndexCount / 3;
+      }
+    }
+  }
+}
+
+// A face or wall whose slot is not a material slot is left out.
+void clsMap::AppendToBatch(const MapVertex* vertices, std::size_t n, const std::uint16_t* indices,
+                           std::size_t m, int slot, int group) {
+  if (!IsMaterialSlot(slot) || n == 0) return;
+  std::vector<MapBatch>& list = Groups[group][slot];
+  if (list.empty() || list.back().VertexCount + static_cast<std::int64_t>(n) > MaxBatchVertices) {
+    list.emplace_back();
+  }
+  MapBatch& batch = list.back();
+  const std::int32_t base = batch.VertexCount;
+  batch.VertexCount += static_cast<std::int32_t>(n);
+  batch.Vertices.insert(batch.Vertices.end(), vertices, vertices + n);
+  batch.IndexCount += static_cast<std::int32_t>(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    batch.Indices.push_back(static_cast<std::uint16_t>(base + indices[k]));
+  }
+}
+
+const std::vector<MapBatch>& clsMap::Batches(int slot, int group) const {
+  static const std::vector<MapBatch> none;
+  if (!IsMaterialSlot(slot) || group < 0 || group >= static_cast<int>(Groups.size())) return none;
+  return Groups[group][slot];
+}
+
+float clsMap::GetFloorHeight(const dx9::Vec3& P) const {
+  float h = Landscape ? Landscape->HeightAt(P.x, P.z) : NoFloor;
+  if (h > P.y) h = NoFloor;
+  for (const clsSector& sector : Sectors) sector.RaiseFloorHeight(P, h);
+  return h;
+}
+
+void clsMap::Free() {
+  Landscape.reset();
+  if (FreeButtons) FreeButtons();
+  Sectors.clear();
+  SectorCount = 0;
+  Groups.clear();
+}
+
+}  // namespace world

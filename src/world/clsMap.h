@@ -1,0 +1,72 @@
+// The map: reads the map file and the geometry file it names, builds the sectors, moving
+// sectors, terrain and the map's batches by texture slot and group, and answers the floor
+// height query. The objects it hands records to (items, buttons) are reached through the
+// callbacks the main form sets.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dx9_vb/d3dx_math.h"
+#include "world/MapTypes.h"
+
+namespace world {
+
+// Geometry of one texture slot and group, staged until it is uploaded.
+struct MapBatch {
+  std::int32_t PrimitiveCount = 0;
+  std::vector<MapVertex> Vertices;
+  std::int32_t VertexCount = 0;
+  std::vector<std::uint16_t> Indices;
+  std::int32_t IndexCount = 0;
+  bool Ready = false;
+};
+
+class clsMap {
+ public:
+  // Indices are 16-bit: a batch holds at most this many vertices, and geometry beyond it goes
+  // on in a further batch of the same slot and group.
+  static constexpr std::int32_t MaxBatchVertices = 65536;
+
+  // Reads the map file at path, builds the world and raises LoadComplete. A file that cannot
+  // be opened gives an empty world.
+  void LoadMap(const std::string& path);
+  // The highest floor (terrain or sector top) not above P, or -999999.
+  float GetFloorHeight(const dx9::Vec3& P) const;
+  // Releases everything the map holds.
+  void Free();
+
+  // The batches of a texture slot (1 .. 9) and group (0 .. DoorCount): usually one, more when
+  // the geometry passes MaxBatchVertices.
+  const std::vector<MapBatch>& Batches(int slot, int group) const;
+  std::int32_t VertexStride = 0;
+
+  // The items' SetStartPoint, called for every placement record in file order. Unset, the map
+  // applies the start-point rule itself.
+  std::function<void(const MapPoint&)> SetStartPoint;
+  // The buttons' add operation for a wall whose ButtonLink is above 0.
+  std::function<void(const std::array<MapVertex, 4>&, std::int32_t link, std::int32_t sector)>
+      AddWallButton;
+  // The buttons' Free, called in the map's release order.
+  std::function<void()> FreeButtons;
+
+  std::function<void()> OnLoadComplete;
+  void LoadComplete() {
+    if (OnLoadComplete) OnLoadComplete();
+  }
+
+ private:
+  void ProcessLine(std::string line, std::string& geometryPath);
+  void BuildWorld(const std::string& geometryPath);
+  void ReadGeometry(const std::string& geometryPath);
+  void AppendToBatch(const MapVertex* vertices, std::size_t n, const std::uint16_t* indices,
+                     std::size_t m, int slot, int group);
+
+  // [group][slot], slot 0 unused.
+  std::vector<std::array<std::vector<MapBatch>, 10>> Groups;
+  int Slot = 0;
+};
+
+}  // namespace world

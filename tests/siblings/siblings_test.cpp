@@ -1,0 +1,97 @@
+// The sibling programs under a private X server with openbox: the context menu acts on the
+// exact path it was given and ends on Esc; the wallpaper covers the screen as a desktop window
+// and a double click starts the world again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Siblings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Ok());
+    char tmpl[] = "/tmp/tarvel-siblings-XXXXXX";
+    home = mkdtemp(tmpl);
+    fs::create_directories(home + "/Desktop");
+  }
+  void TearDown() override { fs::remove_all(home); }
+
+  std::vector<std::string> Env() const {
+    return {"DISPLAY=" + x.Display(),
+            "HOME=" + home,
+            "XDG_DATA_HOME=" + home + "/data",
+            "XDG_CONFIG_HOME=" + home + "/config",
+            "XDG_CACHE_HOME=" + home + "/cache",
+            "GSETTINGS_BACKEND=memory",
+            "NO_AT_BRIDGE=1"};
+  }
+
+  testsupport::XServer x{true, 640, 480};
+  std::string home;
+};
+
+TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
+  const std::string name = "a b \"q\"; $(touch pwned).txt";
+  const std::string path = home + "/Desktop/" + name;
+  std::ofstream(path) << "hello";
+  testsupport::XClient client(x.Display());
+  client.MoveTo(100, 100);
+  testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", path}, Env());
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
+  // From the bottom of a file's menu: Properties, then Move to Trash.
+  client.KeyTap("Up");
+  client.KeyTap("Up");
+  client.KeyTap("Return");
+  ASSERT_EQ(menu.Wait(10000), 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(home + "/data/Trash/files/" + name));
+  EXPECT_FALSE(fs::exists(home + "/Desktop/pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(Siblings, ContextMenuEndsOnEscape) {
+  testsupport::XClient client(x.Display());
+  testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", home + "/Desktop"}, Env());
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u);
+  client.KeyTap("Escape");
+  EXPECT_EQ(menu.Wait(10000), 0);
+  EXPECT_TRUE(fs::exists(home + "/Desktop"));
+}
+
+TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {
+  // A copy of the wallpaper program beside a stand-in world that leaves a mark.
+  const std::string dir = home + "/app";
+  fs::create_directories(dir);
+  fs::copy_file(TARVEL_BIN_DIR "/TarvelWallpaper", dir + "/TarvelWallpaper");
+  std::ofstream(dir + "/tarvel") << "#!/bin/sh\n[ $# -eq 0 ] && touch \"" << dir << "/started\"\n";
+  fs::permissions(dir + "/tarvel", fs::perms::owner_all);
+
+  testsupport::XClient client(x.Display());
+  testsupport::Process wallpaper({dir + "/TarvelWallpaper"}, Env());
+  Window w = client.WaitForWindow("Tarvel", "Tarvel Wallpaper", 10000);
+  ASSERT_NE(w, 0u);
+  auto types = client.AtomList(w, "_NET_WM_WINDOW_TYPE");
+  EXPECT_NE(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DESKTOP"), types.end());
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      5000, [&] { return client.Geometry(w, wx, wy, ww, wh) && ww == 640 && wh == 480; }))
+      << ww << "x" << wh;
+  EXPECT_EQ(wx, 0);
+  EXPECT_EQ(wy, 0);
+
+  client.MoveTo(320, 240);
+  client.Click(1, 2);
+  EXPECT_EQ(wallpaper.Wait(10000), 0);
+  EXPECT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(dir + "/started"); }));
+}
+
+}  // namespace

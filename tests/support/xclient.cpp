@@ -1,0 +1,139 @@
+// The test's own X11 client.
+#include "support/xclient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/process.h"
+
+namespace testsupport {
+
+XClient::XClient(const std::string& display) {
+  dpy_ = XOpenDisplay(display.c_str());
+}
+
+XClient::~XClient() {
+  if (dpy_ != nullptr) XCloseDisplay(dpy_);
+}
+
+std::string XClient::Title(Window w) {
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+  Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(dpy_, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && type == utf8) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* name = nullptr;
+    if (XFetchName(dpy_, w, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
+std::vector<Window> XClient::FindWindows(const std::string& cls, const std::string& title) {
+  std::vector<Window> found;
+  std::vector<Window> pending{DefaultRootWindow(dpy_)};
+  while (!pending.empty()) {
+    Window w = pending.back();
+    pending.pop_back();
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(dpy_, w, &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n; ++i) pending.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+    XClassHint hint{};
+    if (!XGetClassHint(dpy_, w, &hint)) continue;
+    bool match = hint.res_class != nullptr && cls == hint.res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    XWindowAttributes attr;
+    if (match && XGetWindowAttributes(dpy_, w, &attr) && attr.map_state == IsViewable &&
+        (title.empty() || Title(w) == title))
+      found.push_back(w);
+  }
+  return found;
+}
+
+Window XClient::WaitForWindow(const std::string& cls, const std::string& title, int timeoutMs) {
+  Window w = 0;
+  WaitUntil(timeoutMs, [&] {
+    auto all = FindWindows(cls, title);
+    w = all.empty() ? 0 : all.front();
+    return w != 0;
+  });
+  return w;
+}
+
+std::vector<std::string> XClient::AtomList(Window w, const char* property) {
+  std::vector<std::string> names;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, property, False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(dpy_, atoms[i]);
+      if (name != nullptr) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return names;
+}
+
+bool XClient::Geometry(Window w, int& x, int& y, int& width, int& height) {
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(dpy_, w, &attr)) return false;
+  Window child;
+  XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+  width = attr.width;
+  height = attr.height;
+  return true;
+}
+
+void XClient::KeyTap(const char* keysymName) {
+  KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysymName));
+  XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+  Sync();
+}
+
+void XClient::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+  Sync();
+}
+
+void XClient::Click(int button, int count) {
+  for (int i = 0; i < count; ++i) {
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XFlush(dpy_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  Sync();
+}
+
+void XClient::Sync() {
+  XSync(dpy_, False);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,33 @@
+// The desktop icons' pieces that do not depend on the item collection: the change signature,
+// the grid, and the icon picture of one entry.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace desktop {
+
+// The icon grid: 9 columns from x 190 to 230, 4 rows from y 0 to 15, all at z 110.
+inline constexpr float kGridFirstX = 190, kGridLastX = 230, kGridStep = 5;
+inline constexpr float kGridLastY = 15, kGridZ = 110;
+// The picture canvas (34 x 52) and its caption rectangle.
+inline constexpr int kCanvasWidth = 34, kCanvasHeight = 52;
+inline constexpr int kCaptionLeft = 0, kCaptionTop = 32, kCaptionBottom = 46;
+inline constexpr const char* kCaptionFont = "DejaVu Sans 6";
+
+// The text of the creation times of every entry of list A, then list B, each followed by a
+// blank; entries without a creation time (folders, vanished paths) add nothing.
+std::string DesktopSignatureOf(const std::vector<std::string>& listA,
+                               const std::vector<std::string>& listB);
+
+// The caption of an entry: its file name with extension, empty for a folder.
+std::string CaptionOf(const std::string& path);
+
+// Composes an entry's picture on the canvas: cleared, the icon at the top-left, the caption.
+void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path);
+
+// The image name of picture n: "icon" & n & ".jpg" (in the meshes folder).
+std::string IconPictureName(int n);
+
+}  // namespace desktop

@@ -1,0 +1,33 @@
+// The desktop folders and what the desktop icons need to know of their entries: the user's
+// and the shared desktop folder, their entries in the file manager's order, and each file's
+// creation time.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr int CSIDL_DESKTOPDIRECTORY = 16;
+inline constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 25;
+
+// The shared desktop folder for all users (absent unless an administrator creates it).
+inline constexpr const char* kSharedDesktopFolder = "/usr/local/share/tarvel/Desktop";
+
+// 16: the user's desktop folder as xdg-user-dirs resolves it (default ~/Desktop);
+// 25: the shared desktop folder. Empty for any other number.
+std::string SpecialFolderPath(int folder);
+// Replaces the shared desktop folder (tests); empty returns to kSharedDesktopFolder.
+void SetSharedDesktopFolderForTests(const std::string& path);
+
+// Full paths of the subfolders, or of the other entries, of a folder, each sorted by name the
+// way the file manager sorts (natural order, letter case ignored). Hidden entries (a leading
+// dot) are left out, as the file manager shows none. Empty when the folder cannot be read.
+std::vector<std::string> ListSubfolders(const std::string& folder);
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// The creation time of a file (its birth time where the file system keeps one, else its
+// modification time) as text; nothing for a folder or a path that cannot be read.
+std::optional<std::string> FileCreationText(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// Desktop folders through GLib's user directories, listings sorted with GLib's file-name
+// collation, creation times through statx.
+#include "platform/desktop_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+std::string& SharedOverride() {
+  static auto* path = new std::string;
+  return *path;
+}
+
+std::vector<std::string> List(const std::string& folder, bool folders) {
+  struct Entry {
+    std::string key;
+    std::string path;
+  };
+  std::vector<Entry> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::string path = folder + "/" + e->d_name;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) != folders) continue;
+    char* key = g_utf8_collate_key_for_filename(e->d_name, -1);
+    entries.push_back({key, path});
+    g_free(key);
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<std::string> paths;
+  for (auto& e : entries) paths.push_back(std::move(e.path));
+  return paths;
+}
+
+}  // namespace
+
+std::string SpecialFolderPath(int folder) {
+  if (folder == CSIDL_COMMON_DESKTOPDIRECTORY)
+    return SharedOverride().empty() ? kSharedDesktopFolder : SharedOverride();
+  if (folder != CSIDL_DESKTOPDIRECTORY) return "";
+  g_reload_user_special_dirs_cache();  // HOME or user-dirs.dirs may have changed
+  const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+  if (desktop != nullptr) return desktop;
+  return std::string(g_get_home_dir()) + "/Desktop";
+}
+
+void SetSharedDesktopFolderForTests(const std::string& path) {
+  SharedOverride() = path;
+}
+
+std::vector<std::string> ListSubfolders(const std::string& folder) {
+  return List(folder, true);
+}
+std::vector<std::string> ListFiles(const std::string& folder) {
+  return List(folder, false);
+}
+
+std::optional<std::string> FileCreationText(const std::string& path) {
+  struct statx st {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_TYPE, &st) != 0)
+    return std::nullopt;
+  if (S_ISDIR(st.stx_mode)) return std::nullopt;
+  const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(t.tv_sec), t.tv_nsec);
+  return std::string(text);
+}
+
+}  // namespace platform

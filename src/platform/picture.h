@@ -1,0 +1,61 @@
+// Pictures and the picture box: an image in memory (32-bit ARGB, not premultiplied), and a
+// drawing surface with the theme's window colours that composes pictures and text and saves
+// or hands out its pixels.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // row 0 first, 0xAARRGGBB
+};
+
+class PictureBox {
+ public:
+  // A width x height surface in the theme's window background, drawing in its window text
+  // colour (white and black where no theme can be read).
+  PictureBox(int width, int height);
+  ~PictureBox();
+  PictureBox(const PictureBox&) = delete;
+  PictureBox& operator=(const PictureBox&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint32_t BackColor() const { return back_; }
+  std::uint32_t ForeColor() const { return fore_; }
+  void SetColors(std::uint32_t back, std::uint32_t fore);
+
+  // Fills the surface with the background colour.
+  void Cls();
+  // Draws a picture with its top-left corner at (x, y), blended by its alpha.
+  void PaintPicture(const Picture& picture, int x, int y);
+  // Draws one line of text left-aligned at the top of the rectangle, clipped to it, never
+  // wrapped, in the given font ("DejaVu Sans 7").
+  void DrawText(const std::string& text, int left, int top, int right, int bottom,
+                const std::string& font);
+  // The surface as a picture (alpha 255).
+  Picture Image() const;
+  // Writes the surface as a 24-bit Windows bitmap; false when the file cannot be written.
+  bool SaveBitmap(const std::string& path) const;
+
+ private:
+  struct Surface;
+  std::unique_ptr<Surface> surface_;
+  int width_;
+  int height_;
+  std::uint32_t back_;
+  std::uint32_t fore_;
+};
+
+// The icon the file manager shows for a path, size x size pixels from the icon theme: for a
+// trusted desktop entry the icon it names, otherwise the file's custom icon or its type's icon.
+// Nothing when no icon can be found.
+std::optional<Picture> ShellIcon(const std::string& path, int size);
+
+}  // namespace platform

@@ -1,0 +1,238 @@
+// Desktop folders, listings, the change signature, icon pictures and launching, under a
+// temporary HOME (set for the whole process: GLib reads it once) and a private X server.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/clsDesktopShell.h"
+#include "desktop/modDesktopIcons.h"
+#include "platform/desktop_folders.h"
+#include "platform/launch.h"
+#include "platform/picture.h"
+#include "support/process.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One temporary HOME with its desktop, data and config folders, and one X server, for the
+// whole test program.
+struct Session {
+  std::string home;
+  std::unique_ptr<testsupport::XServer> x;
+  Session() {
+    char tmpl[] = "/tmp/tarvel-desktop-XXXXXX";
+    home = mkdtemp(tmpl);
+    for (const char* d : {"/Desktop", "/data/applications", "/config", "/cache", "/shared"})
+      fs::create_directories(home + d);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    x = std::make_unique<testsupport::XServer>(false, 320, 240);
+    x->Export();
+    platform::SetSharedDesktopFolderForTests(home + "/shared");
+  }
+  ~Session() { fs::remove_all(home); }
+};
+
+Session& S() {
+  static Session* session = new Session;
+  return *session;
+}
+
+// A fresh, empty folder under the session's HOME.
+std::string Folder(const std::string& name) {
+  std::string dir = S().home + "/" + name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Touch(const std::string& path, const std::string& text = "x") {
+  std::ofstream(path) << text;
+}
+
+TEST(DesktopShell, FoldersResolveThroughUserDirs) {
+  desktop::clsDesktopShell shell;
+  EXPECT_EQ(shell.GetSpecialFolderPath(16), S().home + "/Desktop");
+  EXPECT_EQ(shell.GetSpecialFolderPath(25), S().home + "/shared");
+  EXPECT_EQ(shell.GetSpecialFolderPath(5), "");
+  std::ofstream(S().home + "/config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+  EXPECT_EQ(shell.GetSpecialFolderPath(16), S().home + "/Bureau");
+  fs::remove(S().home + "/config/user-dirs.dirs");
+}
+
+TEST(DesktopShell, ListsSubfoldersFirstInFileManagerOrderWithoutIniFiles) {
+  std::string d = Folder("list");
+  for (const char* f : {"file10.txt", "File2.txt", "desktop.INI", "notes.ini.txt", ".hidden"})
+    Touch(d + "/" + f);
+  for (const char* f : {"zeta", "Alpha"}) fs::create_directories(d + "/" + f);
+  std::vector<std::string> expected;
+  for (const char* f : {"Alpha", "zeta", "File2.txt", "file10.txt", "notes.ini.txt"})
+    expected.push_back(d + "/" + f);
+  EXPECT_EQ(desktop::clsDesktopShell().ListFolder(d), expected);
+  EXPECT_TRUE(desktop::clsDesktopShell().ListFolder(d + "/missing").empty());
+}
+
+TEST(DesktopSignature, ChangesOnAddAndRemoveButNotOnRenameOrFolders) {
+  std::string d = Folder("sig");
+  desktop::clsDesktopShell shell;
+  Touch(d + "/a.txt");
+  auto sig = [&] { return desktop::DesktopSignatureOf(shell.ListFolder(d), {}); };
+  std::string one = sig();
+  EXPECT_FALSE(one.empty());
+  fs::create_directories(d + "/sub");
+  EXPECT_EQ(sig(), one);
+  fs::rename(d + "/a.txt", d + "/b.txt");
+  EXPECT_EQ(sig(), one);
+  Touch(d + "/b.txt", "new contents");
+  EXPECT_EQ(sig(), one);
+  usleep(20000);
+  Touch(d + "/c.txt");
+  std::string two = sig();
+  EXPECT_NE(two, one);
+  fs::remove(d + "/c.txt");
+  EXPECT_EQ(sig(), one);
+  Touch(d + "/only.ini");
+  EXPECT_EQ(sig(), one);
+}
+
+// The canvas's expected pixel where an icon pixel p lies over the background.
+std::uint32_t Over(std::uint32_t p, std::uint32_t back) {
+  std::uint32_t a = p >> 24, out = 0xFF000000u;
+  for (int shift : {16, 8, 0}) {
+    std::uint32_t s = (p >> shift) & 0xFF, b = (back >> shift) & 0xFF;
+    out |= ((s * a + b * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+TEST(IconPicture, ShowsTheIconAtTopLeftAndTheCaptionBelow) {
+  std::string d = Folder("pic");
+  Touch(d + "/report.txt");
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  auto icon = platform::ShellIcon(d + "/report.txt", 32);
+  ASSERT_TRUE(icon.has_value()) << "no icon theme icon for a text file";
+  ASSERT_EQ(icon->width, 32);
+  desktop::ComposeIconPicture(canvas, d + "/report.txt");
+  std::string bmp = d + "/icon0.jpg";
+  ASSERT_TRUE(canvas.SaveBitmap(bmp));
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(bmp.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << "a bitmap named .jpg decodes";
+  ASSERT_EQ(w, 34);
+  ASSERT_EQ(h, 52);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = px + (y * w + x) * 3;
+    return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+  };
+  int mismatches = 0, iconPixels = 0, captionPixels = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      std::uint32_t want = Over(icon->argb[y * 32 + x], canvas.BackColor());
+      std::uint32_t got = at(x, y);
+      for (int shift : {16, 8, 0})
+        if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) > 2) {
+          ++mismatches;
+          break;
+        }
+      iconPixels += got != canvas.BackColor();
+    }
+  for (int y = 32; y < 46; ++y)
+    for (int x = 0; x < 34; ++x) captionPixels += at(x, y) != canvas.BackColor();
+  for (int y = 46; y < 52; ++y)
+    for (int x = 0; x < 34; ++x) EXPECT_EQ(at(x, y), canvas.BackColor()) << "clipped at 46";
+  stbi_image_free(px);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(iconPixels, 50);
+  EXPECT_GT(captionPixels, 10);
+}
+
+TEST(IconPicture, FolderHasAnIconAndNoCaption) {
+  std::string d = Folder("picdir");
+  fs::create_directories(d + "/Projects");
+  EXPECT_EQ(desktop::CaptionOf(d + "/Projects"), "");
+  EXPECT_EQ(desktop::CaptionOf(d + "/a b.tar.gz"), "a b.tar.gz");
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  desktop::ComposeIconPicture(canvas, d + "/Projects");
+  platform::Picture img = canvas.Image();
+  int captionPixels = 0, iconPixels = 0;
+  for (int y = 0; y < 52; ++y)
+    for (int x = 0; x < 34; ++x)
+      (y < 32 ? iconPixels : captionPixels) += img.argb[y * 34 + x] != canvas.BackColor();
+  EXPECT_GT(iconPixels, 50);
+  EXPECT_EQ(captionPixels, 0);
+}
+
+// A desktop entry that runs a script leaving a marker; mode and folder decide its trust.
+std::string Launcher(const std::string& dir, const std::string& marker, mode_t mode) {
+  std::string script = dir + "/mark.sh";
+  std::ofstream(script) << "#!/bin/sh\ntouch \"" << marker << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  std::string entry = dir + "/run.desktop";
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Run\nExec=" << script << "\n";
+  chmod(entry.c_str(), mode);
+  return entry;
+}
+
+TEST(Launch, OnlyTrustedLaunchersRun) {
+  struct Case {
+    const char* name;
+    mode_t entryMode;
+    mode_t folderMode;
+    platform::LaunchResult expected;
+  } cases[] = {
+      {"executable, private folder", 0700, 0755, platform::LaunchResult::Started},
+      {"not executable", 0600, 0755, platform::LaunchResult::Untrusted},
+      {"writable by others", 0777, 0755, platform::LaunchResult::Untrusted},
+      {"in a folder writable by others", 0700, 0777, platform::LaunchResult::Untrusted},
+  };
+  for (const Case& c : cases) {
+    std::string d = Folder("launch");
+    std::string marker = d + "/ran";
+    std::string entry = Launcher(d, marker, c.entryMode);
+    chmod(d.c_str(), c.folderMode);
+    EXPECT_EQ(platform::OpenWithDefault(entry), c.expected) << c.name;
+    bool ran = testsupport::WaitUntil(c.expected == platform::LaunchResult::Started ? 5000 : 300,
+                                      [&] { return fs::exists(marker); });
+    EXPECT_EQ(ran, c.expected == platform::LaunchResult::Started) << c.name;
+    chmod(d.c_str(), 0755);
+  }
+}
+
+TEST(Launch, DocumentOpensWithItsDefaultApplicationGettingTheExactPath) {
+  std::string d = Folder("open");
+  std::string got = d + "/opened-with";
+  std::string opener = d + "/opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << got << "\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::ofstream(S().home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
+      << " %f\nMimeType=text/plain;\n";
+  std::ofstream(S().home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  std::string doc = d + "/a b \"q\"; $(touch pwned).txt";
+  Touch(doc);
+  EXPECT_EQ(platform::OpenWithDefault(doc), platform::LaunchResult::Started);
+  ASSERT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(got); }));
+  std::string arrived;
+  testsupport::WaitUntil(2000, [&] {
+    std::ifstream in(got);
+    std::getline(in, arrived);
+    return arrived == doc;
+  });
+  EXPECT_EQ(arrived, doc);
+  EXPECT_FALSE(fs::exists(d + "/pwned"));
+  EXPECT_EQ(platform::OpenWithDefault(d + "/missing.txt"), platform::LaunchResult::Failed);
+}
+
+}  // namespace

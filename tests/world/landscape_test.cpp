@@ -32,8 +32,12 @@ TEST(Landscape, OutsideTheTerrainThereIsNoGround) {
   dir.Write("h.raw", testsupport::HeightFile(10));
   clsLandScape land;
   land.Init(dir.Path("h.raw"), 2.0f, 35.0f);
-  for (auto [x, z] : {std::pair{256.0f, 10.0f}, {10.0f, 256.0f}, {-0.01f, 10.0f}, {10.0f, -5.0f},
-                      {1e30f, 0.0f}, {std::nanf(""), 0.0f}}) {
+  for (auto [x, z] : {std::pair{256.0f, 10.0f},
+                      {10.0f, 256.0f},
+                      {-0.01f, 10.0f},
+                      {10.0f, -5.0f},
+                      {1e30f, 0.0f},
+                      {std::nanf(""), 0.0f}}) {
     EXPECT_EQ(land.HeightAt(x, z), -999999) << x << " " << z;
     dx9::Vec3 n{7, 8, 9};
     land.NormalAt(x, z, n);
@@ -73,7 +77,7 @@ TEST(Landscape, ShortOrMissingHeightFileLeavesTheRestFlatAtZero) {
   dir.Write("short.raw", std::vector<std::uint8_t>(128, 255));  // row 0 only
   clsLandScape land;
   land.Init(dir.Path("short.raw"), 2.0f, 35.0f);
-  EXPECT_FLOAT_EQ(land.GridAt(0, 5).y, 35);    // only row 0 around it
+  EXPECT_FLOAT_EQ(land.GridAt(0, 5).y, 35);     // only row 0 around it
   EXPECT_FLOAT_EQ(land.GridAt(1, 5).y, 17.5f);  // half from row 0, half from the zeros
   EXPECT_EQ(land.GridAt(2, 5).y, 0);
   EXPECT_EQ(land.HeightAt(100, 100), 0);

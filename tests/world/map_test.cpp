@@ -54,9 +54,9 @@ TEST(MapText, TokensNumbersAndThreeNumberValues) {
   struct Case {
     const char* text;
     double value;
-  } numbers[] = {{"100", 100},  {"50a", 50},   {"-1.5e2x", -150}, {"1 2 3", 123},
-                 {"\t.25", 0.25}, {"abc", 0}, {"", 0},          {"+7", 7},
-                 {"1e", 1},     {"-", 0},     {"3.", 3}};
+  } numbers[] = {{"100", 100},    {"50a", 50}, {"-1.5e2x", -150}, {"1 2 3", 123},
+                 {"\t.25", 0.25}, {"abc", 0},  {"", 0},           {"+7", 7},
+                 {"1e", 1},       {"-", 0},    {"3.", 3}};
   for (const Case& c : numbers) EXPECT_EQ(world::ReadNumber(c.text), c.value) << c.text;
 
   struct Triple {
@@ -225,11 +225,10 @@ TEST_F(Map, FloorHeightOverTerrainAndSectors) {
     dx9::Vec3 p;
     float h;
   } cases[] = {
-      {{20, 6, 20}, -999999},  // terrain above the point
-      {{5, 6, 5}, 4},          // terrain above, the sector's top below
-      {{20, 8, 20}, 7},
-      {{5, 3, 5}, -999999},    // inside the block
-      {{-5, 100, 5}, -999999},  // off the terrain
+      {{20, 6, 20}, -999999},                         // terrain above the point
+      {{5, 6, 5}, 4},                                 // terrain above, the sector's top below
+      {{20, 8, 20}, 7},        {{5, 3, 5}, -999999},  // inside the block
+      {{-5, 100, 5}, -999999},                        // off the terrain
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(map.GetFloorHeight(c.p), c.h) << c.p.x << c.p.y;
 }
@@ -253,25 +252,31 @@ TEST_F(Map, HostileGeometryCountsStopAtTheEndOfTheData) {
       {"empty file", {}, 0},
       {"huge sector count", Bytes().I32(0x7FFFFFFF).data, 0},
       {"negative sector count", Bytes().I32(-5).I32(0).data, 0},
-      {"huge vertex count", [] {
+      {"huge vertex count",
+       [] {
          Bytes b;
          b.I32(1).I16(0).I16(0).I16(4).I16(0).I16(1).I16(1).I32(0x7FFFFFFF);
          return b.data;
-       }(), 0},
-      {"vertices cut short", [] {
+       }(),
+       0},
+      {"vertices cut short",
+       [] {
          Bytes b;
          b.I32(2);
          testsupport::AppendSector(b, SectorRecord{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)});
          b.I16(0).I16(0).I16(4).I16(0).I16(1).I16(1).I32(100).I16(1).I16(2);
          return b.data;
-       }(), 1},
-      {"huge point count", [] {
+       }(),
+       1},
+      {"huge point count",
+       [] {
          Bytes b;
          b.I32(1);
          testsupport::AppendSector(b, SectorRecord{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)});
          b.I32(0x7FFFFFFF).I16(1).I16(2).I16(3).U8(0).U8(0);
          return b.data;
-       }(), 1},
+       }(),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -93,11 +93,10 @@ TEST_F(Sector, ContainsPointOnTheBoundaryLeavesItToTheCrossingTest) {
     dx9::Vec3 p;
     bool inside;
   } cases[] = {
-      {{5, 2, 5}, true},   {{0, 2, 5}, false},    // x = xMin: no edge lies left of it
-      {{10, 2, 5}, true},                         // x = xMax: the left edge's crossing counts
-      {{5, 2, 0}, true},   {{5, 2, 10}, false},   // z on the bottom and top edges
-      {{5, 4, 5}, true},   {{5, 4.01f, 5}, false}, {{5, -0.01f, 5}, false},
-      {{-0.01f, 2, 5}, false},
+      {{5, 2, 5}, true},  {{0, 2, 5}, false},   // x = xMin: no edge lies left of it
+      {{10, 2, 5}, true},                       // x = xMax: the left edge's crossing counts
+      {{5, 2, 0}, true},  {{5, 2, 10}, false},  // z on the bottom and top edges
+      {{5, 4, 5}, true},  {{5, 4.01f, 5}, false}, {{5, -0.01f, 5}, false}, {{-0.01f, 2, 5}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(s.ContainsPoint(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
@@ -110,11 +109,11 @@ TEST_F(Sector, RaiseFloorHeightOnlyFromAboveTheTop) {
     dx9::Vec3 p;
     float h, expected;
   } cases[] = {
-      {{5, 6, 5}, -999999, 4},  // above the top
-      {{5, 4, 5}, 1, 4},        // exactly on it
+      {{5, 6, 5}, -999999, 4},        // above the top
+      {{5, 4, 5}, 1, 4},              // exactly on it
       {{5, 3, 5}, -999999, -999999},  // below the top, inside the outline
-      {{5, 6, 5}, 7, 7},        // a higher floor stays
-      {{15, 6, 5}, 1, 1},       // beside the block
+      {{5, 6, 5}, 7, 7},              // a higher floor stays
+      {{15, 6, 5}, 1, 1},             // beside the block
   };
   for (const Case& c : cases) {
     float h = c.h;
@@ -184,7 +183,7 @@ TEST_F(Sector, WallTextureCoordinatesAnchoredOrRunningOn) {
     SCOPED_TRACE(anchor);
     world::TexAnchor[2] = anchor;
     clsSector s = Block(Outline({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 2), 6, 1);
-    world::SectorWall first = s.BuildWall(0);  // length 4
+    world::SectorWall first = s.BuildWall(0);   // length 4
     world::SectorWall second = s.BuildWall(1);  // length 2
     const float s2 = 0.5f;
     EXPECT_EQ(first.vertices[0].u, 0);

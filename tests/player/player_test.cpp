@@ -1,0 +1,260 @@
+// The player's step: resting, walking off a ledge and landing, sliding, ceilings, falling out
+// of the world; the camera and the proximity test.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "app/player.h"
+#include "support/world_files.h"
+#include "world/clsMap.h"
+#include "world/modWorld.h"
+
+namespace {
+
+using testsupport::AppDir;
+using testsupport::GeometryFile;
+using testsupport::Rectangle;
+using testsupport::SectorRecord;
+
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world::ResetWorldState();
+    app::Links = {};
+    app::Links.PlayStep = [this](float v) { landings.push_back(v); };
+    app::Links.UnloadMain = [this] { ++unloads; };
+    app::Links.KillProcessByName = [this](const std::string& name) { killed.push_back(name); };
+  }
+  void TearDown() override {
+    map.Free();
+    world::ResetWorldState();
+    app::Links = {};
+  }
+  // Flat terrain at height 0 and the given sectors; the player standing at rest at (x, z).
+  void World(const std::vector<SectorRecord>& sectors, float x = 100, float z = 100,
+             float floor = 0) {
+    dir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
+    dir.Write("3DEngine/Maps/geo.bin", GeometryFile(sectors, {}));
+    dir.Write("3DEngine/Maps/t.map", "hmap flat.raw\ngmap geo.bin\n");
+    map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
+    world::StartPoint = {x, floor + 4, z};
+    app::ResetPlayer();
+    Rest(floor);
+  }
+  // The settled state of a standing player: the spring balances gravity 0.1 below EyeHeight.
+  void Rest(float floor) {
+    app::PlayerPos.y = floor + app::EyeHeight - 0.1f;
+    app::PlayerVel = {};
+    app::SupportLift = 0.001f;
+    app::Airborne = false;
+    app::GroundNormal = {0, 1, 0};
+    app::StuckCount = 0;
+    app::LastGoodPos = app::PlayerPos;
+  }
+  AppDir dir;
+  world::clsMap map;
+  std::vector<float> landings;
+  std::vector<std::string> killed;
+  int unloads = 0;
+};
+
+TEST_F(Player, ResetPutsThePlayerAtTheStartStanding) {
+  int starts = 0;
+  app::Links.PlayStart = [&] { ++starts; };
+  world::StartPoint = {10, 20, 30};
+  app::Yaw = app::Pitch = 1;
+  app::PlayerVel = app::WalkVel = {1, 1, 1};
+  app::ResetPlayer();
+  EXPECT_EQ(app::PlayerPos.z, 30);
+  EXPECT_EQ(app::Yaw, 0);
+  EXPECT_EQ(app::PlayerVel.x, 0);
+  EXPECT_EQ(app::WalkVel.y, 0);
+  EXPECT_EQ(app::EyeHeight, 4);
+  EXPECT_EQ(app::Gravity, -0.001f);
+  EXPECT_EQ(starts, 1);
+}
+
+TEST_F(Player, AtRestOnFlatGroundStaysAtRest) {
+  World({});
+  const dx9::Vec3 start = app::PlayerPos;
+  for (int i = 0; i < 2000; ++i) app::MovePlayer();
+  EXPECT_EQ(app::PlayerPos.x, start.x);
+  EXPECT_EQ(app::PlayerPos.z, start.z);
+  EXPECT_NEAR(app::PlayerPos.y, start.y, 1e-4);
+  EXPECT_EQ(app::PlayerVel.x, 0);
+  EXPECT_EQ(app::PlayerVel.z, 0);
+  EXPECT_FALSE(app::Airborne);
+  EXPECT_TRUE(landings.empty());
+  EXPECT_NEAR(app::WalkSpeed, 0.1f, 0.005f);
+}
+
+TEST_F(Player, SettlesFromTheStartPointAndWalksAtTheWalkSpeed) {
+  World({});
+  app::PlayerPos.y = 4;
+  app::SupportLift = 0;
+  for (int i = 0; i < 3000; ++i) app::MovePlayer();
+  EXPECT_NEAR(app::PlayerPos.y, 3.9f, 0.01f);
+  app::SetWalkVelocity({0, 0, 1}, 0);
+  EXPECT_NEAR(app::WalkVel.z, 0.1f, 0.005f);
+  for (int i = 0; i < 200; ++i) app::MovePlayer();
+  EXPECT_NEAR(app::PlayerVel.z, app::WalkVel.z, 1e-4);
+  EXPECT_GT(app::PlayerPos.z, 110);
+  // A full left trigger makes it six times as fast; diagonal input is as fast as straight.
+  app::SetWalkVelocity({3, 0, 4}, 255);
+  EXPECT_NEAR(dx9::Vec3Length(app::WalkVel), 6 * app::WalkSpeed, 1e-6);
+  app::SetWalkVelocity({0.05f, 0, 0}, 0);
+  EXPECT_EQ(app::WalkVel.x, 0);
+}
+
+TEST_F(Player, WalkingOffALedgeTurnsAirborneAndLandingPlaysTheStep) {
+  SectorRecord block{0, 0, 30, 0, 1, 1, Rectangle(0, 0, 50, 50)};
+  World({block}, 40, 25, 30);
+  bool wasAirborne = false;
+  for (int i = 0; i < 5000 && landings.empty(); ++i) {
+    app::SetWalkVelocity({1, 0, 0}, 0);
+    app::MovePlayer();
+    if (app::Airborne && !wasAirborne) {
+      wasAirborne = true;
+      // It turns airborne over the terrain, once the eye is EyeHeight + 0.5 above it.
+      EXPECT_GT(app::PlayerPos.x, 50);
+      EXPECT_GE(app::PlayerPos.y, app::EyeHeight + 0.5f);
+      EXPECT_EQ(app::GroundNormal.y, 0);
+    }
+  }
+  EXPECT_TRUE(wasAirborne);
+  ASSERT_EQ(landings.size(), 1u);
+  EXPECT_EQ(landings[0], 1.0f);  // a fall of 26 units lands faster than 0.2 per step
+  EXPECT_FALSE(app::Airborne);
+}
+
+TEST_F(Player, LandingVolumeFollowsTheVerticalSpeed) {
+  World({});
+  struct Case {
+    float vy, volume;
+  } cases[] = {{-0.25f, 1.0f}, {-0.2f, 1.0f}, {-0.1f, 0.505f}};
+  for (const Case& c : cases) {
+    landings.clear();
+    app::PlayerPos.y = 4.2f;
+    app::PlayerVel = {0, c.vy, 0};
+    app::SupportLift = 0;
+    app::Airborne = true;
+    app::MovePlayer();
+    ASSERT_EQ(landings.size(), 1u) << c.vy;
+    EXPECT_NEAR(landings[0], c.volume, 1e-5) << c.vy;
+  }
+}
+
+TEST_F(Player, SlidesOnlyWhereTheGroundIsSteeperThanSevenTenths) {
+  World({});
+  struct Case {
+    dx9::Vec3 normal;
+    float stepX;
+  } cases[] = {
+      {{0.7f, 0.71414284f, 0}, 0},
+      {{0.5f, 0.8660254f, 0}, 0},
+      {{0.8f, 0.6f, 0}, 0.002f},  // pushed downhill, limited to 0.002 per step
+  };
+  for (const Case& c : cases) {
+    Rest(0);
+    app::GroundNormal = c.normal;
+    app::WalkVel = {};
+    app::MovePlayer();
+    EXPECT_NEAR(app::StepVec.x, c.stepX, 1e-7) << c.normal.x;
+    EXPECT_EQ(app::StepVec.z, 0);
+  }
+}
+
+TEST_F(Player, ALowCeilingLowersTheEyeHeightAndTheEye) {
+  SectorRecord ceiling{0, 0, 10, 4, 1, 1, Rectangle(50, 50, 150, 150)};
+  World({ceiling});
+  const float eyeBefore = app::PlayerPos.y;
+  app::MovePlayer();
+  EXPECT_LT(app::EyeHeight, 4);
+  const float contacts = (4 - app::EyeHeight) / 0.01f;  // 0.01 per contact
+  EXPECT_NEAR(contacts, std::round(contacts), 1e-3);
+  for (int i = 0; i < 5000; ++i) app::MovePlayer();
+  EXPECT_GE(app::EyeHeight, 1.99f);
+  EXPECT_LT(app::PlayerPos.y + 0.8f, 4.01f);  // the head fits under the ceiling
+  EXPECT_LT(app::PlayerPos.y, eyeBefore);
+}
+
+TEST_F(Player, BlocksStopTheWalkAndLowStepsAreClimbed) {
+  SectorRecord wall{0, 0, 20, 0, 1, 1, Rectangle(110, 0, 120, 200)};
+  SectorRecord step{0, 0, 1, 0, 1, 1, Rectangle(90, 0, 110, 200)};
+  World({wall, step}, 80, 100);
+  for (int i = 0; i < 4000; ++i) {
+    app::SetWalkVelocity({1, 0, 0}, 0);
+    app::MovePlayer();
+  }
+  EXPECT_GT(app::PlayerPos.x, 100);         // up on the step
+  EXPECT_LT(app::PlayerPos.x, 110 - 1.0f);  // held off the wall by the body's radius
+  EXPECT_NEAR(app::PlayerPos.y, 1 + 3.9f, 0.2f);
+}
+
+TEST_F(Player, FallingBelowMinusSixteenEndsTheApplication) {
+  World({});
+  dir.Write("TarvelWallpaper", "#!/bin/sh\ntouch \"$(dirname \"$0\")/wallpaper-started\"\n");
+  chmod(dir.Path("TarvelWallpaper").c_str(), 0755);
+  app::PlayerPos = {300, -16, 300};
+  app::MovePlayer();
+  EXPECT_EQ(unloads, 0);
+  EXPECT_TRUE(killed.empty());
+  app::PlayerPos = {300, -16.001f, 300};
+  const dx9::Vec3 before = app::PlayerPos;
+  app::MovePlayer();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(killed, (std::vector<std::string>{"TarvelContextMenu.exe"}));
+  EXPECT_EQ(app::PlayerPos.y, before.y);  // nothing else happens in that step
+  bool started = false;
+  for (int i = 0; i < 100 && !started; ++i) {
+    started = std::filesystem::exists(dir.Path("wallpaper-started"));
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(started);
+}
+
+TEST_F(Player, CameraAxesAndView) {
+  app::PlayerPos = {1, 2, 3};
+  app::SinYaw = 1, app::CosYaw = 0, app::SinPitch = 0, app::CosPitch = 1;
+  app::UpdateCamera();
+  EXPECT_EQ(app::LookDir.x, 1);
+  EXPECT_EQ(app::LookDir.z, 0);
+  EXPECT_EQ(app::RightDir.z, -1);
+  EXPECT_EQ(app::UpDir.y, 1);
+  dx9::Matrix expected;
+  dx9::MatrixLookAtLH(expected, {1, 2, 3}, {2, 2, 3}, {0, 1, 0});
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(app::ViewMatrix.m[r][c], expected.m[r][c]);
+  }
+  // Looking down: a positive pitch.
+  app::SinYaw = 0, app::CosYaw = 1, app::SinPitch = 0.6f, app::CosPitch = 0.8f;
+  app::UpdateCamera();
+  EXPECT_FLOAT_EQ(app::LookDir.y, -0.6f);
+  EXPECT_FLOAT_EQ(app::LookDir.z, 0.8f);
+  EXPECT_FLOAT_EQ(app::UpDir.z, 0.6f);
+}
+
+TEST_F(Player, IsPlayerNear) {
+  app::PlayerPos = {0, 10, 0};
+  app::EyeHeight = 4;
+  struct Case {
+    dx9::Vec3 point;
+    float r;
+    bool near;
+  } cases[] = {
+      {{1, 10, 0.9f}, 0, true},  // horizontally closer than the square root of 2
+      {{1, 10, 1.01f}, 0, false}, {{0, 10.79f, 0}, 0, true},
+      {{0, 10.8f, 0}, 0, false},                          // above the head
+      {{0, 6.01f, 0}, 0, true},   {{0, 6, 0}, 0, false},  // below the feet
+      {{0, 5.5f, 0}, 1, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::IsPlayerNear(c.point, c.r), c.near) << c.point.x << c.point.y << c.point.z;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// SDL2 audio output of a sound device. SDL does not fall back by itself when no device opens:
+// the caller then keeps the device silent.
+#include "dx9_vb/sound_output.h"
+
+#include <SDL.h>
+
+namespace dx9::sound {
+
+std::unique_ptr<SdlOutput> SdlOutput::Open(std::shared_ptr<Mixer> mixer) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  std::unique_ptr<SdlOutput> output(new SdlOutput(std::move(mixer)));
+  SDL_AudioSpec want{};
+  want.freq = kOutputRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlOutput::Callback;
+  want.userdata = output.get();
+  SDL_AudioSpec have{};
+  output->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (output->device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(output->device_, 0);
+  return output;
+}
+
+SdlOutput::~SdlOutput() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlOutput::Callback(void* self, unsigned char* stream, int length) {
+  auto* output = static_cast<SdlOutput*>(self);
+  output->mixer_->Mix(reinterpret_cast<std::int16_t*>(stream), length / 4);
+}
+
+}  // namespace dx9::sound

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/modMain.h"
+#include "app/player.h"
 #include "dx9_vb/sound.h"
 #include "platform/paths.h"
 #include "sound/sound_file.h"
+#include "world/modWorld.h"
 
 namespace sound {
 
@@ -116,23 +118,27 @@ void clsSoundEffects::Load(SoundId id) {
   }
 }
 
-void clsSoundEffects::PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source,
-                              const Listener& listener) {
-  voice.SetPosition(source, listener.position, listener.look, kUp);
+void clsSoundEffects::PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source) {
+  voice.SetPosition(source, app::PlayerPos, app::LookDir, kUp);
 }
 
-void clsSoundEffects::Update(const Listener& listener, const DoorCentre& doorCentre) {
+void clsSoundEffects::PlaceAtDoor(DirectSound3DBuffer& voice, int sector) {
+  if (sector < 1 || sector > world::DoorCount || sector >= static_cast<int>(world::Doors.size()))
+    return;
+  PlaceAt(voice, world::Doors[sector].centre);
+}
+
+void clsSoundEffects::Update() {
   for (int i = 0; i < kDoorVoices; ++i) {
     std::int32_t& c = doorCountdown_[i];
     if (c == kDoorStopCountdown) {
       c = kDoorStopCountdown - 1;
-      dx9::Vec3 centre = doorCentre(doorSector_[i]);
-      PlaceAt(Voice(Door, i), centre, listener);
-      PlaceAt(Voice(DoorStop, 0), centre, listener);
+      PlaceAtDoor(Voice(Door, i), doorSector_[i]);
+      PlaceAtDoor(Voice(DoorStop, 0), doorSector_[i]);
       Voice(DoorStop, 0).Play();
     } else if (c > 1) {
       c = c - 1;
-      PlaceAt(Voice(Door, i), doorCentre(doorSector_[i]), listener);
+      PlaceAtDoor(Voice(Door, i), doorSector_[i]);
     } else if (c == 1) {
       Voice(Door, i).StopPlaying();
       c = 0;
@@ -142,12 +148,11 @@ void clsSoundEffects::Update(const Listener& listener, const DoorCentre& doorCen
   if (bombCooldown_ > 0) bombCooldown_--;
 }
 
-void clsSoundEffects::PlayHit(const dx9::Vec3& position, float volume, std::int32_t frequency,
-                              const Listener& listener) {
+void clsSoundEffects::PlayHit(const dx9::Vec3& position, float volume, std::int32_t frequency) {
   DirectSound3DBuffer& voice = Voice(Bang, nextHit_);
   voice.SetVol(volume);
   voice.SetFreq(frequency);
-  PlaceAt(voice, position, listener);
+  PlaceAt(voice, position);
   voice.Play();
   nextHit_ = (nextHit_ + 1) % 4;
 }
@@ -185,13 +190,12 @@ void clsSoundEffects::PlayStart() {
   PlaySingle(WR1);
 }
 
-void clsSoundEffects::StartDoor(std::int32_t duration, int sector, const Listener& listener,
-                                const DoorCentre& doorCentre) {
+void clsSoundEffects::StartDoor(std::int32_t duration, int sector) {
   int i = 0;
   while (i < kDoorVoices - 1 && doorCountdown_[i] != 0) ++i;
   doorCountdown_[i] = duration;
   doorSector_[i] = sector;
-  PlaceAt(Voice(Door, i), doorCentre(sector), listener);
+  PlaceAtDoor(Voice(Door, i), sector);
   Voice(Door, i).PlayLoop();
 }
 
@@ -202,14 +206,14 @@ void clsSoundEffects::StopDoorSounds() {
   }
 }
 
-void clsSoundEffects::PlayBomb(const dx9::Vec3& position, const Listener& listener) {
+void clsSoundEffects::PlayBomb(const dx9::Vec3& position) {
   if (bombCooldown_ != 0) return;
   dx9::Vec3 d;
-  dx9::Vec3Subtract(d, position, listener.position);
+  dx9::Vec3Subtract(d, position, app::PlayerPos);
   if (dx9::Vec3LengthSq(d) > kBombReachSq) return;
   DirectSound3DBuffer& voice = Voice(Bomb, nextBomb_);
   voice.SetFreq(Nearest(11000.0 - app::NextRandom() * 200.0));
-  PlaceAt(voice, position, listener);
+  PlaceAt(voice, position);
   voice.Play();
   nextBomb_ = 1 - nextBomb_;
   bombCooldown_ = kBombCooldown;

@@ -1,13 +1,11 @@
 // The sound effects: the fixed set of sound files loaded at start into buffers of the sound
 // device, their positioned voices, and the operations the world calls to play them (a shot's
 // hit, a failed button press, a landing, the arrival at the start, the moving sectors' doors).
-//
-// The listener (the player's eye `PlayerPos` and `LookDir`) and the centres of the moving
-// sectors (the `Doors` records) come in as arguments from the caller's module state.
+// Positioned sounds are heard from the player's eye (`PlayerPos`, `LookDir`); door sounds sit
+// at the centres of their moving sectors (`Doors`).
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,15 +16,6 @@
 #include "sound/DirectSoundBuffer8.h"
 
 namespace sound {
-
-// Where sounds are heard from: the player's eye and look direction.
-struct Listener {
-  dx9::Vec3 position;
-  dx9::Vec3 look;
-};
-
-// The centre of the moving sector with this index in `Doors`.
-using DoorCentre = std::function<dx9::Vec3(int sector)>;
 
 class clsSoundEffects {
  public:
@@ -56,22 +45,20 @@ class clsSoundEffects {
   // Opens the sound device for the window and loads every sound of the table, in table order.
   void Init(platform::HWND window);
   // One 5 ms step: the door voices' countdowns, then the step and bomb cool-downs.
-  void Update(const Listener& listener, const DoorCentre& doorCentre);
+  void Update();
   // Plays the next of the four hit voices at the position, volume 0..1 and frequency given.
-  void PlayHit(const dx9::Vec3& position, float volume, std::int32_t frequency,
-               const Listener& listener);
+  void PlayHit(const dx9::Vec3& position, float volume, std::int32_t frequency);
   void PlayButtonFail();
   // A landing of strength 0..1; ignored while the step cool-down of 40 steps runs.
   void PlayStep(float strength);
   void PlayStart();
   // Starts a looping door voice at the moving sector for `duration` steps, ending with the door
   // stop sound 20 steps before it stops.
-  void StartDoor(std::int32_t duration, int sector, const Listener& listener,
-                 const DoorCentre& doorCentre);
+  void StartDoor(std::int32_t duration, int sector);
   void StopDoorSounds();
   // Plays the next bomb voice at the position when the bomb cool-down is over and the source
   // lies within 100 units of the listener.
-  void PlayBomb(const dx9::Vec3& position, const Listener& listener);
+  void PlayBomb(const dx9::Vec3& position);
   void PlayButtonOn();
   void PlayW1();
   void PlayW3();
@@ -97,7 +84,9 @@ class clsSoundEffects {
   void ResetVoices(SoundId id);
   void PlaySingle(SoundId id);
   DirectSound3DBuffer& Voice(SoundId id, int voice) { return *sounds_[id].voices[voice]; }
-  void PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source, const Listener& listener);
+  void PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source);
+  // Places a door voice at the centre of its moving sector; nothing for an index not in Doors.
+  void PlaceAtDoor(DirectSound3DBuffer& voice, int sector);
 
   DirectSound8 device_;  // declared first: released after every buffer
   std::array<Sound, SoundCount> sounds_;

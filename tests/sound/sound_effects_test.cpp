@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/modMain.h"
+#include "app/player.h"
 #include "dx9_vb/sound.h"
 #include "dx9_vb/sound_capture.h"
 #include "sound/clsSoundEffects.h"
 #include "sound_fixtures.h"
+#include "world/modWorld.h"
 
 namespace {
 
@@ -21,9 +23,6 @@ const char* const kFiles[] = {"Door.wav",     "Bang.wav",       "Bomb.wav", "Doo
                               "ButtonOn.wav", "ButtonFail.wav", "Step.wav", "w1.wav",
                               "w3.wav",       "wR1.wav",        "wR2.wav",  "Med.wav",
                               "Damage.wav"};
-
-const sound::Listener kListener{{0, 0, 0}, {0, 0, 1}};  // looking along +z: +x is the right
-const sound::DoorCentre kCentres = [](int sector) { return dx9::Vec3{10.0f * sector, 0, 0}; };
 
 struct Controls {
   std::int32_t volume = 0, pan = 0, frequency = 0;
@@ -36,8 +35,16 @@ class SoundEffects : public ::testing::Test {
   void SetUp() override {
     dx9::ds_SetCaptureForTests(true);
     app::ResetRandomSeed();
+    app::PlayerPos = {0, 0, 0};
+    app::LookDir = {0, 0, 1};  // looking along +z: +x is the right
+    world::Doors.assign(4, world::DoorRecord{});
+    world::DoorCount = 3;
+    for (int i = 1; i < 4; ++i) world::Doors[i].centre = {10.0f * i, 0, 0};
   }
-  void TearDown() override { dx9::ds_SetCaptureForTests(false); }
+  void TearDown() override {
+    dx9::ds_SetCaptureForTests(false);
+    world::ResetWorldState();
+  }
   // Writes every sound file as a tone (names in any letter case resolve).
   void WriteAllSounds() {
     for (const char* file : kFiles)
@@ -58,7 +65,7 @@ class SoundEffects : public ::testing::Test {
     return dx9::ds_CaptureForTests(sounds.DeviceHandle(), frames);
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) sounds.Update(kListener, kCentres);
+    for (int i = 0; i < n; ++i) sounds.Update();
   }
   soundtest::AppDir dir;
   clsSoundEffects sounds;
@@ -177,7 +184,7 @@ TEST_F(SoundEffects, PlayHitMixesByDistanceSideAndVolume) {
       {"near right", {10, 0, 0}, 1.0f, -2000, -7, 100, 900},
   };
   for (const auto& c : cases) {
-    sounds.PlayHit(c.position, c.volume, 44100, kListener);
+    sounds.PlayHit(c.position, c.volume, 44100);
     const sound::DirectSound3DBuffer* voice = nullptr;
     for (int v = 0; v < 4; ++v)
       if (Of(S::Bang, v).status != 0) voice = sounds.PositionedVoice(S::Bang, v);
@@ -209,7 +216,7 @@ TEST_F(SoundEffects, PlayHitMixesByDistanceSideAndVolume) {
 TEST_F(SoundEffects, PlayHitTakesTheFourVoicesInTurn) {
   WriteAllSounds();
   sounds.Init(0);
-  for (int hit = 0; hit < 5; ++hit) sounds.PlayHit({0, 0, 0}, 0.7f, 40000 + hit * 1000, kListener);
+  for (int hit = 0; hit < 5; ++hit) sounds.PlayHit({0, 0, 0}, 0.7f, 40000 + hit * 1000);
   std::int32_t expected[] = {44000, 41000, 42000, 43000};  // the fifth restarted the first
   for (int v = 0; v < 4; ++v) {
     EXPECT_EQ(Of(S::Bang, v).frequency, expected[v]) << v;
@@ -220,10 +227,10 @@ TEST_F(SoundEffects, PlayHitTakesTheFourVoicesInTurn) {
 TEST_F(SoundEffects, DoorLoopsUntilItsCountdownEndsWithTheDoorStop) {
   WriteAllSounds();
   sounds.Init(0);
-  sounds.StartDoor(25, 3, kListener, kCentres);  // centre (30, 0, 0): on the right
+  sounds.StartDoor(25, 3);  // centre (30, 0, 0): on the right
   EXPECT_EQ(Of(S::Door, 0).status, dx9::DSBSTATUS_PLAYING | dx9::DSBSTATUS_LOOPING);
   EXPECT_GT(Of(S::Door, 0).pan, 0);
-  sounds.StartDoor(10, 1, kListener, kCentres);  // voice 0 is busy: voice 1
+  sounds.StartDoor(10, 1);  // voice 0 is busy: voice 1
   EXPECT_NE(Of(S::Door, 1).status, 0u);
 
   Steps(5);
@@ -237,7 +244,7 @@ TEST_F(SoundEffects, DoorLoopsUntilItsCountdownEndsWithTheDoorStop) {
   EXPECT_EQ(Of(S::Door, 0).status, 0u);
 
   Capture(10000);  // the stop sound plays out
-  sounds.StartDoor(100, 2, kListener, kCentres);
+  sounds.StartDoor(100, 2);
   sounds.StopDoorSounds();
   for (int v = 0; v < 4; ++v) EXPECT_EQ(Of(S::Door, v).status, 0u) << v;
   Steps(100);
@@ -247,26 +254,27 @@ TEST_F(SoundEffects, DoorLoopsUntilItsCountdownEndsWithTheDoorStop) {
 TEST_F(SoundEffects, PlayBombAlternatesVoicesWithinReachAfterItsCooldown) {
   WriteAllSounds();
   sounds.Init(0);
-  sounds.PlayBomb({0, 0, 101}, kListener);  // out of reach
+  sounds.PlayBomb({0, 0, 101});  // out of reach
   EXPECT_EQ(Of(S::Bomb, 0).status, 0u);
-  sounds.PlayBomb({0, 0, 100}, kListener);
+  sounds.PlayBomb({0, 0, 100});
   EXPECT_EQ(Of(S::Bomb, 0).status, dx9::DSBSTATUS_PLAYING);
   EXPECT_EQ(Of(S::Bomb, 0).frequency, 10853);  // 11000 - 0.737 * 200
-  sounds.PlayBomb({0, 0, 0}, kListener);
+  sounds.PlayBomb({0, 0, 0});
   EXPECT_EQ(Of(S::Bomb, 1).status, 0u) << "cooling down";
   Steps(20);
-  sounds.PlayBomb({0, 0, 0}, kListener);
+  sounds.PlayBomb({0, 0, 0});
   EXPECT_EQ(Of(S::Bomb, 1).status, dx9::DSBSTATUS_PLAYING);
 }
 
 TEST_F(SoundEffects, MissingFilesAndFreedSoundsStaySilentAndHarmless) {
   soundtest::WriteFile(dir.SoundPath("step.WAV"), soundtest::WaveFile(soundtest::Sine(4410, 50)));
   auto everything = [&] {
-    sounds.PlayHit({1, 0, 0}, 0.7f, 44100, kListener);
+    sounds.PlayHit({1, 0, 0}, 0.7f, 44100);
     sounds.PlayButtonFail();
     sounds.PlayStart();
-    sounds.StartDoor(30, 1, kListener, kCentres);
-    sounds.PlayBomb({0, 0, 0}, kListener);
+    sounds.StartDoor(30, 1);
+    sounds.StartDoor(30, 99);  // not a moving sector: the voice plays where it last was
+    sounds.PlayBomb({0, 0, 0});
     sounds.PlayButtonOn();
     sounds.PlayW1();
     sounds.PlayMed();

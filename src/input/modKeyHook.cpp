@@ -27,18 +27,30 @@ void RemoveKeyHook() {
 }
 
 platform::LRESULT KeyHookProc(int code, platform::WPARAM message, platform::LPARAM record) {
-  if (record != 0) std::memcpy(&lastRecord, reinterpret_cast<const void*>(record), sizeof lastRecord);
+  if (record != 0)
+    std::memcpy(&lastRecord, reinterpret_cast<const void*>(record), sizeof lastRecord);
   const bool press = message == platform::WM_KEYDOWN || message == platform::WM_SYSKEYDOWN;
   // A handler that fails must not keep the key from being passed on.
   try {
     if (clsKeyHook* kh = KeyHookReceiver; kh != nullptr && record != 0) {
       switch (lastRecord.vkCode) {
-        case 'W': press ? kh->KeyWDown() : kh->KeyWUp(); break;
-        case 'A': press ? kh->KeyADown() : kh->KeyAUp(); break;
-        case 'S': press ? kh->KeySDown() : kh->KeySUp(); break;
-        case 'D': press ? kh->KeyDDown() : kh->KeyDUp(); break;
-        case vkEscape: press ? kh->KeyEscDown() : kh->KeyEscUp(); break;
-        default: break;
+        case 'W':
+          press ? kh->KeyWDown() : kh->KeyWUp();
+          break;
+        case 'A':
+          press ? kh->KeyADown() : kh->KeyAUp();
+          break;
+        case 'S':
+          press ? kh->KeySDown() : kh->KeySUp();
+          break;
+        case 'D':
+          press ? kh->KeyDDown() : kh->KeyDUp();
+          break;
+        case vkEscape:
+          press ? kh->KeyEscDown() : kh->KeyEscUp();
+          break;
+        default:
+          break;
       }
     }
   } catch (...) {

@@ -57,7 +57,8 @@ HHOOK SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE, std::uint32_t dwTh
 
 bool UnhookWindowsHookEx(HHOOK hhk) {
   auto& hooks = KeyHooks();
-  auto it = std::find_if(hooks.begin(), hooks.end(), [&](const KeyHook& h) { return h.handle == hhk; });
+  auto it =
+      std::find_if(hooks.begin(), hooks.end(), [&](const KeyHook& h) { return h.handle == hhk; });
   if (it == hooks.end()) return false;
   hooks.erase(it);
   if (hooks.empty()) Hooks().StopKeys();

@@ -35,10 +35,10 @@ inline constexpr std::uint32_t SimulatedInputMark = 0xFFFF8001u;
 
 // The low-level key event record: 20 bytes.
 struct KBDLLHOOKSTRUCT {
-  std::uint32_t vkCode;    // virtual-key code of the key in the current layout (0: unmapped)
-  std::uint32_t scanCode;  // hardware key code
-  std::uint32_t flags;     // LLKHF_*
-  std::uint32_t time;      // server time in ms
+  std::uint32_t vkCode;       // virtual-key code of the key in the current layout (0: unmapped)
+  std::uint32_t scanCode;     // hardware key code
+  std::uint32_t flags;        // LLKHF_*
+  std::uint32_t time;         // server time in ms
   std::uint32_t dwExtraInfo;  // SimulatedInputMark for simulated keys, else 0
 };
 static_assert(sizeof(KBDLLHOOKSTRUCT) == 20);
@@ -70,9 +70,10 @@ using WINEVENTPROC = void (*)(HWINEVENTHOOK hWinEventHook, std::uint32_t event, 
 // Reports events in [eventMin, eventMax] of all processes and threads, out of context (on the
 // installing thread). The events reported here: EVENT_SYSTEM_FOREGROUND with the new
 // foreground window. 0 on failure.
-HWINEVENTHOOK SetWinEventHook(std::uint32_t eventMin, std::uint32_t eventMax, HINSTANCE hmodWinEventProc,
-                              WINEVENTPROC pfnWinEventProc, std::uint32_t idProcess,
-                              std::uint32_t idThread, std::uint32_t dwFlags);
+HWINEVENTHOOK SetWinEventHook(std::uint32_t eventMin, std::uint32_t eventMax,
+                              HINSTANCE hmodWinEventProc, WINEVENTPROC pfnWinEventProc,
+                              std::uint32_t idProcess, std::uint32_t idThread,
+                              std::uint32_t dwFlags);
 bool UnhookWinEvent(HWINEVENTHOOK hWinEventHook);
 
 }  // namespace platform

@@ -64,12 +64,12 @@ TEST_F(KeyHook, FiveKeysRaiseTheirEventsAndEveryKeyIsPassedOn) {
     const char* event;  // nullptr: none
   };
   const Case cases[] = {
-      {'W', true, false, "WDown"},   {'W', true, false, "WDown"},  // auto-repeat: again
-      {'W', false, false, "WUp"},    {'A', true, false, "ADown"},   {'A', false, false, "AUp"},
-      {'S', true, false, "SDown"},   {'S', false, false, "SUp"},    {'D', true, false, "DDown"},
-      {'D', false, false, "DUp"},    {27, true, false, "EscDown"},  {27, false, false, "EscUp"},
-      {'W', true, true, "WDown"},    {'W', false, true, "WUp"},  // Alt+W counts as W
-      {'Q', true, false, nullptr},   {'Q', false, false, nullptr},  {0xA0, true, false, nullptr},
+      {'W', true, false, "WDown"}, {'W', true, false, "WDown"},  // auto-repeat: again
+      {'W', false, false, "WUp"},  {'A', true, false, "ADown"},  {'A', false, false, "AUp"},
+      {'S', true, false, "SDown"}, {'S', false, false, "SUp"},   {'D', true, false, "DDown"},
+      {'D', false, false, "DUp"},  {27, true, false, "EscDown"}, {27, false, false, "EscUp"},
+      {'W', true, true, "WDown"},  {'W', false, true, "WUp"},  // Alt+W counts as W
+      {'Q', true, false, nullptr}, {'Q', false, false, nullptr}, {0xA0, true, false, nullptr},
       {'w', true, false, nullptr},  // not a key code: lower case is no key
   };
   for (const Case& c : cases) {

@@ -26,11 +26,11 @@ void FakeHooks::Key(std::uint32_t vk, bool down, bool altHeld, bool simulated) {
   KBDLLHOOKSTRUCT record{};
   record.vkCode = vk;
   record.time = ++time_;
-  record.flags = (down ? 0 : LLKHF_UP) | (altHeld ? LLKHF_ALTDOWN : 0) |
-                 (simulated ? LLKHF_INJECTED : 0);
+  record.flags =
+      (down ? 0 : LLKHF_UP) | (altHeld ? LLKHF_ALTDOWN : 0) | (simulated ? LLKHF_INJECTED : 0);
   record.dwExtraInfo = simulated ? SimulatedInputMark : 0;
-  std::uint32_t message = altHeld ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                  : (down ? WM_KEYDOWN : WM_KEYUP);
+  std::uint32_t message =
+      altHeld ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   DeliverLowLevelKey(message, record);
 }
 

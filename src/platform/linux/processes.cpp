@@ -37,7 +37,8 @@ std::string ImageNameOf(int pid) {
   if (n <= 0) return {};
   std::string path(buffer, static_cast<std::size_t>(n));
   const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
     path.resize(path.size() - deleted.size());
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -56,8 +57,9 @@ bool EnumerateProcesses(std::vector<ProcessRecord>& processes) {
     if (!name.empty()) processes.push_back({pid, name});
   }
   closedir(proc);
-  std::sort(processes.begin(), processes.end(),
-            [](const ProcessRecord& a, const ProcessRecord& b) { return a.processId < b.processId; });
+  std::sort(processes.begin(), processes.end(), [](const ProcessRecord& a, const ProcessRecord& b) {
+    return a.processId < b.processId;
+  });
   return true;
 }
 

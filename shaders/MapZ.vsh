@@ -1,0 +1,5 @@
+// Map geometry, depth pre-pass: position only (c0-c3).
+void main() {
+  vec4 p = vec4(POSITION.xyz, 1.0);
+  gl_Position = vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3]));
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/modProcesses.h"
 #include "platform/paths.h"
 #include "platform/start_program.h"
 #include "world/modWorld.h"
@@ -44,7 +45,7 @@ void CorrectVelocity(dx9::Vec3& V, const dx9::Vec3& n) {
 }
 
 void LeaveWorld() {
-  if (Links.KillProcessByName) Links.KillProcessByName("TarvelContextMenu.exe");
+  desktop::KillProcessByName("TarvelContextMenu.exe");
   platform::StartProgram(platform::ResolveAppPath("TarvelWallpaper"), {});
   if (Links.UnloadMain) Links.UnloadMain();
 }

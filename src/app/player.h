@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "dx9_vb/d3dx_math.h"
 
@@ -38,8 +37,7 @@ extern std::int32_t StuckCount;  // consecutive steps in which every attempt was
 struct PlayerLinks {
   std::function<void(float)> PlayStep;  // the landing sound, strength 0 .. 1
   std::function<void()> PlayStart;      // the start sound, from its beginning
-  std::function<void(const std::string&)> KillProcessByName;
-  std::function<void()> UnloadMain;  // unload of the main form
+  std::function<void()> UnloadMain;     // unload of the main form
 };
 extern PlayerLinks Links;
 

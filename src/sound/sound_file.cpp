@@ -15,6 +15,10 @@ constexpr std::streamoff kDataOffset = 44;
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
+  return ReadSound(file);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSound(std::istream& file) {
   unsigned char field[4];
   file.seekg(kSizeOffset);
   if (!file.read(reinterpret_cast<char*>(field), sizeof field)) return std::nullopt;
@@ -23,6 +27,7 @@ std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path) 
   size = std::min(size, kMaxSoundBytes);
   std::vector<std::uint8_t> bytes(size, 0);
   // Whole samples only: an odd size leaves the last byte 0.
+  file.seekg(kDataOffset);
   file.read(reinterpret_cast<char*>(bytes.data()), size / 2 * 2);
   return bytes;
 }

@@ -3,6 +3,7 @@
 // header field is read; the player takes the format from its own table.
 #pragma once
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,5 +18,7 @@ inline constexpr std::uint32_t kMaxSoundBytes = 16u << 20;
 // samples from the file, zeros where the file ends early, and a last byte 0 when the size is
 // odd. Nothing when the file cannot be opened or is shorter than the header.
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path);
+// The same from an open binary stream.
+std::optional<std::vector<std::uint8_t>> ReadSound(std::istream& file);
 
 }  // namespace sound

@@ -18,7 +18,7 @@ std::uint32_t FakeGamepad::GetState(std::uint32_t userIndex, XINPUT_STATE* out) 
 }
 
 std::uint32_t FakeGamepad::GetBatteryInformation(std::uint32_t userIndex, std::uint8_t,
-                                                XINPUT_BATTERY_INFORMATION* out) {
+                                                 XINPUT_BATTERY_INFORMATION* out) {
   if (userIndex != 0) return ERROR_DEVICE_NOT_CONNECTED;
   if (batteryResult == ERROR_SUCCESS) *out = battery;
   return batteryResult;

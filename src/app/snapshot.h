@@ -1,0 +1,31 @@
+// The state snapshot: the icon items, the player's position, velocity, camera axes and angles,
+// and the moving sectors, written at start (Game0.sav and Game1.sav, identical) and deleted
+// at exit. Nothing reads it back.
+#pragma once
+#include <ostream>
+#include <string>
+
+namespace entities {
+class clsItems;
+class clsButton;
+}  // namespace entities
+
+namespace app {
+
+inline constexpr const char* SnapshotNames[] = {"Game0.sav", "Game1.sav"};
+
+// Where a snapshot file lives: the application directory, or the state folder when that is
+// read-only.
+std::string StatePath(const std::string& name);
+
+// Writes one snapshot file from its start; a longer existing file keeps its bytes beyond the
+// new end. A file that cannot be opened is skipped.
+void SaveState(const std::string& path, const entities::clsItems& items,
+               const entities::clsButton& buttons);
+// The player block: PlayerPos, PlayerVel, LookDir, UpDir, RightDir, Yaw, Pitch (68 bytes).
+void WritePlayerState(std::ostream& file);
+
+// Deletes a snapshot file, whether or not it exists.
+void DeleteState(const std::string& path);
+
+}  // namespace app

@@ -1,0 +1,80 @@
+// The icon items: small box models standing on the ground of the map, one per desktop entry,
+// each with its icon picture and its target text. Also sets the player's start point while the
+// map loads and the muzzle point every shot starts from, and fires the shot.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dx9_vb/d3dx_math.h"
+#include "world/MapTypes.h"
+
+namespace world {
+class clsMap;
+}
+
+namespace entities {
+
+class clsProjectile;
+
+// 92 bytes, the same in memory and in the state file.
+struct ItemRecord {
+  dx9::Vec3 basePos;       // placement computed by Add
+  dx9::Vec3 pos;           // current position: drawing and the shot's hit test
+  dx9::Matrix world;       // object to world, rebuilt every update step
+  std::int32_t meshIndex;  // always model 0
+};
+static_assert(sizeof(ItemRecord) == 92);
+
+class clsItems {
+ public:
+  // Height above the ground a placement stands at, and the start point's lift.
+  static constexpr float ItemLift = 4.0f;
+  static constexpr float StartLift = 4.0f;
+  // How far below the eye the muzzle sits, along the camera's up axis.
+  static constexpr float MuzzleDrop = 0.55f;
+  // The fixed turn of every item's model about y, in radians.
+  static constexpr float ItemTurn = 1.0f;
+
+  // The map whose floor the items stand on; none gives every placement no floor.
+  const world::clsMap* Map = nullptr;
+  // The shot Fire starts.
+  clsProjectile* Projectile = nullptr;
+
+  // Appends one item at point p, standing on the floor below it. meshName does not choose the
+  // model: every item uses model 0. imageName names the icon picture under the meshes folder.
+  void Add(const world::MapPoint& p, const std::string& meshName, const std::string& imageName,
+           const std::string& target);
+  // Empties the collection (count 0, every table emptied) before the items are added again.
+  void Clear();
+  // A placement record of the map: kind 0 moves the start point there; the last one wins.
+  void SetStartPoint(const world::MapPoint& p);
+  void UpdateMuzzle();
+  // One 5 ms step.
+  void Update();
+  // Fires the shot from the muzzle along LookDir + PlayerVel.
+  void Fire();
+  // The count (32-bit) and the records, at the file's current position.
+  void Save(std::ostream& file) const;
+  // The mirror of Save, into the existing table without growing it: records beyond the table
+  // are skipped, and the count becomes the number of records read.
+  void Load(std::istream& file);
+
+  std::int32_t Count = 0;
+  std::vector<ItemRecord> Items;
+  std::vector<std::string> Targets;
+  dx9::Vec3 Muzzle{};
+
+  std::function<void(const std::string& sender, std::int32_t index)> OnTake;
+  void Take(const std::string& sender, std::int32_t index) {
+    if (OnTake) OnTake(sender, index);
+  }
+
+ private:
+  float FloorBelow(const dx9::Vec3& p) const;
+};
+
+}  // namespace entities

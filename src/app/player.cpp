@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/modProcesses.h"
 #include "platform/paths.h"
 #include "platform/start_program.h"
 #include "world/modWorld.h"
@@ -45,7 +44,7 @@ void CorrectVelocity(dx9::Vec3& V, const dx9::Vec3& n) {
 }
 
 void LeaveWorld() {
-  desktop::KillProcessByName("TarvelContextMenu.exe");
+  if (Links.KillProcessByName) Links.KillProcessByName("TarvelContextMenu.exe");
   platform::StartProgram(platform::ResolveAppPath("TarvelWallpaper"), {});
   if (Links.UnloadMain) Links.UnloadMain();
 }

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "desktop/modProcesses.h"
 #include "dx9_vb/d3dx_math.h"
 
 namespace app {
@@ -37,7 +39,9 @@ extern std::int32_t StuckCount;  // consecutive steps in which every attempt was
 struct PlayerLinks {
   std::function<void(float)> PlayStep;  // the landing sound, strength 0 .. 1
   std::function<void()> PlayStart;      // the start sound, from its beginning
-  std::function<void()> UnloadMain;     // unload of the main form
+  // Ends the first running process of that image name (the process module's by default).
+  std::function<bool(const std::string&)> KillProcessByName = desktop::KillProcessByName;
+  std::function<void()> UnloadMain;  // unload of the main form
 };
 extern PlayerLinks Links;
 

@@ -1,9 +1,7 @@
 // The player's step: resting, walking off a ledge and landing, sliding, ceilings, falling out
 // of the world; the camera and the proximity test.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,8 +12,6 @@
 #include "support/world_files.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,6 +27,11 @@ class Player : public ::testing::Test {
     app::Links = {};
     app::Links.PlayStep = [this](float v) { landings.push_back(v); };
     app::Links.UnloadMain = [this] { ++unloads; };
+    // Never the real process module here: it would end other tests' programs of that name.
+    app::Links.KillProcessByName = [this](const std::string& name) {
+      killed.push_back(name);
+      return true;
+    };
   }
   void TearDown() override {
     map.Free();
@@ -61,6 +62,7 @@ class Player : public ::testing::Test {
   AppDir dir;
   world::clsMap map;
   std::vector<float> landings;
+  std::vector<std::string> killed;
   int unloads = 0;
 };
 
@@ -201,25 +203,15 @@ TEST_F(Player, FallingBelowMinusSixteenEndsTheApplication) {
   World({});
   dir.Write("TarvelWallpaper", "#!/bin/sh\ntouch \"$(dirname \"$0\")/wallpaper-started\"\n");
   chmod(dir.Path("TarvelWallpaper").c_str(), 0755);
-  // A context-menu program that runs until it is ended.
-  std::filesystem::copy_file("/bin/sleep", dir.Path("TarvelContextMenu"));
-  pid_t menu = 0;
-  std::string menuPath = dir.Path("TarvelContextMenu");
-  char* argv[] = {menuPath.data(), const_cast<char*>("30"), nullptr};
-  ASSERT_EQ(posix_spawn(&menu, argv[0], nullptr, nullptr, argv, environ), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-
   app::PlayerPos = {300, -16, 300};
   app::MovePlayer();
   EXPECT_EQ(unloads, 0);
-  EXPECT_EQ(waitpid(menu, nullptr, WNOHANG), 0);  // still running
+  EXPECT_TRUE(killed.empty());
   app::PlayerPos = {300, -16.001f, 300};
   const dx9::Vec3 before = app::PlayerPos;
   app::MovePlayer();
   EXPECT_EQ(unloads, 1);
-  int status = 0;
-  EXPECT_EQ(waitpid(menu, &status, 0), menu);
-  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(killed, (std::vector<std::string>{"TarvelContextMenu.exe"}));
   EXPECT_EQ(app::PlayerPos.y, before.y);  // nothing else happens in that step
   bool started = false;
   for (int i = 0; i < 100 && !started; ++i) {

@@ -46,8 +46,8 @@ inline constexpr std::int32_t DSBSIZE_MAX = 0x0FFFFFFF;
 // Devices.
 void ds_Create(std::uint32_t* out);
 std::int32_t ds_SetCooperativeLevel(std::uint32_t ds, platform::HWND window, std::int32_t level);
-// PCM buffer: 1 or 2 channels of 16-bit samples at samplesPerSecond; bytes a whole number of
-// frames is not required (a trailing part frame is never played). The data start as zeros.
+// PCM buffer: 1 or 2 channels of 16-bit samples at samplesPerSecond, DSBSIZE_MIN to
+// DSBSIZE_MAX bytes (a trailing part of a frame is never played). The data start as zeros.
 void ds_CreateSoundBuffer(std::uint32_t ds, std::int32_t channels, std::int32_t bitsPerSample,
                           std::int32_t samplesPerSecond, std::int32_t bytes, std::uint32_t flags,
                           std::uint32_t* out);

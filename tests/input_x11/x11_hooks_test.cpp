@@ -75,9 +75,6 @@ Window FocusOf(Display* dpy) {
 // Maps a window, waits until the window manager shows it and gives it the focus.
 Window MakeActiveWindow(Display* dpy, const char* name, long eventMask) {
   Window w = MakeWindow(dpy, name, eventMask);
-  XWindowAttributes attrs{};
-  testsupport::WaitUntil(
-      5000, [&] { return XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable; });
   testsupport::WaitUntil(5000, [&] {
     Activate(dpy, w);
     return FocusOf(dpy) == w;
@@ -179,7 +176,7 @@ TEST_F(KeysUnderOpenbox, KeysAreNamedByTheLetterTheyTypeInTheCurrentLayout) {
   if (perCode > 1) remapped[1] = XK_W;
   XChangeKeyboardMapping(dpy, q, perCode, remapped.data(), 1);
   XSync(dpy, False);
-  ASSERT_TRUE(RunLoopUntil(300, [] { return false; }) || true);  // let the change arrive
+  RunLoopUntil(300, [] { return false; });  // the hook's connection takes in the change
 
   XTestFakeKeyEvent(dpy, q, True, CurrentTime);
   XTestFakeKeyEvent(dpy, q, False, CurrentTime);

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stb_image_write.h>
@@ -48,11 +49,6 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
 // True once a window manager has selected SubstructureRedirect on the root window.
 bool WindowManagerRunning(Display* dpy) {
   Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
@@ -70,39 +66,34 @@ bool WindowManagerRunning(Display* dpy) {
 }  // namespace
 
 XServer::XServer(bool withWindowManager, int width, int height) {
-  for (int n = 150 + (getpid() % 300); n < 1000; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (Exists(lock) || Exists(sock)) continue;
-    display_ = ":" + std::to_string(n);
-    xvfb_ = Spawn({"Xvfb", display_, "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                   "-noreset"});
-    ::Display* dpy = nullptr;
-    for (int i = 0; i < 100 && dpy == nullptr; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      int status = 0;
-      if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) break;  // lost the race for n
-      dpy = XOpenDisplay(display_.c_str());
+  // Xvfb chooses a free display number itself and writes it to the pipe (-displayfd): tests
+  // started in parallel never race for a number, nor end up on another test's server.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                 "-noreset"});
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (xvfb_ > 0 && poll(&p, 1, 5000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return;
+  display_ = ":" + number;
+  ::Display* dpy = XOpenDisplay(display_.c_str());
+  if (dpy == nullptr) return;
+  ok_ = true;
+  if (withWindowManager) {
+    std::string env = "DISPLAY=" + display_;
+    wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
+    ok_ = false;
+    for (int i = 0; i < 200 && !ok_; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ok_ = WindowManagerRunning(dpy);
     }
-    if (dpy == nullptr) {
-      Stop(xvfb_);
-      xvfb_ = -1;
-      continue;
-    }
-    ok_ = true;
-    if (withWindowManager) {
-      std::string env = "DISPLAY=" + display_;
-      wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
-      ok_ = false;
-      for (int i = 0; i < 200 && !ok_; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ok_ = WindowManagerRunning(dpy);
-      }
-    }
-    XCloseDisplay(dpy);
-    return;
   }
+  XCloseDisplay(dpy);
 }
 
 XServer::~XServer() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,44 +38,50 @@ TEST(ImageName, MatchRules) {
         << c.listed << " / " << c.wanted;
 }
 
-// A program of the wanted image name: a copy of sleep under that name.
+// Programs of one image name: copies of sleep under a name no other process has (other tests
+// run the real sibling programs meanwhile).
 class NamedProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("tarvel-kill-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    exe = (dir / "TarvelContextMenu").string();
+    name = "TarvelProbe" + std::to_string(getpid());
+    exe = (dir / name).string();
     std::filesystem::copy_file("/bin/sleep", exe);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
+
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
 
   std::unique_ptr<testsupport::Process> Start() {
     auto p = std::make_unique<testsupport::Process>(std::vector<std::string>{exe, "30"});
     EXPECT_TRUE(p->Started());
     // Until exec has happened the child still has the test's image.
-    EXPECT_TRUE(testsupport::WaitUntil(3000, [&] {
-      return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu.exe") != 0;
-    }));
+    EXPECT_TRUE(testsupport::WaitUntil(
+        3000, [&] { return desktop::clsProcessWTS().FindProcessId(name + ".exe") != 0; }));
     return p;
   }
 
   std::filesystem::path dir;
-  std::string exe;
+  std::string name, exe;
 };
 
 TEST_F(NamedProcesses, EndsTheFirstRunningOneOnlyAndNothingWhenNoneRuns) {
-  EXPECT_FALSE(desktop::KillProcessByName("TarvelContextMenu.exe"));
+  EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
   auto first = Start();
   auto second = Start();
   ASSERT_LT(first->Pid(), second->Pid());
-  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId("TARVELCONTEXTMENU.EXE"), first->Pid());
+  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId(Upper(name) + ".EXE"), first->Pid());
 
-  EXPECT_TRUE(desktop::KillProcessByName("TARVELCONTEXTMENU.EXE"));
+  EXPECT_TRUE(desktop::KillProcessByName(Upper(name) + ".EXE"));
   EXPECT_TRUE(first->Wait(3000).has_value());
   EXPECT_TRUE(second->Running());
-  EXPECT_TRUE(desktop::KillProcessByName("TarvelContextMenu.exe"));
+  EXPECT_TRUE(desktop::KillProcessByName(name));
   EXPECT_TRUE(second->Wait(3000).has_value());
-  EXPECT_FALSE(desktop::KillProcessByName("TarvelContextMenu.exe"));
+  EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
 }
 
 TEST(Processes, ListsOnlyTheCallersOwnWithTheirImageNames) {

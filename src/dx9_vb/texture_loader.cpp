@@ -1,0 +1,159 @@
+// The D3DX texture loader: a picture file decoded by stb_image (format from the contents),
+// converted to 32-bit ARGB, sized, colour-keyed, and given a box-filtered mip chain.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "dx9_vb/objects.h"
+
+namespace dx9 {
+
+using detail::Kind;
+using detail::Object;
+using detail::Reg;
+
+namespace {
+
+constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr int kMaxSize = 16384;
+
+struct Picture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint32_t> argb;  // top row first
+};
+
+bool Decode(const char* path, Picture* picture) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  std::streamoff size = file.tellg();
+  if (size <= 0 || std::size_t(size) > kMaxFileBytes) return false;
+  file.seekg(0);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w <= 0 ||
+      h <= 0 || w > kMaxSize || h > kMaxSize) {
+    return false;
+  }
+  unsigned char* rgba =
+      stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+  if (rgba == nullptr) return false;
+  picture->width = std::uint32_t(w);
+  picture->height = std::uint32_t(h);
+  picture->argb.resize(std::size_t(w) * h);
+  for (std::size_t i = 0; i < picture->argb.size(); ++i) {
+    const unsigned char* p = rgba + i * 4;
+    picture->argb[i] =
+        std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  }
+  stbi_image_free(rgba);
+  return true;
+}
+
+// Nearest-texel resampling to an explicitly requested size.
+Picture Resample(const Picture& in, std::uint32_t width, std::uint32_t height) {
+  Picture out{width, height, std::vector<std::uint32_t>(std::size_t(width) * height)};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint32_t sy = std::uint32_t(std::uint64_t(y) * in.height / height);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t sx = std::uint32_t(std::uint64_t(x) * in.width / width);
+      out.argb[std::size_t(y) * width + x] = in.argb[std::size_t(sy) * in.width + sx];
+    }
+  }
+  return out;
+}
+
+// The next level: each texel the rounded average of the (up to) 2 x 2 texels above it.
+Picture HalfSize(const Picture& in) {
+  Picture out{std::max(1u, in.width / 2), std::max(1u, in.height / 2), {}};
+  out.argb.resize(std::size_t(out.width) * out.height);
+  for (std::uint32_t y = 0; y < out.height; ++y) {
+    for (std::uint32_t x = 0; x < out.width; ++x) {
+      std::uint32_t x0 = std::min(2 * x, in.width - 1), x1 = std::min(2 * x + 1, in.width - 1);
+      std::uint32_t y0 = std::min(2 * y, in.height - 1), y1 = std::min(2 * y + 1, in.height - 1);
+      std::uint32_t texels[4] = {
+          in.argb[std::size_t(y0) * in.width + x0], in.argb[std::size_t(y0) * in.width + x1],
+          in.argb[std::size_t(y1) * in.width + x0], in.argb[std::size_t(y1) * in.width + x1]};
+      std::uint32_t result = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t sum = 2;
+        for (std::uint32_t t : texels) sum += (t >> shift) & 0xFF;
+        result |= (sum / 4) << shift;
+      }
+      out.argb[std::size_t(y) * out.width + x] = result;
+    }
+  }
+  return out;
+}
+
+bool FromFile(std::uint32_t requested) {
+  return requested == 0 || requested == D3DX_DEFAULT || requested == D3DX_DEFAULT_NONPOW2;
+}
+
+}  // namespace
+
+HRESULT D3DX_CreateTextureFromFileEx(Handle dev, const char* path, std::uint32_t width,
+                                     std::uint32_t height, std::uint32_t levels,
+                                     std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
+                                     std::uint32_t filter, std::uint32_t mipFilter,
+                                     std::uint32_t colorKey, void* srcInfo, void* palette,
+                                     Handle* out) {
+  if (out != nullptr) *out = 0;
+  trace::Call* call = detail::Record(
+      "D3DX_CreateTextureFromFileEx",
+      {double(dev), double(width), double(height), double(levels), double(usage), double(format),
+       double(pool), double(filter), double(mipFilter), double(colorKey)});
+  if (call != nullptr && path != nullptr) call->text = path;
+  Object* device = Reg().FindDevice(dev, "D3DX_CreateTextureFromFileEx");
+  if (device == nullptr || path == nullptr || srcInfo != nullptr || palette != nullptr ||
+      (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) ||
+      (usage & D3DUSAGE_RENDERTARGET) != 0) {
+    detail::Deliver(out, 0, call);
+    return D3DERR_INVALIDCALL;
+  }
+  Picture picture;
+  if (!Decode(path, &picture)) {
+    Reg().lastError() = std::string("cannot read a picture from ") + path;
+    detail::Deliver(out, 0, call);
+    return D3DXERR_INVALIDDATA;
+  }
+  std::uint32_t w = FromFile(width) ? picture.width : std::min<std::uint32_t>(width, kMaxSize);
+  std::uint32_t h = FromFile(height) ? picture.height : std::min<std::uint32_t>(height, kMaxSize);
+  if (w != picture.width || h != picture.height) picture = Resample(picture, w, h);
+  if (colorKey != 0) {
+    for (std::uint32_t& texel : picture.argb) {
+      if (texel == colorKey) texel = 0;
+    }
+  }
+  std::uint32_t full = 1;
+  for (std::uint32_t size = std::max(w, h); size > 1; size >>= 1) ++full;
+  Object& texture =
+      Reg().Add(Kind::Texture, dev, std::string("D3DX_CreateTextureFromFileEx(") + path + ")");
+  texture.width = w;
+  texture.height = h;
+  texture.levels = FromFile(levels) ? full : std::min(levels, full);
+  texture.usage = usage;
+  texture.format = format;
+  texture.pool = pool;
+  texture.surfaces.assign(texture.levels, 0);
+  std::string error;
+  if (!Reg().driver().CreateResource(*device, texture, &error)) {
+    Reg().lastError() = error;
+    Reg().Release(texture.handle, Kind::Texture, "D3DX_CreateTextureFromFileEx");
+    detail::Deliver(out, 0, call);
+    return D3DERR_INVALIDCALL;
+  }
+  for (std::uint32_t level = 0; level < texture.levels; ++level) {
+    if (level > 0) picture = HalfSize(picture);
+    RECT rect{0, 0, std::int32_t(picture.width), std::int32_t(picture.height)};
+    Reg().driver().WriteLevel(texture, level, rect, picture.argb.data());
+  }
+  detail::Deliver(out, texture.handle, call);
+  return D3D_OK;
+}
+
+}  // namespace dx9

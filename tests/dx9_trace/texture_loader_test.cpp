@@ -1,0 +1,98 @@
+// The texture loader on the trace back end: format from the contents, sizes, mip chain counts,
+// and missing or corrupt files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "dx9_vb/dx9_vb.h"
+#include "support/trace_graphics.h"
+
+namespace {
+
+class TextureLoader : public testsupport::TraceGraphicsTest {
+ protected:
+  std::string Path(const std::string& name) {
+    return "/tmp/tarvel-texloader-" + std::to_string(getpid()) + "-" + name;
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) unlink(f.c_str());
+    TraceGraphicsTest::TearDown();
+  }
+  std::string WriteBmp(const std::string& name, int w, int h) {
+    std::string path = Path(name);
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3, 200);
+    stbi_write_bmp(path.c_str(), w, h, 3, rgb.data());
+    files_.push_back(path);
+    return path;
+  }
+  std::string WriteBytes(const std::string& name, const std::string& bytes) {
+    std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    files_.push_back(path);
+    return path;
+  }
+  dx9::Handle Load(const std::string& path, std::uint32_t w = 0, std::uint32_t levels = 0) {
+    dx9::Handle tex = 0;
+    dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), w, w, levels, 0, dx9::D3DFMT_A8R8G8B8,
+                                      dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,
+                                      dx9::D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &tex);
+    return tex;
+  }
+
+ private:
+  std::vector<std::string> files_;
+};
+
+TEST_F(TextureLoader, SizesAndLevelCounts) {
+  struct Case {
+    int w, h;
+    std::uint32_t requested, levels;
+    std::uint32_t width, height, count;
+  };
+  const Case cases[] = {
+      {64, 64, 0, 0, 64, 64, 7},   // an icon picture: BMP named .jpg, full chain
+      {96, 24, 0, 0, 96, 24, 7},   // not square: down to 1 x 1 along the longer side
+      {5, 3, 0, 0, 5, 3, 3},       // odd sizes: 5x3, 2x1, 1x1
+      {64, 64, 0, 1, 64, 64, 1},   // one level asked for
+      {64, 64, 0, 99, 64, 64, 7},  // more levels than the chain has
+      {64, 64, 16, 0, 16, 16, 5},  // explicit size
+  };
+  for (const Case& c : cases) {
+    dx9::Handle tex = Load(WriteBmp("icon.jpg", c.w, c.h), c.requested, c.levels);
+    ASSERT_NE(tex, 0u) << c.w << "x" << c.h;
+    EXPECT_EQ(dx9::tex_GetLevelCount(tex), c.count);
+    dx9::D3DSURFACE_DESC desc{};
+    ASSERT_EQ(dx9::tex_GetLevelDesc(tex, 0, &desc), dx9::D3D_OK);
+    EXPECT_EQ(desc.Width, c.width);
+    EXPECT_EQ(desc.Height, c.height);
+    EXPECT_EQ(desc.Format, dx9::D3DFMT_A8R8G8B8);
+    dx9::tex_Release(tex);
+  }
+}
+
+TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
+  EXPECT_EQ(Load(Path("missing.png")), 0u);
+  EXPECT_EQ(Load(WriteBytes("empty.png", "")), 0u);
+  EXPECT_EQ(Load(WriteBytes("text.png", "this is not a picture")), 0u);
+  // A PNG signature with a truncated header.
+  EXPECT_EQ(Load(WriteBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))), 0u);
+  // A BMP header claiming 100000 x 100000 pixels.
+  std::string bmp = "BM";
+  bmp.resize(54, '\0');
+  bmp[10] = 54;
+  bmp[14] = 40;
+  for (int at : {18, 22}) {
+    bmp[at] = char(0xA0);
+    bmp[at + 1] = char(0x86);
+    bmp[at + 2] = 0x01;
+  }
+  bmp[26] = 1;
+  bmp[28] = 24;
+  EXPECT_EQ(Load(WriteBytes("huge.bmp", bmp)), 0u);
+}
+
+}  // namespace

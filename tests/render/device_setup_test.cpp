@@ -1,0 +1,137 @@
+// Device setup on the trace back end: presentation parameters, the states of
+// ApplyDeviceState, the reset on a later call, and the sampler filter table.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/shared_state.h"
+#include "dx9_vb/trace.h"
+#include "render/device_setup.h"
+#include "support/trace_graphics.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class DeviceSetup : public testsupport::TraceGraphicsTest {
+ protected:
+  void SetUp() override {
+    TraceGraphicsTest::SetUp();
+    app::ScreenWidth = 1280;
+    app::ScreenHeight = 800;
+    app::WorldActive = false;
+    render::VSyncOn = false;
+  }
+  void TearDown() override {
+    render::ReleaseGraphics();
+    render::ReleaseShadowTargets = nullptr;
+    render::CreateShadowTargets = nullptr;
+    app::WorldActive = false;
+    TraceGraphicsTest::TearDown();
+  }
+  // The calls from the first one with the given name on.
+  static std::vector<std::string> From(const std::string& name) {
+    std::vector<std::string> all = dx9::trace::Strings(), out;
+    bool on = false;
+    for (const std::string& s : all) {
+      on = on || s.rfind(name + "(", 0) == 0;
+      if (on) out.push_back(s);
+    }
+    return out;
+  }
+};
+
+TEST_F(DeviceSetup, PresentationIntervalFollowsVSyncOn) {
+  for (bool vsync : {false, true}) {
+    dx9::trace::Reset();
+    render::VSyncOn = vsync;
+    render::CreateGraphicsDevice(0);
+    auto create = dx9::trace::CallsNamed("d3d_CreateDevice");
+    ASSERT_EQ(create.size(), 1u);
+    const std::vector<double>& a = create[0].args;  // d3d, window, flags, 14 fields, device
+    EXPECT_EQ(a[2], 0x42);
+    EXPECT_THAT(
+        std::vector<double>(a.begin() + 3, a.end() - 1),
+        ElementsAre(1280, 800, 21, 1, 0, 0, 1, 0, 1, 1, 75, 0, 0, vsync ? 1.0 : 2147483648.0));
+    render::ReleaseGraphics();
+  }
+  EXPECT_FLOAT_EQ(render::AspectRatio, 1.6f);
+  EXPECT_TRUE(render::DepthPrepass);
+}
+
+TEST_F(DeviceSetup, FirstApplyOnlySetsStatesALaterOneResetsBetweenTheShadowTargets) {
+  std::vector<std::string> order;
+  render::ReleaseShadowTargets = [&] { order.push_back("release targets"); };
+  render::CreateShadowTargets = [&] {
+    order.push_back("create targets after " + dx9::trace::Calls().back().name);
+  };
+  render::CreateGraphicsDevice(0);
+  const std::vector<std::string> states = {
+      "dev_SetRenderState(2, 7, 1)",      "dev_SetRenderState(2, 22, 3)",
+      "dev_SetRenderState(2, 137, 0)",    "dev_SetSamplerState(2, 0, 7, 2)",
+      "dev_SetSamplerState(2, 0, 5, 2)",  "dev_SetSamplerState(2, 0, 6, 3)",
+      "dev_SetSamplerState(2, 0, 10, 8)", "dev_SetSamplerState(2, 1, 7, 2)",
+      "dev_SetSamplerState(2, 1, 5, 2)",  "dev_SetSamplerState(2, 1, 6, 3)",
+      "dev_SetSamplerState(2, 1, 10, 8)", "dev_SetSamplerState(2, 2, 7, 2)",
+      "dev_SetSamplerState(2, 2, 5, 2)",  "dev_SetSamplerState(2, 2, 6, 3)",
+      "dev_SetSamplerState(2, 2, 10, 8)", "dev_SetSamplerState(2, 3, 7, 1)",
+      "dev_SetSamplerState(2, 3, 5, 2)",  "dev_SetSamplerState(2, 3, 6, 2)"};
+  EXPECT_THAT(From("dev_SetRenderState"), ElementsAreArray(states));
+  EXPECT_TRUE(order.empty());
+  EXPECT_TRUE(dx9::trace::CallsNamed("dev_Reset").empty());
+
+  app::WorldActive = true;  // the frame loop's reset after D3DERR_DEVICENOTRESET
+  render::ApplyDeviceState();
+  std::vector<std::string> afterReset = From("dev_Reset");
+  ASSERT_FALSE(afterReset.empty());
+  afterReset.erase(afterReset.begin());
+  EXPECT_THAT(afterReset, ElementsAreArray(states));
+  EXPECT_THAT(order, ElementsAre("release targets", "create targets after dev_Reset"));
+}
+
+TEST_F(DeviceSetup, SamplerFilterModes) {
+  render::CreateGraphicsDevice(0);
+  struct Case {
+    int mode;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0,
+       {"dev_SetSamplerState(2, 1, 7, 1)", "dev_SetSamplerState(2, 1, 5, 2)",
+        "dev_SetSamplerState(2, 1, 6, 2)"}},
+      {1,
+       {"dev_SetSamplerState(2, 1, 7, 2)", "dev_SetSamplerState(2, 1, 5, 2)",
+        "dev_SetSamplerState(2, 1, 6, 2)"}},
+      {2,
+       {"dev_SetSamplerState(2, 1, 7, 2)", "dev_SetSamplerState(2, 1, 5, 2)",
+        "dev_SetSamplerState(2, 1, 6, 3)", "dev_SetSamplerState(2, 1, 10, 4)"}},
+      {3, {}},
+      {-1, {}},
+  };
+  for (const Case& c : cases) {
+    std::size_t before = dx9::trace::Calls().size();
+    render::SetSamplerFilter(1, c.mode, 4);
+    std::vector<std::string> all = dx9::trace::Strings();
+    EXPECT_THAT(std::vector<std::string>(all.begin() + before, all.end()),
+                ElementsAreArray(c.calls))
+        << "mode " << c.mode;
+  }
+}
+
+TEST_F(DeviceSetup, ReleaseGraphicsReleasesDeviceThenDirect3D) {
+  render::CreateGraphicsDevice(0);
+  render::ReleaseGraphics();
+  EXPECT_THAT(From("dev_Release"), ElementsAre("dev_Release(2)", "d3d_Release(1)"));
+}
+
+TEST_F(DeviceSetup, StoreTransposedWritesColumnsIntoRegisters) {
+  dx9::Matrix m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = float(10 * r + c);
+  render::StoreTransposed(&render::VSConstants[12], m);
+  EXPECT_EQ(render::VSConstants[12].y, 10.0f);  // register 12 = column 0
+  EXPECT_EQ(render::VSConstants[15].x, 3.0f);   // register 15 = column 3
+  EXPECT_EQ(render::VSConstants[15].w, 33.0f);
+}
+
+}  // namespace

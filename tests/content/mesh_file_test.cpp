@@ -1,0 +1,103 @@
+// The icon box model: layout, proportions of the icon picture, faces wound clockwise, and
+// after the items' turn of 1.0 radian the picture faces -z (the start point).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "content_reader.h"
+#include "dx9_vb/d3dx_math.h"
+
+namespace {
+
+using namespace contenttest;
+using dx9::Vec3;
+
+struct MeshVertex {
+  Vec3 pos, normal;
+  float u, v;
+};
+
+struct MeshFile {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+MeshFile ReadMesh() {
+  auto b = ReadBytes(DataPath("Meshes/medkit.mesh"));
+  MeshFile m;
+  int32_t nv = 0, ni = 0;
+  if (b.size() < 8) return m;
+  std::memcpy(&nv, &b[0], 4);
+  std::memcpy(&ni, &b[4], 4);
+  EXPECT_EQ(b.size(), 8 + 32 * size_t(nv) + 2 * size_t(ni));
+  if (b.size() != 8 + 32 * size_t(nv) + 2 * size_t(ni)) return m;
+  m.vertices.resize(nv);
+  m.indices.resize(ni);
+  std::memcpy(m.vertices.data(), &b[8], 32 * size_t(nv));
+  std::memcpy(m.indices.data(), &b[8 + 32 * size_t(nv)], 2 * size_t(ni));
+  return m;
+}
+
+// The model as the items draw it: turned by 1.0 radian about y.
+MeshFile Placed() {
+  MeshFile m = ReadMesh();
+  dx9::Matrix r;
+  dx9::MatrixRotationY(r, 1.0f);
+  for (auto& v : m.vertices) {
+    Vec3 p = v.pos, n = v.normal;
+    dx9::Vec3TransformNormal(v.pos, p, r);
+    dx9::Vec3TransformNormal(v.normal, n, r);
+  }
+  return m;
+}
+
+TEST(MeshFile, IsABoxInTheIconsProportions) {
+  MeshFile m = Placed();
+  ASSERT_FALSE(m.vertices.empty());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (uint16_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const auto& v : m.vertices) {
+    lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y), std::min(lo.z, v.pos.z)};
+    hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y), std::max(hi.z, v.pos.z)};
+  }
+  EXPECT_NEAR((hi.x - lo.x) / (hi.y - lo.y), 34.0f / 52.0f, 0.01f);
+  EXPECT_LT(hi.z - lo.z, 0.25f * (hi.x - lo.x)) << "a card, thin from front to back";
+  EXPECT_LT(hi.y - lo.y, 5.0f) << "rows of icons stand 5 units apart";
+  EXPECT_NEAR(lo.y + hi.y, 0.0f, 1e-4f);
+}
+
+TEST(MeshFile, FacesWindClockwiseSeenFromOutside) {
+  MeshFile m = Placed();
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+               &c = m.vertices[m.indices[t + 2]];
+    Vec3 e1{b.pos.x - a.pos.x, b.pos.y - a.pos.y, b.pos.z - a.pos.z};
+    Vec3 e2{c.pos.x - a.pos.x, c.pos.y - a.pos.y, c.pos.z - a.pos.z};
+    Vec3 n;
+    dx9::Vec3Cross(n, e1, e2);  // left-handed: clockwise seen from outside points outward
+    EXPECT_GT(dx9::Vec3Dot(n, a.normal), 0.0f) << "triangle " << t / 3;
+  }
+}
+
+// On the face whose normal is given, u runs 0..1 along `right` and v 0..1 downward.
+void ExpectWholePicture(const MeshFile& m, const Vec3& normal, const Vec3& right) {
+  int corners = 0;
+  for (const auto& v : m.vertices) {
+    if (dx9::Vec3Dot(v.normal, normal) < 0.999f) continue;
+    ++corners;
+    float side = dx9::Vec3Dot(v.pos, right), up = v.pos.y;
+    EXPECT_FLOAT_EQ(v.u, side > 0 ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(v.v, up > 0 ? 0.0f : 1.0f);
+  }
+  EXPECT_EQ(corners, 4);
+}
+
+TEST(MeshFile, FrontFacesTheStartAndBackShowsThePictureToo) {
+  MeshFile m = Placed();
+  ExpectWholePicture(m, {0, 0, -1}, {1, 0, 0});  // seen from the start, looking along +z
+  ExpectWholePicture(m, {0, 0, 1}, {-1, 0, 0});  // seen from behind
+}
+
+}  // namespace

@@ -77,6 +77,21 @@ TEST(PictureFiles, NormalMapsHoldOutwardUnitNormals) {
   }
 }
 
+// The map's tangents and binormals run along decreasing u and v, so a normal map's green
+// channel is high where the ground rises down the picture: just below a horizontal joint of
+// the stone courses (rows of 64 pixels), low just above one.
+TEST(PictureFiles, NormalMapsSlopeInTheMapsTangentFrame) {
+  Picture p = Load("Maptex/stone_n.png");
+  ASSERT_TRUE(p.px);
+  auto meanGreen = [&](int y) {
+    double sum = 0;
+    for (int x = 0; x < p.w; ++x) sum += p.At(x, y)[1];
+    return sum / p.w;
+  };
+  EXPECT_GT(meanGreen(64 + 3), 150);
+  EXPECT_LT(meanGreen(64 - 4), 105);
+}
+
 TEST(PictureFiles, SpritesAndEffectsFadeOutAtTheirBorders) {
   for (const char* name : {"tex/blast.png", "tex/Cloud.png", "tex/1.png", "Maptex/sun.png"}) {
     Picture p = Load(name);
@@ -93,8 +108,9 @@ TEST(PictureFiles, SpritesAndEffectsFadeOutAtTheirBorders) {
   EXPECT_GT(bar.w, bar.h);
 }
 
-TEST(PictureFiles, SkyHorizonMatchesTheFog) {
-  // The horizon lies on the circle inscribed in the dome pictures; the fog fades into it.
+TEST(PictureFiles, SkyWrapsAroundAndItsHorizonMatchesTheFog) {
+  // The domes' pictures run around the horizon in u and down to the horizon in their bottom
+  // row; the fog fades into it.
   auto keys = ReadMapKeys(DataPath("Maps/Quits.map"));
   float fog[3] = {0, 0, 0};
   for (auto& [k, v] : keys)
@@ -104,8 +120,12 @@ TEST(PictureFiles, SkyHorizonMatchesTheFog) {
   for (const char* name : {"Maptex/sky_up.jpg", "Maptex/sky_down.jpg"}) {
     Picture p = Load(name);
     ASSERT_TRUE(p.px);
-    const stbi_uc* rim = p.At(p.w / 2, 1);
-    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(rim[ch] / 255.0, fog[ch], 0.06) << name;
+    for (int x = 0; x < p.w; x += p.w / 8) {
+      const stbi_uc* rim = p.At(x, p.h - 1);
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(rim[ch] / 255.0, fog[ch], 0.06) << name;
+    }
+    double beside = std::max(Step(p, true, p.w - 2), Step(p, true, 0));
+    EXPECT_LE(Step(p, true, p.w - 1), 1.5 * beside + 4.0) << name;
   }
 }
 

@@ -73,8 +73,8 @@ Image NormalMapFromHeight(const Image& height, float strength) {
       float du = (height.Wrapped(x + 1, y, 0) - height.Wrapped(x - 1, y, 0)) * 0.5f * strength;
       float dv = (height.Wrapped(x, y + 1, 0) - height.Wrapped(x, y - 1, 0)) * 0.5f * strength;
       float len = std::sqrt(du * du + dv * dv + 1.0f);
-      out.at(x, y, 0) = (-du / len) * 0.5f + 0.5f;
-      out.at(x, y, 1) = (-dv / len) * 0.5f + 0.5f;
+      out.at(x, y, 0) = (du / len) * 0.5f + 0.5f;  // the surface tilts away from rising ground
+      out.at(x, y, 1) = (dv / len) * 0.5f + 0.5f;
       out.at(x, y, 2) = (1.0f / len) * 0.5f + 0.5f;
     }
   return out;

@@ -38,8 +38,9 @@ class Image {
 // The encoded file bytes; the format follows the name's extension (.png or .jpg).
 std::vector<uint8_t> EncodeImage(const Image& image, const std::string& name);
 
-// A tangent-space normal map (RGB = normal * 0.5 + 0.5; x along +u, y along +v, z out of the
-// surface) from a one-channel height picture; strength scales the slopes.
+// A tangent-space normal map from a one-channel height picture; strength scales the slopes.
+// RGB = normal * 0.5 + 0.5 with z out of the surface and x, y along decreasing u and v: the
+// map's tangent frames point that way (u and v fall along the tangent and the binormal).
 Image NormalMapFromHeight(const Image& height, float strength);
 
 }  // namespace content

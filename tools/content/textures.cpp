@@ -202,25 +202,51 @@ float Radius(float u, float v) {
   return 2.0f * std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
 }
 
-// The upper sky dome seen from below, projected onto the ground plane: the zenith in the
-// centre, the horizon on the inscribed circle; soft clouds thin out toward the horizon.
+// The sky domes are cones from the apex to the horizon. Their pictures run around the
+// horizon in u (wrapping) and from the apex (top row) to the horizon (bottom row) in v, the
+// cone's own parameter: a point at v lies on (v sin a, 1 - v, -v cos a) for the angle a.
+float ConeElevation(float v) {
+  return std::atan2(1.0f - v, std::max(v, 1e-6f));
+}
+
+// The upper dome: zenith colour c1 fading to the horizon colour c2, soft clouds (c3) that
+// thin out toward the apex and the horizon, and the sun's disc and glow in the direction the
+// "sun x y z" option gives.
 void SkyUp(const Spec& s, Canvas& c) {
   float cover = static_cast<float>(s.Num("clouds", 0.55));
+  Color sunColor{1.0f, 0.93f, 0.75f};
+  float sx = 0, sy = 1, sz = 0;
+  for (size_t i = 0; i + 3 < s.line->size(); ++i)
+    if ((*s.line)[i] == "sun") {
+      sx = static_cast<float>(s.line->Number(i + 1));
+      sy = static_cast<float>(s.line->Number(i + 2));
+      sz = static_cast<float>(s.line->Number(i + 3));
+    }
+  float sl = std::sqrt(sx * sx + sy * sy + sz * sz);
   ForEachPixel(s, [&](float u, float v, int x, int y) {
-    float r = std::min(Radius(u, v), 1.0f);
-    Color sky = Mix(s.c1, s.c2, std::pow(r, 1.6f));
-    float n = Fbm(u, v, 5, 6, s.seed);
-    float cloud = Smooth(1.0f - cover, 1.0f - cover + 0.25f, n) * (1.0f - Smooth(0.75f, 1.0f, r));
-    Color cloudColor = Scale(s.c3, 0.85f + 0.3f * Fbm(u, v, 10, 3, s.seed + 1));
-    c.color.SetColor(x, y, Mix(sky, cloudColor, cloud * 0.85f));
+    float up = ConeElevation(v) / (kPi * 0.5f);  // 1 at the zenith, 0 on the horizon
+    Color sky = Mix(s.c2, s.c1, std::pow(up, 0.55f));
+    float a = (u - 0.5f) * 2.0f * kPi;
+    float px = v * std::sin(a), py = 1.0f - v, pz = -v * std::cos(a);
+    float cosAngle = (px * sx + py * sy + pz * sz) / (sl * std::sqrt(px * px + py * py + pz * pz));
+    float angle = std::acos(std::clamp(cosAngle, -1.0f, 1.0f));
+    // Clouds keep clear of the sun, the apex (where the picture's top row meets in a point)
+    // and the horizon haze.
+    float n = Fbm(u, v * 0.25f, 12, 6, s.seed);
+    float cloud = Smooth(1.0f - cover, 1.0f - cover + 0.25f, n) * Smooth(0.04f, 0.2f, v) *
+                  (1.0f - Smooth(0.7f, 0.96f, v)) * Smooth(0.12f, 0.4f, angle);
+    Color cloudColor = Scale(s.c3, 0.82f + 0.3f * Fbm(u, v * 0.25f, 32, 3, s.seed + 1));
+    sky = Mix(sky, cloudColor, cloud * 0.85f);
+    float disc = 1.0f - Smooth(0.03f, 0.038f, angle), glow = std::exp(-angle / 0.16f) * 0.6f;
+    sky = Mix(sky, sunColor, std::min(1.0f, disc + glow));
+    c.color.SetColor(x, y, sky);
   });
 }
 
-// The lower dome: the horizon haze on the circle darkening toward the nadir in the centre.
+// The lower dome: the nadir colour c1 at the apex (top row) brightening to the horizon c2.
 void SkyDown(const Spec& s, Canvas& c) {
-  ForEachPixel(s, [&](float u, float v, int x, int y) {
-    float r = std::min(Radius(u, v), 1.0f);
-    c.color.SetColor(x, y, Mix(s.c1, s.c2, std::pow(r, 0.6f)));
+  ForEachPixel(s, [&](float, float v, int x, int y) {
+    c.color.SetColor(x, y, Mix(s.c1, s.c2, std::pow(v, 0.6f)));
   });
 }
 

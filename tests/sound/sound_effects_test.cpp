@@ -6,10 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include <filesystem>
+
 #include "app/modMain.h"
 #include "app/player.h"
 #include "dx9_vb/sound.h"
 #include "dx9_vb/sound_capture.h"
+#include "platform/paths.h"
 #include "sound/clsSoundEffects.h"
 #include "sound_fixtures.h"
 #include "world/modWorld.h"
@@ -108,6 +111,22 @@ TEST_F(SoundEffects, InitLoadsTheTableInOrderWithItsFrequenciesAndVolumes) {
   std::int16_t sample = 0;
   dx9::dsb_GetData(sounds.Buffer(S::Door, 3)->Ptr(), 20, 2, &sample);
   EXPECT_EQ(sample, tone[10]);
+}
+
+TEST_F(SoundEffects, TheBuiltDataFolderHoldsEverySound) {
+  platform::SetAppPathForTests(TARVEL_BIN_DIR);
+  sounds.Init(0);
+  for (int id = 0; id < S::SoundCount; ++id) {
+    const sound::DirectSoundBuffer8* buffer = sounds.Buffer(static_cast<S::SoundId>(id));
+    ASSERT_NE(buffer, nullptr) << kFiles[id];
+    auto size = static_cast<std::int32_t>(
+        std::filesystem::file_size(std::string(TARVEL_BIN_DIR) + "/3DEngine/Sound/" + kFiles[id]));
+    std::int16_t last = 0;
+    EXPECT_NE(dx9::dsb_GetData(buffer->Ptr(), size - 46, 2, &last), 0) << kFiles[id];
+    EXPECT_EQ(dx9::dsb_GetData(buffer->Ptr(), size - 44, 2, &last), 0) << kFiles[id];
+  }
+  sounds.PlayStart();
+  EXPECT_GT(soundtest::Peak(Capture(4410), 0), 1000);
 }
 
 TEST_F(SoundEffects, EachSingleVoicePlaysItsOwnSoundFromTheStart) {

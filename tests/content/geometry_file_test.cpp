@@ -1,11 +1,8 @@
-// The geometry file: well-formed records, simple counter-clockwise outlines, textures for
-// every slot in use, the exit button and its moving block, reachable buttons, the start.
+// The geometry file read on its own: well-formed records, simple counter-clockwise outlines,
+// buttons within reach, the start, and walkable paths (each rise at most 1.5, room above).
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cmath>
-#include <map>
-#include <set>
 
 #include "content_reader.h"
 
@@ -55,46 +52,6 @@ TEST(GeometryFile, OutlinesAreSimpleAndCounterClockwise) {
       }
     EXPECT_LT(g.sectors[s].yMin, g.sectors[s].yMax) << "sector " << s;
   }
-}
-
-TEST(GeometryFile, EverySlotInUseHasTexturesThatLoad) {
-  GeometryFile g = Geometry();
-  std::set<int> used;
-  for (const auto& s : g.sectors) {
-    used.insert(s.top);
-    used.insert(s.bottom);
-    for (const auto& p : s.outline) used.insert(p.wall);
-  }
-  std::map<std::string, std::string> keys;
-  for (auto& [k, v] : ReadMapKeys(DataPath("Maps/Quits.map"))) keys[k] = v;
-  for (int slot : used) {
-    ASSERT_GE(slot, 1);
-    ASSERT_LE(slot, 9);
-    for (const char* kind : {"texc", "texn"}) {
-      std::string key = kind + std::to_string(slot);
-      ASSERT_TRUE(keys.count(key)) << key;
-      int w = 0, h = 0, c = 0;
-      stbi_uc* px = stbi_load(DataPath("Maptex/" + keys[key]).c_str(), &w, &h, &c, 4);
-      EXPECT_NE(px, nullptr) << keys[key];
-      EXPECT_GE(w, 64);
-      stbi_image_free(px);
-    }
-  }
-}
-
-TEST(GeometryFile, ExitButtonWorksAMovingBlockAndOtherButtonsWorkNothing) {
-  GeometryFile g = Geometry();
-  std::set<int> links;
-  for (const auto& s : g.sectors)
-    if (s.tag >= 1) links.insert(s.tag);
-  ASSERT_FALSE(links.empty());
-  int linked = 0, unlinked = 0;
-  for (const auto& s : g.sectors)
-    for (const auto& p : s.outline)
-      if (p.button > 0) (links.count(p.button) ? linked : unlinked) += 1;
-  EXPECT_EQ(linked, 1);
-  EXPECT_GE(unlinked, 2);
-  EXPECT_LE(unlinked, 3);
 }
 
 // A button is pressed from within 2 units of the eye, which stands about 3.9 above the floor

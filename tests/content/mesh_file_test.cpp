@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "content_reader.h"
 #include "dx9_vb/d3dx_math.h"
+#include "world/MeshData.h"
 
 namespace {
 
 using namespace contenttest;
 using dx9::Vec3;
+
+// The model as the items' loader reads it: scale 1, no offset.
+world::MeshData ReadMesh() {
+  auto bytes = ReadBytes(DataPath("Meshes/medkit.mesh"));
+  world::MeshData m = world::ReadMeshFile(DataPath("Meshes/medkit.mesh"), 1.0f, {0, 0, 0});
+  EXPECT_EQ(bytes.size(), 8 + 32 * m.vertices.size() + 2 * m.indices.size())
+      << "the counts describe the whole file";
+  return m;
+}
 
 struct MeshVertex {
   Vec3 pos, normal;
@@ -23,31 +32,17 @@ struct MeshFile {
   std::vector<uint16_t> indices;
 };
 
-MeshFile ReadMesh() {
-  auto b = ReadBytes(DataPath("Meshes/medkit.mesh"));
-  MeshFile m;
-  int32_t nv = 0, ni = 0;
-  if (b.size() < 8) return m;
-  std::memcpy(&nv, &b[0], 4);
-  std::memcpy(&ni, &b[4], 4);
-  EXPECT_EQ(b.size(), 8 + 32 * size_t(nv) + 2 * size_t(ni));
-  if (b.size() != 8 + 32 * size_t(nv) + 2 * size_t(ni)) return m;
-  m.vertices.resize(nv);
-  m.indices.resize(ni);
-  std::memcpy(m.vertices.data(), &b[8], 32 * size_t(nv));
-  std::memcpy(m.indices.data(), &b[8 + 32 * size_t(nv)], 2 * size_t(ni));
-  return m;
-}
-
 // The model as the items draw it: turned by 1.0 radian about y.
 MeshFile Placed() {
-  MeshFile m = ReadMesh();
+  world::MeshData read = ReadMesh();
+  MeshFile m{{}, read.indices};
   dx9::Matrix r;
   dx9::MatrixRotationY(r, 1.0f);
-  for (auto& v : m.vertices) {
-    Vec3 p = v.pos, n = v.normal;
-    dx9::Vec3TransformNormal(v.pos, p, r);
-    dx9::Vec3TransformNormal(v.normal, n, r);
+  for (const auto& v : read.vertices) {
+    MeshVertex placed{{}, {}, v.u, v.v};
+    dx9::Vec3TransformNormal(placed.pos, {v.x, v.y, v.z}, r);
+    dx9::Vec3TransformNormal(placed.normal, {v.nx, v.ny, v.nz}, r);
+    m.vertices.push_back(placed);
   }
   return m;
 }

@@ -36,8 +36,9 @@ TEST(HeightFile, HasASlopeTooSteepToClimb) {
   Terrain t = Ground();
   int steep = 0;
   for (float x = 1; x < 256; x += 2)
-    for (float z = 1; z < 256; z += 2) steep += t.SlopeAt(x, z) > 0.72f;
-  EXPECT_GT(steep, 50) << "cells on which the player slides (horizontal normal above 0.7)";
+    for (float z = 1; z < 256; z += 2) steep += t.SlopeAt(x, z) > 0.8f;
+  // Above 0.7 the ground pushes the player down; above about 0.77 harder than walking.
+  EXPECT_GT(steep, 50) << "cells too steep to climb";
 }
 
 TEST(HeightFile, TheNearestEdgeFromTheStartCanBeWalkedOff) {

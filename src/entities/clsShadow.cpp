@@ -1,0 +1,76 @@
+// The sun's shadow map and its pass.
+#include "entities/clsShadow.h"
+
+#include "platform/paths.h"
+#include "render/device_setup.h"
+#include "world/modWorld.h"
+
+namespace entities {
+
+using namespace dx9;
+using render::Device;
+
+render::Ref<render::Direct3DTexture9> ShadowTexture;
+
+void clsShadow::Init() {
+  LightTarget = Vec3{128.0512f, 32.0f, 128.0f};
+  Vec3Scale(LightEye, world::SunPosition, 256.0f / 2.0f);
+  Vec3Add(LightEye, LightTarget, LightEye);
+  MatrixLookAtLH(render::LightViewMatrix, LightEye, LightTarget, Vec3{0, 1, 0});
+  MatrixOrthoLH(render::LightProjMatrix, 256, 256, 0.1f, 256);
+  if (Device) {
+    ShadVS = Device->CreateVertexShader(
+        platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Shad.vsh.shader"));
+    ShadPS = Device->CreatePixelShader(
+        platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Shad.psh.shader"));
+  }
+  render::ReleaseShadowTargets = [this] { ReleaseTargets(); };
+  render::CreateShadowTargets = [this] { CreateTargets(); };
+  CreateTargets();
+}
+
+void clsShadow::CreateTargets() {
+  if (!Device) return;
+  SavedBackBuffer = Device->GetRenderTarget(0);
+  SavedDepthBuffer = Device->GetDepthStencilSurface();
+  ShadowTexture =
+      Device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT);
+  ShadowSurface = ShadowTexture ? ShadowTexture->GetSurfaceLevel(0) : nullptr;
+  ShadowDepth = Device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24X8, 0, 0, false);
+}
+
+void clsShadow::BeginPass() {
+  if (!Device) return;
+  if (ShadowSurface) Device->SetRenderTarget(0, ShadowSurface);
+  if (ShadowDepth) Device->SetDepthStencilSurface(ShadowDepth);
+  Device->SetRenderState(D3DRS_ZENABLE, 1);
+  Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  Device->SetVertexShader(ShadVS);
+  Device->SetPixelShader(ShadPS);
+  Device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00FFFFFF, 1.0f, 0);
+}
+
+void clsShadow::EndPass() {
+  if (!Device) return;
+  if (SavedBackBuffer) Device->SetRenderTarget(0, SavedBackBuffer);
+  if (SavedDepthBuffer) Device->SetDepthStencilSurface(SavedDepthBuffer);
+}
+
+void clsShadow::ReleaseTargets() {
+  ShadowTexture = nullptr;
+  ShadowSurface = nullptr;
+  ShadowDepth = nullptr;
+  SavedBackBuffer = nullptr;
+  SavedDepthBuffer = nullptr;
+}
+
+void clsShadow::Free() {
+  ShadVS = nullptr;
+  ShadPS = nullptr;
+  ReleaseTargets();
+  render::ReleaseShadowTargets = nullptr;
+  render::CreateShadowTargets = nullptr;
+}
+
+}  // namespace entities

@@ -1,0 +1,95 @@
+// The shadow map on the trace back end: the light matrices, the targets, the pass, and its
+// survival of a device reset.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/shared_state.h"
+#include "dx9_vb/trace.h"
+#include "entities/clsShadow.h"
+#include "render/device_setup.h"
+#include "support/trace_graphics.h"
+#include "world/modWorld.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class Shadow : public testsupport::TraceGraphicsTest {
+ protected:
+  void SetUp() override {
+    TraceGraphicsTest::SetUp();
+    app::ScreenWidth = 640;
+    app::ScreenHeight = 480;
+    app::WorldActive = false;
+    world::SunPosition = dx9::Vec3{-0.1f, 0.42f, -0.9f};
+    render::CreateGraphicsDevice(0);
+  }
+  void TearDown() override {
+    shadow.Free();
+    render::ReleaseGraphics();
+    app::WorldActive = false;
+    TraceGraphicsTest::TearDown();
+  }
+  entities::clsShadow shadow;
+};
+
+TEST_F(Shadow, LightLooksAtTheFixedTargetFromAlongTheSun) {
+  shadow.Init();
+  // The target lands in the middle of the light's box, the eye 128 units back along the sun.
+  dx9::Matrix lvp;
+  dx9::MatrixMultiply(lvp, render::LightViewMatrix, render::LightProjMatrix);
+  auto project = [&](dx9::Vec3 v) {
+    const auto& m = lvp.m;
+    return dx9::Vec3{v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0],
+                     v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1],
+                     v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]};
+  };
+  dx9::Vec3 target = project({128.0512f, 32.0f, 128.0f});
+  EXPECT_NEAR(target.x, 0, 1e-5);
+  EXPECT_NEAR(target.y, 0, 1e-5);
+  float length = dx9::Vec3Length(world::SunPosition);
+  EXPECT_NEAR(target.z, (128 * length - 0.1f) / (256 - 0.1f), 1e-5);
+  // 128 units sideways in the light's view is the edge of its 256-unit box.
+  EXPECT_FLOAT_EQ(render::LightProjMatrix.m[0][0], 2.0f / 256);
+}
+
+TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
+  shadow.Init();
+  ASSERT_NE(entities::ShadowTexture, nullptr);
+  auto textures = dx9::trace::CallsNamed("dev_CreateTexture");
+  ASSERT_EQ(textures.size(), 1u);
+  EXPECT_THAT(std::vector<double>(textures[0].args.begin() + 1, textures[0].args.begin() + 7),
+              ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_R32F,
+                          dx9::D3DPOOL_DEFAULT));
+  auto depth = dx9::trace::CallsNamed("dev_CreateDepthStencilSurface");
+  ASSERT_EQ(depth.size(), 1u);
+  EXPECT_EQ(depth[0].args[3], dx9::D3DFMT_D24X8);
+
+  const size_t before = dx9::trace::Calls().size();
+  shadow.BeginPass();
+  std::vector<std::string> names;
+  for (size_t i = before; i < dx9::trace::Calls().size(); ++i)
+    names.push_back(dx9::trace::Calls()[i].name);
+  EXPECT_THAT(names, ElementsAre("dev_SetRenderTarget", "dev_SetDepthStencilSurface",
+                                 "dev_SetRenderState", "dev_SetRenderState", "dev_SetRenderState",
+                                 "dev_SetVertexShader", "dev_SetPixelShader", "dev_Clear"));
+  auto clear = dx9::trace::CallsNamed("dev_Clear")[0].args;
+  EXPECT_THAT(std::vector<double>(clear.begin() + 1, clear.end()),
+              ElementsAre(3, 0x00FFFFFF, 1.0, 0));
+  shadow.EndPass();
+  auto targets = dx9::trace::CallsNamed("dev_SetRenderTarget");
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_NE(targets[0].args[2], targets[1].args[2]);  // back to the saved back buffer
+}
+
+TEST_F(Shadow, DeviceResetRecreatesTheTargets) {
+  shadow.Init();
+  app::WorldActive = true;
+  render::ApplyDeviceState();
+  EXPECT_TRUE(dx9::trace::Errors().empty()) << dx9::trace::Errors().front();
+  EXPECT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
+  EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateTexture").size(), 2u);
+  EXPECT_NE(entities::ShadowTexture, nullptr);
+}
+
+}  // namespace

@@ -9,10 +9,11 @@
 
 #include "desktop/modProcesses.h"
 #include "dx9_vb/d3dx_math.h"
+#include "render/device_setup.h"
 
 namespace app {
 
-extern dx9::Vec3 PlayerPos;  // eye position
+using render::PlayerPos;     // eye position
 extern dx9::Vec3 PlayerVel;  // units per step
 extern dx9::Vec3 StepVec;    // velocity change of the current step
 extern dx9::Vec3 WalkVel;    // wanted velocity from input, y always 0
@@ -28,7 +29,7 @@ extern float SinYaw, CosYaw, SinPitch, CosPitch;
 
 // Camera axes and the view transform, rebuilt by UpdateCamera.
 extern dx9::Vec3 LookDir, UpDir, RightDir;
-extern dx9::Matrix ViewMatrix;
+using render::ViewMatrix;
 
 // Kept by MovePlayer between steps.
 extern dx9::Vec3 LastGoodPos;    // PlayerPos after the last step that moved

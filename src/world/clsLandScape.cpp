@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/modMain.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
 #include "world/ByteReader.h"
 
 namespace world {
@@ -47,6 +50,36 @@ void clsLandScape::Init(const std::string& fName, float HScale, float vScale) {
       for (int k = 0; k < 6; ++k) out[k] = static_cast<std::uint16_t>(cell[k]);
     }
   }
+  CreateDeviceObjects();
+}
+
+clsLandScape::~clsLandScape() {
+  LandPS = nullptr;
+  LandVS = nullptr;
+  LandDeclaration = nullptr;
+  VertexBuffer = nullptr;
+  IndexBuffer = nullptr;
+}
+
+void clsLandScape::CreateDeviceObjects() {
+  const auto& device = render::Device;
+  if (!device) return;
+  const std::uint32_t vertexBytes = static_cast<std::uint32_t>(Grid.size() * sizeof(LandVertex));
+  VertexBuffer = device->CreateVertexBuffer(vertexBytes, 0, dx9::D3DFVF_XYZ, dx9::D3DPOOL_MANAGED);
+  if (VertexBuffer) VertexBuffer->SetData(0, vertexBytes, Grid.data(), 0);
+  const std::uint32_t indexBytes = static_cast<std::uint32_t>(Indices.size() * 2);
+  IndexBuffer = device->CreateIndexBuffer(indexBytes, 0, dx9::D3DFMT_INDEX16, dx9::D3DPOOL_MANAGED);
+  if (IndexBuffer) IndexBuffer->SetData(0, indexBytes, Indices.data(), 0);
+
+  const dx9::D3DVERTEXELEMENT9 elements[] = {
+      app::VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
+      app::VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
+      app::VertexElementEnd()};
+  LandDeclaration = device->CreateVertexDeclaration(elements);
+  LandVS = device->CreateVertexShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Land.vsh.shader"));
+  LandPS = device->CreatePixelShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Land.psh.shader"));
 }
 
 dx9::Vec3 clsLandScape::PositionAt(std::int32_t i, std::int32_t j) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/wrappers.h"
 
 namespace world {
 
@@ -18,12 +19,18 @@ static_assert(sizeof(LandVertex) == 24);
 
 class clsLandScape {
  public:
+  clsLandScape() = default;
+  // Releases the pixel shader, the vertex shader, the declaration and the two buffers.
+  ~clsLandScape();
+  clsLandScape(const clsLandScape&) = delete;
+  clsLandScape& operator=(const clsLandScape&) = delete;
+
   static constexpr std::int32_t CellsPerSide = 128;
   static constexpr std::int32_t Side = CellsPerSide + 1;
   static constexpr std::int32_t HeightFileBytes = CellsPerSide * CellsPerSide;
 
-  // Builds the terrain from the height file; a missing or short file leaves the missing
-  // samples 0.
+  // Builds the terrain from the height file (a missing or short file leaves the missing
+  // samples 0), its buffers, declaration and shaders.
   void Init(const std::string& fName, float HScale, float vScale);
   // Ground height at (x, z), or -999999 outside the terrain.
   float HeightAt(float x, float z) const;
@@ -33,6 +40,11 @@ class clsLandScape {
   const LandVertex& GridAt(std::int32_t i, std::int32_t j) const { return Grid[i * Side + j]; }
   const std::vector<std::uint16_t>& GetIndices() const { return Indices; }
 
+  render::Ref<render::Direct3DVertexBuffer9> VertexBuffer;
+  render::Ref<render::Direct3DIndexBuffer9> IndexBuffer;
+  render::Ref<render::Direct3DPixelShader9> LandPS;
+  render::Ref<render::Direct3DVertexShader9> LandVS;
+  render::Ref<render::Direct3DVertexDeclaration> LandDeclaration;
   std::int32_t Stride = 24;
   std::int32_t VertexCount = Side * Side;
   std::int32_t IndexCount = CellsPerSide * CellsPerSide * 6;
@@ -41,6 +53,7 @@ class clsLandScape {
  private:
   bool Cell(float x, float z, std::int32_t& iu, std::int32_t& iv, float& fu, float& fv) const;
   dx9::Vec3 PositionAt(std::int32_t i, std::int32_t j) const;
+  void CreateDeviceObjects();
 
   std::vector<LandVertex> Grid;
   std::vector<std::uint16_t> Indices;

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/modMain.h"
 #include "platform/paths.h"
+#include "render/device_setup.h"
 #include "world/ByteReader.h"
 #include "world/MapText.h"
 #include "world/modWorld.h"
@@ -57,12 +59,25 @@ bool IsMaterialSlot(int slot) {
   return slot >= 1 && slot <= 9;
 }
 
+// A map texture from the Maptex folder, or none.
+render::Ref<render::Direct3DTexture9> LoadMapTexture(const std::string& name) {
+  return render::LoadTexture(
+      render::Device, platform::ResolveAppPath("\\3DEngine\\Maptex\\" + name), 0, 0, 0, 0,
+      dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED, 5 /* box filter */, 3 /* linear mip filter */, 0);
+}
+
+std::string ShaderPath(const std::string& file) {
+  return platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\" + file);
+}
+
 }  // namespace
 
 void clsMap::LoadMap(const std::string& path) {
   TexScale.fill(0.0f);
   TexAnchor.fill(0);
   for (int slot = 1; slot <= 9; ++slot) TexScale[slot] = 1.0f / 8;
+  ColorTextures = {};
+  NormalTextures = {};
 
   std::string geometryPath;
   std::ifstream in(path, std::ios::binary);
@@ -96,6 +111,26 @@ void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
   } else if (key == "hmap") {
     Landscape = std::make_unique<clsLandScape>();
     Landscape->Init(platform::ResolveAppPath("\\3DEngine\\maps\\" + value), 2.0f, 35.0f);
+  } else if (key == "lstex1") {
+    GroundTexture1 = LoadMapTexture(value);
+  } else if (key == "lstex2") {
+    GroundTexture2 = LoadMapTexture(value);
+  } else if (key == "lsmask") {
+    GroundMask = LoadMapTexture(value);
+  } else if (key == "texc") {
+    if (IsMaterialSlot(Slot)) ColorTextures[Slot] = LoadMapTexture(value);
+  } else if (key == "texn") {
+    if (IsMaterialSlot(Slot)) NormalTextures[Slot] = LoadMapTexture(value);
+  } else if (key == "skytexup") {
+    SkyTextureUp = LoadMapTexture(value);
+  } else if (key == "skytexdown") {
+    SkyTextureDown = LoadMapTexture(value);
+  } else if (key == "suntex") {
+    SunTexture = LoadMapTexture(value);
+  } else if (key == "buttex") {
+    ButtonTexture = LoadMapTexture(value);
+  } else if (key == "butltex") {
+    ButtonLitTexture = LoadMapTexture(value);
   } else if (key == "tex") {
     if (Slot < 0) return;
     TexScale[Slot] = static_cast<float>(ReadNumber(value) * 0.01 / 8);
@@ -191,15 +226,55 @@ void clsMap::BuildWorld(const std::string& geometryPath) {
   }
 
   VertexStride = sizeof(MapVertex);
+  UploadBatches();
+  LoadVertexShaders();
+  LoadPixelShaders();
+}
+
+// Buffers for every batch with vertices; the staging copies are emptied after the upload.
+void clsMap::UploadBatches() {
   for (auto& slots : Groups) {
     for (int slot = 1; slot <= 9; ++slot) {
       for (MapBatch& batch : slots[slot]) {
         if (batch.VertexCount <= 0) continue;
         batch.Ready = true;
         batch.PrimitiveCount = batch.IndexCount / 3;
+        if (!render::Device) continue;
+        const auto vertexBytes = static_cast<std::uint32_t>(batch.VertexCount * VertexStride);
+        batch.VertexBuffer = render::Device->CreateVertexBuffer(vertexBytes, 0, dx9::D3DFVF_XYZ,
+                                                                dx9::D3DPOOL_MANAGED);
+        if (batch.VertexBuffer)
+          batch.VertexBuffer->SetData(0, vertexBytes, batch.Vertices.data(), 0);
+        std::vector<MapVertex>().swap(batch.Vertices);
+        const auto indexBytes = static_cast<std::uint32_t>(batch.IndexCount * 2);
+        batch.IndexBuffer = render::Device->CreateIndexBuffer(indexBytes, 0, dx9::D3DFMT_INDEX16,
+                                                              dx9::D3DPOOL_MANAGED);
+        if (batch.IndexBuffer) batch.IndexBuffer->SetData(0, indexBytes, batch.Indices.data(), 0);
+        std::vector<std::uint16_t>().swap(batch.Indices);
       }
     }
   }
+}
+
+void clsMap::LoadVertexShaders() {
+  if (!render::Device) return;
+  using app::VertexElement;
+  const dx9::D3DVERTEXELEMENT9 elements[] = {
+      VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
+      VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT2, 0, dx9::D3DDECLUSAGE_TEXCOORD, 0),
+      VertexElement(0, 20, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_TANGENT, 0),
+      VertexElement(0, 32, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_BINORMAL, 0),
+      VertexElement(0, 44, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
+      app::VertexElementEnd()};
+  MapDeclaration = render::Device->CreateVertexDeclaration(elements);
+  MapVS = render::Device->CreateVertexShader(ShaderPath("Map.vsh.shader"));
+  MapZVS = render::Device->CreateVertexShader(ShaderPath("MapZ.vsh.shader"));
+}
+
+void clsMap::LoadPixelShaders() {
+  if (!render::Device) return;
+  MapPS = render::Device->CreatePixelShader(ShaderPath("Map.psh.shader"));
+  MapZPS = render::Device->CreatePixelShader(ShaderPath("MapZ.psh.shader"));
 }
 
 // A face or wall whose slot is not a material slot is left out.
@@ -238,7 +313,26 @@ void clsMap::Free() {
   if (FreeButtons) FreeButtons();
   Sectors.clear();
   SectorCount = 0;
+  for (auto& slots : Groups) {
+    for (auto& list : slots) {
+      for (MapBatch& batch : list) {
+        batch.VertexBuffer = nullptr;
+        batch.IndexBuffer = nullptr;
+      }
+    }
+  }
   Groups.clear();
+  for (auto& t : ColorTextures) t = nullptr;
+  for (auto& t : NormalTextures) t = nullptr;
+  for (auto* t : {&GroundTexture1, &GroundTexture2, &GroundMask, &SkyTextureUp, &SkyTextureDown,
+                  &SunTexture, &ButtonTexture, &ButtonLitTexture}) {
+    *t = nullptr;
+  }
+  MapVS = nullptr;
+  MapPS = nullptr;
+  MapZVS = nullptr;
+  MapZPS = nullptr;
+  MapDeclaration = nullptr;
 }
 
 }  // namespace world

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/wrappers.h"
 #include "world/MapTypes.h"
 
 namespace world {
 
 // Geometry of one texture slot and group, staged until it is uploaded.
 struct MapBatch {
+  render::Ref<render::Direct3DVertexBuffer9> VertexBuffer;
+  render::Ref<render::Direct3DIndexBuffer9> IndexBuffer;
   std::int32_t PrimitiveCount = 0;
   std::vector<MapVertex> Vertices;
   std::int32_t VertexCount = 0;
@@ -38,10 +41,21 @@ class clsMap {
   // Releases everything the map holds.
   void Free();
 
+  render::Ref<render::Direct3DVertexDeclaration> MapDeclaration;
+  render::Ref<render::Direct3DVertexShader9> MapVS;
+  render::Ref<render::Direct3DPixelShader9> MapPS;
+  render::Ref<render::Direct3DVertexShader9> MapZVS;
+  render::Ref<render::Direct3DPixelShader9> MapZPS;
+  std::int32_t VertexStride = 0;
   // The batches of a texture slot (1 .. 9) and group (0 .. DoorCount): usually one, more when
   // the geometry passes MaxBatchVertices.
   const std::vector<MapBatch>& Batches(int slot, int group) const;
-  std::int32_t VertexStride = 0;
+  // Slots 1 .. 9 (entry 0 stays empty).
+  std::array<render::Ref<render::Direct3DTexture9>, 10> ColorTextures;
+  std::array<render::Ref<render::Direct3DTexture9>, 10> NormalTextures;
+  render::Ref<render::Direct3DTexture9> GroundTexture1, GroundTexture2, GroundMask;
+  render::Ref<render::Direct3DTexture9> SkyTextureUp, SkyTextureDown, SunTexture;
+  render::Ref<render::Direct3DTexture9> ButtonTexture, ButtonLitTexture;
 
   // The items' SetStartPoint, called for every placement record in file order. Unset, the map
   // applies the start-point rule itself.
@@ -61,6 +75,9 @@ class clsMap {
   void ProcessLine(std::string line, std::string& geometryPath);
   void BuildWorld(const std::string& geometryPath);
   void ReadGeometry(const std::string& geometryPath);
+  void UploadBatches();
+  void LoadVertexShaders();
+  void LoadPixelShaders();
   void AppendToBatch(const MapVertex* vertices, std::size_t n, const std::uint16_t* indices,
                      std::size_t m, int slot, int group);
 

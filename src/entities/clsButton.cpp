@@ -5,7 +5,10 @@
 
 #include "app/player.h"
 #include "entities/clsProjectile.h"
+#include "entities/object_constants.h"
 #include "entities/record_io.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
 #include "world/modWorld.h"
 
 namespace entities {
@@ -54,6 +57,18 @@ std::int32_t DoorSlots() {
 }
 
 }  // namespace
+
+void clsButton::Init() {
+  const auto& device = render::Device;
+  if (!device) return;
+  Model = std::make_unique<world::clsMesh>();
+  Model->BuildButtonMesh();
+  Declaration = device->CreateVertexDeclaration(ModelVertexElements().data());
+  VertexShader = device->CreateVertexShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Button.vsh.shader"));
+  PixelShader = device->CreatePixelShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Button.psh.shader"));
+}
 
 void clsButton::Add(const std::array<world::MapVertex, 4>& vertices, std::int32_t link,
                     std::int32_t sector) {
@@ -138,6 +153,25 @@ void clsButton::Press() {
   }
 }
 
+void clsButton::Draw() {
+  const auto& device = render::Device;
+  if (!device) return;
+  device->SetRenderState(dx9::D3DRS_ZENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ZWRITEENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(dx9::D3DRS_CULLMODE, dx9::D3DCULL_CCW);
+  device->SetVertexDeclaration(Declaration);
+  device->SetVertexShader(VertexShader);
+  device->SetPixelShader(PixelShader);
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const ButtonRecord& b = Buttons[i];
+    FillObjectConstants(b.world, b.position);
+    device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, 16);
+    device->SetPixelShaderConstantF(3, &b.glow.x, 1);
+    if (Model) Model->Draw();
+  }
+}
+
 void clsButton::Save(std::ostream& file) const {
   const std::int32_t n = DoorSlots();
   WriteRecord(file, n);
@@ -152,6 +186,13 @@ void clsButton::Load(std::istream& file) {
   while (read < n && read < room && ReadRecord(file, world::Doors[read + 1])) ++read;
   SkipRecords(file, static_cast<std::int64_t>(n) - read, sizeof(world::DoorRecord));
   for (std::int32_t j = 1; j <= room; ++j) ApplyDoorHeight(world::Doors[j]);
+}
+
+void clsButton::Free() {
+  Model.reset();
+  VertexShader = nullptr;
+  PixelShader = nullptr;
+  Declaration = nullptr;
 }
 
 }  // namespace entities

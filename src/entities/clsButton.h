@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/wrappers.h"
 #include "world/MapTypes.h"
+#include "world/clsMesh.h"
 
 namespace entities {
 
@@ -50,21 +53,33 @@ class clsButton {
   // The shot whose end position the update tests; none tests nothing.
   const clsProjectile* Projectile = nullptr;
 
+  // The button model, its declaration and shaders. After the device.
+  void Init();
   // A button on the wall with these four corners (the first vertex's normal is the facing).
   void Add(const std::array<world::MapVertex, 4>& vertices, std::int32_t link, std::int32_t sector);
   // One 5 ms step: moving sectors, then the buttons.
   void Update();
   // The player presses: every button within reach raises OnPush, each one faced is pressed.
   void Press();
+  // Every button with its glow, in the map's pass (which has bound the button pictures to
+  // stages 0 and 1 and the shadow map to stage 3).
+  void Draw();
   // The moving-sector count (32-bit) and records 1 .. DoorCount, at the file's position.
   void Save(std::ostream& file) const;
   // The mirror of Save into the existing moving sectors (records beyond them are skipped),
   // then every moving sector's sector takes its saved height.
   void Load(std::istream& file);
+  // Releases the model, the vertex shader, the pixel shader and the declaration; a second
+  // call finds nothing left.
+  void Free();
 
   std::int32_t Count = 0;
   std::vector<ButtonRecord> Buttons;
   std::int32_t BlinkCounter = 0;
+  std::unique_ptr<world::clsMesh> Model;
+  render::Ref<render::Direct3DVertexDeclaration> Declaration;
+  render::Ref<render::Direct3DVertexShader9> VertexShader;
+  render::Ref<render::Direct3DPixelShader9> PixelShader;
 
   std::function<void(std::int32_t iButton)> OnPush;
   std::function<void(std::int32_t iButton, std::int32_t jProjectile)> OnStruck;

@@ -3,7 +3,10 @@
 
 #include "app/player.h"
 #include "entities/clsProjectile.h"
+#include "entities/object_constants.h"
 #include "entities/record_io.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
 
@@ -13,15 +16,39 @@ namespace {
 
 constexpr float NoFloor = -999999.0f;
 
+// The icon pictures are written by the desktop icons where the program may write.
+std::string PicturePath(const std::string& imageName) {
+  return platform::WritablePath("3DEngine\\Meshes\\" + imageName, platform::WriteArea::Cache);
+}
+
 }  // namespace
+
+void clsItems::Init() {
+  const auto& device = render::Device;
+  if (!device) return;
+  Declaration = device->CreateVertexDeclaration(ModelVertexElements().data());
+  VertexShader = device->CreateVertexShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Model.vsh.shader"));
+  PixelShader = device->CreatePixelShader(
+      platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Model.psh.shader"));
+  Models.push_back(std::make_unique<world::clsMesh>());
+  Models.back()->LoadMesh(platform::ResolveAppPath("\\3DEngine\\Meshes\\medkit.mesh"), 1.0f,
+                          dx9::Vec3{0, 0, 0});
+}
 
 float clsItems::FloorBelow(const dx9::Vec3& p) const {
   return Map ? Map->GetFloorHeight(p) : NoFloor;
 }
 
 void clsItems::Add(const world::MapPoint& p, const std::string& /*meshName*/,
-                   const std::string& /*imageName*/, const std::string& target) {
+                   const std::string& imageName, const std::string& target) {
   const std::size_t n = static_cast<std::size_t>(Count);
+  Textures.resize(n + 1);
+  if (render::Device) {
+    Textures[n] = render::LoadTexture(render::Device, PicturePath(imageName), 0, 0, 0, 0,
+                                      dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED,
+                                      dx9::D3DX_FILTER_BOX, dx9::D3DX_FILTER_LINEAR, 0);
+  }
   Items.resize(n + 1);
   Targets.resize(n + 1);
   ItemRecord& item = Items[n];
@@ -39,6 +66,7 @@ void clsItems::Clear() {
   Count = 0;
   Items.clear();
   Targets.clear();
+  Textures.clear();
 }
 
 void clsItems::SetStartPoint(const world::MapPoint& p) {
@@ -63,6 +91,41 @@ void clsItems::Update() {
   }
 }
 
+void clsItems::DrawModel(std::int32_t meshIndex) {
+  if (meshIndex >= 0 && meshIndex < static_cast<std::int32_t>(Models.size()) && Models[meshIndex])
+    Models[meshIndex]->Draw();
+}
+
+void clsItems::Draw() {
+  const auto& device = render::Device;
+  if (!device) return;
+  device->SetRenderState(dx9::D3DRS_ZENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ZWRITEENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(dx9::D3DRS_CULLMODE, dx9::D3DCULL_CCW);
+  device->SetVertexDeclaration(Declaration);
+  device->SetVertexShader(VertexShader);
+  device->SetPixelShader(PixelShader);
+  for (std::int32_t i = 0; i < Count; ++i) {
+    FillObjectConstants(Items[i].world, Items[i].pos);
+    device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, 16);
+    device->SetTexture(0, i < static_cast<std::int32_t>(Textures.size()) ? Textures[i] : nullptr);
+    DrawModel(Items[i].meshIndex);
+  }
+}
+
+void clsItems::DrawShade() {
+  const auto& device = render::Device;
+  if (!device) return;
+  device->SetVertexDeclaration(Declaration);
+  dx9::Vec4 registers[4];
+  for (std::int32_t i = 0; i < Count; ++i) {
+    StoreLightTransform(registers, Items[i].world);
+    device->SetVertexShaderConstantF(0, &registers[0].x, 4);
+    DrawModel(Items[i].meshIndex);
+  }
+}
+
 void clsItems::Fire() {
   if (!Projectile) return;
   dx9::Vec3 direction;
@@ -83,6 +146,14 @@ void clsItems::Load(std::istream& file) {
   while (read < n && read < room && ReadRecord(file, Items[read])) ++read;
   SkipRecords(file, static_cast<std::int64_t>(n) - read, sizeof(ItemRecord));
   Count = read;
+}
+
+void clsItems::Free() {
+  Textures.clear();
+  Models.clear();
+  Declaration = nullptr;
+  VertexShader = nullptr;
+  PixelShader = nullptr;
 }
 
 }  // namespace entities

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/wrappers.h"
 #include "world/MapTypes.h"
+#include "world/clsMesh.h"
 
 namespace world {
 class clsMap;
@@ -44,6 +47,8 @@ class clsItems {
   // The shot Fire starts.
   clsProjectile* Projectile = nullptr;
 
+  // The model's declaration and shaders, and the box model as model 0. After the device.
+  void Init();
   // Appends one item at point p, standing on the floor below it. meshName does not choose the
   // model: every item uses model 0. imageName names the icon picture under the meshes folder.
   void Add(const world::MapPoint& p, const std::string& meshName, const std::string& imageName,
@@ -55,6 +60,10 @@ class clsItems {
   void UpdateMuzzle();
   // One 5 ms step.
   void Update();
+  // Every item with its picture on stage 0, in the main pass (stage 3 keeps the shadow map).
+  void Draw();
+  // Every item into the shadow map, with the shadow pass's shaders.
+  void DrawShade();
   // Fires the shot from the muzzle along LookDir + PlayerVel.
   void Fire();
   // The count (32-bit) and the records, at the file's current position.
@@ -62,11 +71,19 @@ class clsItems {
   // The mirror of Save, into the existing table without growing it: records beyond the table
   // are skipped, and the count becomes the number of records read.
   void Load(std::istream& file);
+  // Releases the pictures, the models, the declaration and the shaders.
+  void Free();
 
   std::int32_t Count = 0;
   std::vector<ItemRecord> Items;
   std::vector<std::string> Targets;
   dx9::Vec3 Muzzle{};
+  // Parallel to Items; none where the picture could not be loaded.
+  std::vector<render::Ref<render::Direct3DTexture9>> Textures;
+  std::vector<std::unique_ptr<world::clsMesh>> Models;
+  render::Ref<render::Direct3DVertexDeclaration> Declaration;
+  render::Ref<render::Direct3DVertexShader9> VertexShader;
+  render::Ref<render::Direct3DPixelShader9> PixelShader;
 
   std::function<void(const std::string& sender, std::int32_t index)> OnTake;
   void Take(const std::string& sender, std::int32_t index) {
@@ -75,6 +92,7 @@ class clsItems {
 
  private:
   float FloorBelow(const dx9::Vec3& p) const;
+  void DrawModel(std::int32_t meshIndex);
 };
 
 }  // namespace entities

@@ -1,7 +1,7 @@
 # Geometry of the map Quits, compiled into Maps/quits.gmap.
 #
 # World units, x to the east, z to the north, y up; the terrain spans 0..256 in x and z and
-# is level (height 0) on the meadow from x 96 to 240 and z 26 to 170.
+# is level (height 0) on the meadow from x 96 to 240 and z 30 to 170.
 #
 #   sector <name>                 one solid block: its outline extruded from bottom to top
 #     height <bottom> <top>
@@ -298,7 +298,8 @@ sector floating_slab
   rect 226 140 234 146
 end
 
-# --- The start: on the meadow 30 units south of the icon wall, looking north at it.
-start 210 80 0 0
+# --- The start: on the meadow 34 units south of the icon wall, looking north at it (from
+# there the top row of icons is still in view).
+start 210 76 0 0
 # A marker on the lookout; not a start point (kind 2).
 start 123 121 8 2

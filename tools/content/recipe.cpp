@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace content {
 
@@ -48,9 +49,8 @@ void Line::Fail(const std::string& what) const {
 }
 
 namespace {
-// Blank-separated words; "a quoted word" may hold blanks. An unclosed quote yields a last
-// word of a single quote mark.
-std::vector<std::string> SplitWords(const std::string& text) {
+// Blank-separated words; "a quoted word" may hold blanks. Nothing for an unclosed quote.
+std::optional<std::vector<std::string>> SplitWords(const std::string& text) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < text.size()) {
@@ -58,7 +58,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
       ++i;
     } else if (text[i] == '"') {
       size_t close = text.find('"', i + 1);
-      if (close == std::string::npos) return {"\""};
+      if (close == std::string::npos) return std::nullopt;
       words.push_back(text.substr(i + 1, close - i - 1));
       i = close + 1;
     } else {
@@ -81,8 +81,10 @@ std::vector<Line> ReadRecipe(const std::string& path) {
   while (std::getline(in, text)) {
     ++number;
     if (size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-    Line line{path, number, SplitWords(text)};
-    if (!line.words.empty() && line.words.back() == "\"") line.Fail("unclosed quote");
+    Line line{path, number, {}};
+    auto words = SplitWords(text);
+    if (!words) line.Fail("unclosed quote");
+    line.words = std::move(*words);
     if (!line.words.empty()) lines.push_back(std::move(line));
   }
   return lines;

@@ -1,0 +1,115 @@
+// The console overlay and the head-up display.
+#include "entities/clsConsole.h"
+
+#include <algorithm>
+
+#include "app/shared_state.h"
+#include "entities/clsSprite.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
+
+namespace entities {
+
+using namespace dx9;
+using render::Device;
+
+namespace {
+
+// The message face: the system's monospace face, small enough for 18 characters.
+constexpr const char* kMessageFont = "DejaVu Sans Mono 6";
+// Where the text starts in the picture (48 of 1000 scale units across 96 pixels).
+constexpr int kTextLeft = 5;
+
+render::Ref<render::Direct3DTexture9> LoadTex(const char* relative) {
+  return render::LoadTexture(Device, platform::ResolveAppPath(relative), 0, 0, 0, 0,
+                             D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_FILTER_LINEAR,
+                             0);
+}
+
+// A managed texture of the given size, cleared to transparent, and its surface.
+render::Ref<render::Direct3DTexture9> ClearTexture(int w, int h,
+                                                   render::Ref<render::Direct3DSurface9>& surface) {
+  auto texture = Device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  surface = texture ? texture->GetSurfaceLevel(0) : nullptr;
+  if (surface) {
+    std::vector<std::uint32_t> zero(static_cast<size_t>(w) * h, 0);
+    RECT all{0, 0, w, h};
+    surface->SetData(&all, zero.data(), static_cast<std::uint32_t>(zero.size() * 4));
+  }
+  return texture;
+}
+
+}  // namespace
+
+void clsConsole::Init() {
+  if (Device) {
+    Crosshair = LoadTex("\\3DEngine\\tex\\1.png");
+    Bar = LoadTex("\\3DEngine\\tex\\bar.png");
+    Blood = LoadTex("\\3DEngine\\tex\\blood.png");
+  }
+  pixels.assign(8192, 0);
+  if (Device) {
+    Panel96 = ClearTexture(96, 24, Panel96Surface);
+    Panel128 = ClearTexture(128, 64, Panel128Surface);
+  }
+  picMSG = std::make_unique<platform::PictureBox>(kMessageWidth, kMessageHeight);
+  picMSG->SetColors(0xFF000000u, 0xFFFFFFFFu);
+  if (Device) {
+    MessageTexture = Device->CreateTexture(kMessageWidth, kMessageHeight, 1, 0, D3DFMT_A8R8G8B8,
+                                           D3DPOOL_MANAGED);
+    MessageSurface = MessageTexture ? MessageTexture->GetSurfaceLevel(0) : nullptr;
+  }
+}
+
+void clsConsole::Print(const std::string& text) {
+  if (!picMSG) return;
+  picMSG->Cls();
+  picMSG->DrawText(text, kTextLeft, 0, kMessageWidth, kMessageHeight, kMessageFont);
+  // The capture: the text's brightness is its opacity, so the black ground stays clear.
+  platform::Picture image = picMSG->Image();
+  for (size_t i = 0; i < image.argb.size(); ++i) {
+    std::uint32_t p = image.argb[i] & 0x00FFFFFFu;
+    std::uint32_t a = std::max({p >> 16, (p >> 8) & 0xFF, p & 0xFF});
+    pixels[i] = a << 24 | p;
+  }
+  if (MessageSurface) {
+    RECT rect{0, 0, kMessageWidth, kMessageHeight};
+    MessageSurface->SetData(&rect, pixels.data(), kMessageWidth * kMessageHeight * 4);
+  }
+  messageTimer = kMessageSteps;
+}
+
+void clsConsole::Update() {
+  if (messageTimer > 0) --messageTimer;
+  if (flashTimer > 0) --flashTimer;
+}
+
+void clsConsole::Draw() {
+  if (!Device || Sprite == nullptr) return;
+  const float W = static_cast<float>(app::ScreenWidth), H = static_cast<float>(app::ScreenHeight);
+  const float halfW = static_cast<float>(app::ScreenWidth / 2);
+  const float halfH = static_cast<float>(app::ScreenHeight / 2);
+  Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  Device->SetRenderState(D3DRS_ZENABLE, 0);
+  Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  Sprite->Draw(Panel96, 52, 16, 96, 24, 1);
+  Sprite->Draw(Panel128, 68, H - 36, 128, 64, 1);
+  // The three slot rectangles at (W + 136 i - 476, H - 36) have no textures (nothing creates
+  // them), so they are not drawn: they would repeat whatever texture stage 1 held.
+  if (messageTimer > 0)
+    Sprite->Draw(MessageTexture, halfW, halfH - 64, 256, 32, messageTimer * 0.001f);
+  if (flashTimer > 0) Sprite->Draw(Blood, halfW, halfH, W, H, flashTimer * 0.01f);
+  Sprite->Draw(Crosshair, halfW, halfH, 64, 64, 1);
+}
+
+void clsConsole::Free() {
+  Crosshair = Bar = Blood = nullptr;
+  Panel96Surface = Panel128Surface = nullptr;
+  Panel96 = Panel128 = nullptr;
+  MessageSurface = nullptr;
+  MessageTexture = nullptr;
+}
+
+}  // namespace entities

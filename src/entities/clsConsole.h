@@ -1,0 +1,54 @@
+// The console overlay and the head-up display: a short message drawn into a 96 x 24 picture,
+// copied into a texture and shown fading for 2 s in the middle of the screen; the corner
+// panels, the flash and the crosshair, drawn last in every frame through the sprites.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+#include "render/wrappers.h"
+
+namespace entities {
+
+class clsSprite;
+
+class clsConsole {
+ public:
+  static constexpr int kMessageWidth = 96;
+  static constexpr int kMessageHeight = 24;
+  // Update steps a message shows (2 s at 5 ms a step).
+  static constexpr std::int32_t kMessageSteps = 400;
+
+  // The sprite renderer the head-up display draws with.
+  clsSprite* Sprite = nullptr;
+
+  // After the graphics device and the sprites exist.
+  void Init();
+  // Shows text (replacing a message that shows) for the next 2 s.
+  void Print(const std::string& text);
+  // One 5 ms step.
+  void Update();
+  // The head-up display; last before the end of the scene.
+  void Draw();
+  void Free();
+
+  std::int32_t MessageTimer() const { return messageTimer; }
+  std::int32_t FlashTimer() const { return flashTimer; }
+  // The pixels last copied into the message texture (0xAARRGGBB, top row first).
+  const std::vector<std::uint32_t>& MessagePixels() const { return pixels; }
+
+ private:
+  render::Ref<render::Direct3DTexture9> Crosshair, Bar, Blood;
+  render::Ref<render::Direct3DTexture9> Panel96, Panel128;
+  render::Ref<render::Direct3DSurface9> Panel96Surface, Panel128Surface;
+  render::Ref<render::Direct3DTexture9> MessageTexture;
+  render::Ref<render::Direct3DSurface9> MessageSurface;
+  std::unique_ptr<platform::PictureBox> picMSG;
+  std::vector<std::uint32_t> pixels;
+  std::int32_t messageTimer = 0;
+  std::int32_t flashTimer = 0;
+};
+
+}  // namespace entities

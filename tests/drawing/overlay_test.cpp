@@ -1,0 +1,150 @@
+// Sprites, the console's message and the head-up display, and the particle pools, on the trace
+// back end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/modMain.h"
+#include "app/shared_state.h"
+#include "dx9_vb/trace.h"
+#include "entities/clsBlast.h"
+#include "entities/clsCloud.h"
+#include "entities/clsConsole.h"
+#include "entities/clsSprite.h"
+#include "render/device_setup.h"
+#include "support/trace_graphics.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class Overlay : public testsupport::TraceGraphicsTest {
+ protected:
+  void SetUp() override {
+    TraceGraphicsTest::SetUp();
+    app::ScreenWidth = 800;
+    app::ScreenHeight = 600;
+    app::WorldActive = false;
+    render::CreateGraphicsDevice(0);
+  }
+  void TearDown() override {
+    render::ReleaseGraphics();
+    TraceGraphicsTest::TearDown();
+  }
+  size_t Mark() const { return dx9::trace::Calls().size(); }
+  static std::vector<dx9::trace::Call> Since(size_t mark, const std::string& name) {
+    std::vector<dx9::trace::Call> out;
+    for (size_t i = mark; i < dx9::trace::Calls().size(); ++i)
+      if (dx9::trace::Calls()[i].name == name) out.push_back(dx9::trace::Calls()[i]);
+    return out;
+  }
+};
+
+TEST_F(Overlay, SpriteBindsStageOneAndHandsOverTwiceTheOpacity) {
+  entities::clsSprite sprite;
+  sprite.Init();
+  auto texture =
+      render::Device->CreateTexture(4, 4, 1, 0, dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED);
+  size_t mark = Mark();
+  sprite.Draw(texture, 400, 300, 64, 64, 0.25f);
+  auto constants = Since(mark, "dev_SetPixelShaderConstantF");
+  ASSERT_EQ(constants.size(), 1u);
+  EXPECT_THAT(constants[0].floats, ElementsAre(0, 0, 0, 0.5f));
+  auto textures = Since(mark, "dev_SetTexture");
+  ASSERT_EQ(textures.size(), 1u);
+  EXPECT_EQ(textures[0].args[1], 1);  // stage 1; stage 0 keeps its binding
+  auto draws = Since(mark, "dev_DrawPrimitiveUp");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].bound.textures[1], texture->Ptr());
+  // A missing texture binds nothing and still draws.
+  mark = Mark();
+  sprite.Draw(nullptr, 10, 10, 4, 4, 0);
+  EXPECT_TRUE(Since(mark, "dev_SetTexture").empty());
+  EXPECT_EQ(Since(mark, "dev_DrawPrimitiveUp").size(), 1u);
+  texture = nullptr;
+  sprite.Free();
+}
+
+TEST_F(Overlay, MessageShowsFor400StepsBeneathTheFlashAndTheCrosshair) {
+  entities::clsSprite sprite;
+  sprite.Init();
+  entities::clsConsole console;
+  console.Sprite = &sprite;
+  console.Init();
+  console.Print("Battery low");
+  EXPECT_EQ(console.MessageTimer(), 400);
+  int lit = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 96; ++x) lit += (console.MessagePixels()[y * 96 + x] >> 24) > 128;
+  EXPECT_GT(lit, 20) << "the text shows in the captured pixels";
+  EXPECT_EQ(console.MessagePixels()[0] >> 24, 0u) << "the ground stays clear";
+
+  // The message, then the crosshair: opacities 0.4 x 2 and 1 x 2.
+  size_t mark = Mark();
+  console.Draw();
+  std::vector<float> opacities;
+  for (const auto& c : Since(mark, "dev_SetPixelShaderConstantF")) opacities.push_back(c.floats[3]);
+  EXPECT_THAT(opacities, ElementsAre(2.0f, 2.0f, 0.8f, 2.0f));
+  for (int i = 0; i < 399; ++i) console.Update();
+  EXPECT_EQ(console.MessageTimer(), 1);
+  console.Print("Untrusted launcher");  // restarts the fade
+  EXPECT_EQ(console.MessageTimer(), 400);
+  for (int i = 0; i < 401; ++i) console.Update();
+  EXPECT_EQ(console.MessageTimer(), 0);
+  mark = Mark();
+  console.Draw();
+  EXPECT_EQ(Since(mark, "dev_DrawPrimitiveUp").size(), 3u) << "panels and crosshair only";
+  console.Free();
+  sprite.Free();
+}
+
+TEST_F(Overlay, FullBlastPoolGivesWayAndBlastsFadeOutIn12Steps) {
+  app::ResetRandomSeed();
+  entities::clsBlast blasts;
+  blasts.Init();
+  for (int i = 0; i < 256; ++i) blasts.Spawn({float(i), 0, 0}, {0, 1, 0}, 0.05f);
+  EXPECT_EQ(blasts.Count(), 256);
+  blasts.Spawn({1000, 0, 0}, {0, 0, 0}, 0);
+  EXPECT_EQ(blasts.Count(), 256);
+  EXPECT_EQ(blasts.Corner(0, 0).position.x, 255) << "the last blast filled place 0";
+  EXPECT_EQ(blasts.Corner(255, 3).position.x, 1000) << "the new one is last";
+  const auto& c = blasts.Corner(255, 0).corner;
+  EXPECT_FLOAT_EQ(c.z, 0.2f);
+  EXPECT_FLOAT_EQ(c.w, 2.0f);
+  blasts.Update();
+  EXPECT_FLOAT_EQ(blasts.Corner(1, 2).corner.z, 0.25f);
+  EXPECT_FLOAT_EQ(blasts.Corner(1, 2).corner.w, 1.92f);
+  EXPECT_FLOAT_EQ(blasts.Corner(1, 2).position.y, 1.0f);
+  for (int i = 0; i < 10; ++i) blasts.Update();
+  EXPECT_EQ(blasts.Count(), 256);
+  blasts.Update();
+  EXPECT_EQ(blasts.Count(), 0);
+
+  size_t mark = Mark();
+  blasts.Draw();
+  EXPECT_TRUE(Since(mark, "dev_DrawIndexedPrimitiveUp").empty()) << "nothing alive draws nothing";
+  EXPECT_EQ(Since(mark, "dev_SetVertexShaderConstantF")[0].args[2], 4);
+  blasts.Free();
+}
+
+TEST_F(Overlay, CloudsGrowFadeForTwoSecondsAndDrawWithTheShadowMap) {
+  entities::clsCloud clouds;
+  clouds.Init();
+  clouds.Spawn({1, 2, 3}, {0.01f, 0, 0});
+  clouds.Spawn({4, 5, 6}, {0, 0, 0});
+  for (int i = 0; i < 399; ++i) clouds.Update();
+  ASSERT_EQ(clouds.Count(), 2);
+  EXPECT_NEAR(clouds.Corner(0, 0).corner.z, 0.2f + 399 * 0.01f, 1e-3);
+  EXPECT_NEAR(clouds.Corner(0, 0).corner.w, 1.0f - 399 * 0.0025f, 1e-4);
+  size_t mark = Mark();
+  clouds.Draw();
+  auto draws = Since(mark, "dev_DrawIndexedPrimitiveUp");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(Since(mark, "dev_SetVertexShaderConstantF")[0].args[2], 16);
+  auto blend = Since(mark, "dev_SetRenderState");
+  EXPECT_EQ(blend.back().args[1], dx9::D3DRS_ZWRITEENABLE);
+  clouds.Update();
+  EXPECT_EQ(clouds.Count(), 0);
+  clouds.Free();
+}
+
+}  // namespace

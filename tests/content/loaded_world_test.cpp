@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -37,6 +39,7 @@ class LoadedWorld : public ::testing::Test {
     app::Links = {};
     // Never a real process or the main form here: the walks only watch the player.
     app::Links.KillProcessByName = [](const std::string&) { return true; };
+    app::Links.UnloadMain = [this] { ++unloads; };
     map.AddWallButton = [this](const std::array<world::MapVertex, 4>& v, std::int32_t link,
                                std::int32_t) {
       Vec3 c{0, 0, 0};
@@ -44,12 +47,18 @@ class LoadedWorld : public ::testing::Test {
       buttons.push_back({c, link});
     };
     map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
+    // From here the application directory is an empty folder, so that a fall out of the world
+    // starts no real sibling program.
+    char tmpl[] = "/tmp/tarvel-content-app-XXXXXX";
+    emptyAppDir = mkdtemp(tmpl);
+    platform::SetAppPathForTests(emptyAppDir);
   }
   void TearDown() override {
     map.Free();
     world::ResetWorldState();
     app::Links = {};
     platform::SetAppPathForTests("");
+    std::filesystem::remove_all(emptyAppDir);
   }
 
   // The player at the start point (or at p), settled on the floor.
@@ -84,6 +93,8 @@ class LoadedWorld : public ::testing::Test {
 
   world::clsMap map;
   std::vector<WallButton> buttons;
+  std::string emptyAppDir;
+  int unloads = 0;
 };
 
 TEST_F(LoadedWorld, SectorsLoadAndEveryOutlineTriangulatesFully) {
@@ -224,6 +235,9 @@ TEST_F(LoadedWorld, WalkingToTheNearestEdgeFallsOutOfTheWorld) {
   EXPECT_LT(app::PlayerPos.y, -16.0f)
       << "still at " << app::PlayerPos.x << ", " << app::PlayerPos.z;
   EXPECT_GT(app::PlayerPos.x, 256.0f);
+  EXPECT_EQ(unloads, 0);
+  app::MovePlayer();
+  EXPECT_EQ(unloads, 1) << "the application ends";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "content_reader.h"
 #include "dx9_vb/d3dx_math.h"
+#include "entities/clsItems.h"
 #include "world/MeshData.h"
 
 namespace {
@@ -32,12 +33,12 @@ struct MeshFile {
   std::vector<uint16_t> indices;
 };
 
-// The model as the items draw it: turned by 1.0 radian about y.
+// The model as the items draw it: turned by their fixed turn about y.
 MeshFile Placed() {
   world::MeshData read = ReadMesh();
   MeshFile m{{}, read.indices};
   dx9::Matrix r;
-  dx9::MatrixRotationY(r, 1.0f);
+  dx9::MatrixRotationY(r, entities::clsItems::ItemTurn);
   for (const auto& v : read.vertices) {
     MeshVertex placed{{}, {}, v.u, v.v};
     dx9::Vec3TransformNormal(placed.pos, {v.x, v.y, v.z}, r);

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/paths.h"
-#include "platform/start_program.h"
 #include "world/modWorld.h"
 
 namespace app {
@@ -44,7 +43,7 @@ void CorrectVelocity(dx9::Vec3& V, const dx9::Vec3& n) {
 
 void LeaveWorld() {
   if (Links.KillProcessByName) Links.KillProcessByName("TarvelContextMenu.exe");
-  platform::StartProgram(platform::ResolveAppPath("TarvelWallpaper"), {});
+  if (Links.StartProgram) Links.StartProgram(platform::ResolveAppPath("TarvelWallpaper"), {});
   if (Links.UnloadMain) Links.UnloadMain();
 }
 

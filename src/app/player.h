@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "desktop/modProcesses.h"
 #include "dx9_vb/d3dx_math.h"
+#include "platform/start_program.h"
 #include "render/device_setup.h"
 
 namespace app {
@@ -42,6 +44,9 @@ struct PlayerLinks {
   std::function<void()> PlayStart;      // the start sound, from its beginning
   // Ends the first running process of that image name (the process module's by default).
   std::function<bool(const std::string&)> KillProcessByName = desktop::KillProcessByName;
+  // Starts a program of the family (the platform's by default).
+  std::function<bool(const std::string&, const std::vector<std::string>&)> StartProgram =
+      platform::StartProgram;
   std::function<void()> UnloadMain;  // unload of the main form
 };
 extern PlayerLinks Links;

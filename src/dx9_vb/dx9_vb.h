@@ -18,7 +18,9 @@
 //   faces, v = 0 at the top of textures and render targets). One device at a time.
 // - trace: no drawing; every call is recorded with its arguments for tests (dx9_vb/trace.h).
 // The environment variable TARVEL_GRAPHICS (read at the first call) selects one: "gl" or
-// "trace". SelectBackend overrides it.
+// "trace". SelectBackend overrides it. TARVEL_GRAPHICS_NO_CLIP_CONTROL=1 (read at device
+// creation) makes the gl back end keep Direct3D's conventions as on a GL without
+// glClipControl (tests of that path).
 //
 // Device loss: GL never loses the device, so dev_TestCooperativeLevel reports D3D_OK. For tests
 // SimulateDeviceLoss makes it report D3DERR_DEVICELOST once and then D3DERR_DEVICENOTRESET until

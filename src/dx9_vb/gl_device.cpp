@@ -10,6 +10,7 @@
 // (see ClipEpilogue). Front faces: see gl_draw.cpp.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "dx9_vb/gl_driver.h"
@@ -132,7 +133,9 @@ bool GlDriver::CreateDevice(Object& dev, std::string* error) {
   glGenBuffers(1, &gl->streamIndices);
   glGenSamplers(kSamplerStages, gl->samplers.data());
   for (int i = 0; i < kSamplerStages; ++i) glBindSampler(GLuint(i), gl->samplers[i]);
-  gl->clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  const char* noClipControl = std::getenv("TARVEL_GRAPHICS_NO_CLIP_CONTROL");
+  gl->clipControl = (noClipControl == nullptr || std::strcmp(noClipControl, "1") != 0) &&
+                    (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
   if (gl->clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
       epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {

@@ -57,7 +57,13 @@ void GlDeviceTest::SetUp() {
   p.EnableAutoDepthStencil = 1;
   p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
   p.PresentationInterval = dx9::D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (GetParam()) {
+    unsetenv("TARVEL_GRAPHICS_NO_CLIP_CONTROL");
+  } else {
+    setenv("TARVEL_GRAPHICS_NO_CLIP_CONTROL", "1", 1);
+  }
   dx9::d3d_CreateDevice(d3d_, hwnd_, 0x42, &p, &dev_);
+  unsetenv("TARVEL_GRAPHICS_NO_CLIP_CONTROL");
   ASSERT_NE(dev_, 0u) << dx9::LastError();
   dx9::dev_Clear(dev_, dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
 }
@@ -160,5 +166,10 @@ std::string Hex(std::uint32_t color) {
   std::snprintf(text, sizeof text, "%08X", color);
   return text;
 }
+
+INSTANTIATE_TEST_SUITE_P(ClipControl, GlDeviceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithClipControl" : "WithoutClipControl";
+                         });
 
 }  // namespace gltest

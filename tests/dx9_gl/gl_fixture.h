@@ -15,7 +15,8 @@ namespace gltest {
 inline constexpr int kWidth = 64;
 inline constexpr int kHeight = 48;
 
-class GlDeviceTest : public ::testing::Test {
+// The parameter: whether the device may use glClipControl (false: the vertex-stage fallback).
+class GlDeviceTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override;
   void TearDown() override;

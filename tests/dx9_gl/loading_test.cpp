@@ -19,7 +19,7 @@ std::string TempPath(const std::string& name) {
   return "/tmp/tarvel-gl-" + std::to_string(getpid()) + "-" + name;
 }
 
-TEST_F(GlDeviceTest, ABmpNamedJpgLoadsTopRowFirstWithABoxFilteredChain) {
+TEST_P(GlDeviceTest, ABmpNamedJpgLoadsTopRowFirstWithABoxFilteredChain) {
   // 4 x 2 pixels: the left 2 x 2 block red and blue, the right one white and black.
   const unsigned char rgb[] = {255, 0, 0,   255, 0, 0,   255, 255, 255, 0, 0, 0,
                                0,   0, 255, 0,   0, 255, 255, 255, 255, 0, 0, 0};
@@ -58,7 +58,7 @@ TEST_F(GlDeviceTest, ABmpNamedJpgLoadsTopRowFirstWithABoxFilteredChain) {
   }
 }
 
-TEST_F(GlDeviceTest, PresentShowsThePictureUprightOnTheWindow) {
+TEST_P(GlDeviceTest, PresentShowsThePictureUprightOnTheWindow) {
   UsePositions();
   UseFlatColor(1, 0, 0);
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_CULLMODE, dx9::D3DCULL_NONE);
@@ -82,7 +82,7 @@ TEST_F(GlDeviceTest, PresentShowsThePictureUprightOnTheWindow) {
   stbi_image_free(shot);
 }
 
-TEST_F(GlDeviceTest, AResetKeepsManagedTexturesAndTheDeviceDrawsOn) {
+TEST_P(GlDeviceTest, AResetKeepsManagedTexturesAndTheDeviceDrawsOn) {
   dx9::Handle tex = 0, level = 0;
   dx9::dev_CreateTexture(dev_, 1, 1, 1, 0, dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED, &tex);
   Keep(tex, dx9::tex_Release);

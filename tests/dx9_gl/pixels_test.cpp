@@ -13,14 +13,14 @@ using Pixels = std::vector<std::uint32_t>;
 // Clip-space corners.
 constexpr float L = -1, R = 1, T = 1, B = -1;
 
-TEST_F(GlDeviceTest, ClearFillsTheBackBuffer) {
+TEST_P(GlDeviceTest, ClearFillsTheBackBuffer) {
   dx9::dev_Clear(dev_, dx9::D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0);
   Pixels p = BackBuffer();
   EXPECT_EQ(Pixel(p, 0, 0), 0xFF336699u);
   EXPECT_EQ(Pixel(p, kWidth - 1, kHeight - 1), 0xFF336699u);
 }
 
-TEST_F(GlDeviceTest, ATriangleInTheUpperLeftCornerShowsThereInItsColour) {
+TEST_P(GlDeviceTest, ATriangleInTheUpperLeftCornerShowsThereInItsColour) {
   UsePositions();
   UseFlatColor(1.0f, 0.5f, 0.0f);
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_CULLMODE, dx9::D3DCULL_NONE);
@@ -31,7 +31,7 @@ TEST_F(GlDeviceTest, ATriangleInTheUpperLeftCornerShowsThereInItsColour) {
   EXPECT_EQ(Pixel(p, 2, kHeight - 3), 0xFF000000u);           // lower left too
 }
 
-TEST_F(GlDeviceTest, CullModesRemoveTheWindingTheyName) {
+TEST_P(GlDeviceTest, CullModesRemoveTheWindingTheyName) {
   UsePositions();
   UseFlatColor(1, 1, 1);
   // On the screen (y down): top-left, top-right, bottom-left is clockwise.
@@ -56,7 +56,7 @@ TEST_F(GlDeviceTest, CullModesRemoveTheWindingTheyName) {
   }
 }
 
-TEST_F(GlDeviceTest, DepthRunsFromZeroToOne) {
+TEST_P(GlDeviceTest, DepthRunsFromZeroToOne) {
   UsePositions();
   UseFlatColor(0, 1, 0);
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_ZFUNC, dx9::D3DCMP_LESS);
@@ -78,7 +78,7 @@ TEST_F(GlDeviceTest, DepthRunsFromZeroToOne) {
   EXPECT_EQ(Pixel(BackBuffer(), 5, 5), 0xFF00FF00u);
 }
 
-TEST_F(GlDeviceTest, ADepthPrepassThenAnEqualPassLeavesNoPixelOut) {
+TEST_P(GlDeviceTest, ADepthPrepassThenAnEqualPassLeavesNoPixelOut) {
   UsePositions();
   // A slanted surface, so that depth differs across the screen, drawn by two shader pairs.
   const std::vector<float> slope = {L, T, 0.1f, R, T, 0.5f, L, B, 0.4f, R, B, 0.9f};
@@ -103,7 +103,7 @@ TEST_F(GlDeviceTest, ADepthPrepassThenAnEqualPassLeavesNoPixelOut) {
   EXPECT_EQ(red, 0);
 }
 
-TEST_F(GlDeviceTest, BlendPairsOfTheWorld) {
+TEST_P(GlDeviceTest, BlendPairsOfTheWorld) {
   UsePositions();
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_ZENABLE, 0);
   struct Case {
@@ -134,7 +134,7 @@ TEST_F(GlDeviceTest, BlendPairsOfTheWorld) {
   }
 }
 
-TEST_F(GlDeviceTest, AnR32FTargetClearedToOneReadsBackWhatWasDrawn) {
+TEST_P(GlDeviceTest, AnR32FTargetClearedToOneReadsBackWhatWasDrawn) {
   dx9::Handle shadow = 0, level0 = 0, depth = 0, back = 0, backDepth = 0;
   dx9::dev_CreateTexture(dev_, 32, 16, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_R32F,
                          dx9::D3DPOOL_DEFAULT, &shadow);
@@ -179,7 +179,7 @@ TEST_F(GlDeviceTest, AnR32FTargetClearedToOneReadsBackWhatWasDrawn) {
   dx9::dev_SetTexture(dev_, 0, 0);
 }
 
-TEST_F(GlDeviceTest, TheTopLeftTexelShowsAtTheTopLeft) {
+TEST_P(GlDeviceTest, TheTopLeftTexelShowsAtTheTopLeft) {
   dx9::Handle tex = 0, level = 0;
   dx9::dev_CreateTexture(dev_, 2, 2, 1, 0, dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED, &tex);
   Keep(tex, dx9::tex_Release);
@@ -200,7 +200,7 @@ TEST_F(GlDeviceTest, TheTopLeftTexelShowsAtTheTopLeft) {
   dx9::dev_SetTexture(dev_, 0, 0);
 }
 
-TEST_F(GlDeviceTest, UpStripAndIndexedUpDrawTheirHalves) {
+TEST_P(GlDeviceTest, UpStripAndIndexedUpDrawTheirHalves) {
   UsePositions();
   UseFlatColor(1, 0, 0);
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_CULLMODE, dx9::D3DCULL_NONE);
@@ -215,7 +215,7 @@ TEST_F(GlDeviceTest, UpStripAndIndexedUpDrawTheirHalves) {
   EXPECT_EQ(Pixel(p, 58, 24), 0xFF0000FFu);
 }
 
-TEST_F(GlDeviceTest, BufferDrawsFanAndIndexedWithBaseVertex) {
+TEST_P(GlDeviceTest, BufferDrawsFanAndIndexedWithBaseVertex) {
   UsePositions();
   UseFlatColor(0, 1, 1);
   dx9::dev_SetRenderState(dev_, dx9::D3DRS_CULLMODE, dx9::D3DCULL_NONE);
@@ -244,7 +244,7 @@ TEST_F(GlDeviceTest, BufferDrawsFanAndIndexedWithBaseVertex) {
   EXPECT_EQ(Pixel(p, 32, 40), 0xFF000000u);
 }
 
-TEST_F(GlDeviceTest, AShaderThatDoesNotCompileIsRefusedWithItsLog) {
+TEST_P(GlDeviceTest, AShaderThatDoesNotCompileIsRefusedWithItsLog) {
   const std::string text = "void main() {\n  oC0 = vec4(notDeclared);\n}\n";
   dx9::Handle ps = 0;
   dx9::dev_CreatePixelShader(dev_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),

@@ -135,3 +135,17 @@ TEST_F(DeviceSetup, StoreTransposedWritesColumnsIntoRegisters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceSetupDeathTest, NoDeviceAtAllEndsTheProgramWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        dx9::SelectBackend(dx9::Backend::Gl);
+        render::CreateGraphicsDevice(0);  // no SDL window behind handle 0
+      },
+      testing::ExitedWithCode(1), "no graphics device could be created.*not an SDL window");
+}
+
+}  // namespace

@@ -36,6 +36,10 @@ class clsLandScape {
   float HeightAt(float x, float z) const;
   // Normal of the cell under (x, z); N is left unchanged outside the terrain.
   void NormalAt(float x, float z, dx9::Vec3& N) const;
+  // Main pass (the map has bound the ground textures, the mask and the shadow map).
+  void Draw();
+  // Shadow pass (the shadow pass has bound its target and shaders).
+  void DrawShade();
 
   const LandVertex& GridAt(std::int32_t i, std::int32_t j) const { return Grid[i * Side + j]; }
   const std::vector<std::uint16_t>& GetIndices() const { return Indices; }

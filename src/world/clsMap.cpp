@@ -229,6 +229,8 @@ void clsMap::BuildWorld(const std::string& geometryPath) {
   UploadBatches();
   LoadVertexShaders();
   LoadPixelShaders();
+  StoreLightBlocks();
+  Sky = std::make_unique<clsSky>();
 }
 
 // Buffers for every batch with vertices; the staging copies are emptied after the upload.
@@ -333,6 +335,7 @@ void clsMap::Free() {
   MapZVS = nullptr;
   MapZPS = nullptr;
   MapDeclaration = nullptr;
+  Sky.reset();
 }
 
 }  // namespace world

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
 #include "render/wrappers.h"
 #include "world/MapTypes.h"
+#include "world/clsSky.h"
 
 namespace world {
 
@@ -40,6 +42,11 @@ class clsMap {
   float GetFloorHeight(const dx9::Vec3& P) const;
   // Releases everything the map holds.
   void Free();
+  // The fixed world for the main pass: sky, depth pre-pass, shading pass, buttons, terrain.
+  // Runs inside the scene with LightConstants uploaded.
+  void Draw();
+  // The map's geometry into the shadow map (the shadow pass has bound its target and shaders).
+  void DrawShade();
 
   render::Ref<render::Direct3DVertexDeclaration> MapDeclaration;
   render::Ref<render::Direct3DVertexShader9> MapVS;
@@ -65,6 +72,10 @@ class clsMap {
       AddWallButton;
   // The buttons' Free, called in the map's release order.
   std::function<void()> FreeButtons;
+  // The buttons' Draw, called by Draw with the button pictures bound.
+  std::function<void()> DrawButtons;
+  // Created at the end of the world build.
+  std::unique_ptr<clsSky> Sky;
 
   std::function<void()> OnLoadComplete;
   void LoadComplete() {
@@ -76,6 +87,8 @@ class clsMap {
   void BuildWorld(const std::string& geometryPath);
   void ReadGeometry(const std::string& geometryPath);
   void UploadBatches();
+  // The light and fog values into the shared constant blocks (c10, c11; pixel c0 .. c2).
+  void StoreLightBlocks();
   void LoadVertexShaders();
   void LoadPixelShaders();
   void AppendToBatch(const MapVertex* vertices, std::size_t n, const std::uint16_t* indices,

@@ -93,7 +93,7 @@ TEST_F(WorldDevice, BatchesAreUploadedAndTheirStagingEmptied) {
     EXPECT_EQ(b.PrimitiveCount, 12);
   }
   const auto vbs = dx9::trace::CallsNamed("dev_CreateVertexBuffer");
-  ASSERT_EQ(vbs.size(), 2u);
+  ASSERT_EQ(vbs.size(), 3u);  // the two batches, then the sky's dome
   EXPECT_EQ(vbs[0].args[1], 24 * 56);
   EXPECT_EQ(vbs[0].args[2], 0);  // usage
   EXPECT_EQ(vbs[0].args[3], dx9::D3DFVF_XYZ);
@@ -102,7 +102,7 @@ TEST_F(WorldDevice, BatchesAreUploadedAndTheirStagingEmptied) {
   ASSERT_EQ(ibs.size(), 2u);
   EXPECT_EQ(ibs[0].args[1], 36 * 2);
   EXPECT_EQ(ibs[0].args[3], dx9::D3DFMT_INDEX16);
-  EXPECT_EQ(dx9::trace::CallsNamed("vb_SetData").size(), 2u);
+  EXPECT_EQ(dx9::trace::CallsNamed("vb_SetData").size(), 3u);
   EXPECT_EQ(dx9::trace::CallsNamed("ib_SetData").size(), 2u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(WorldDevice, MapDeclarationAndShaders) {
   dir.Write("3DEngine/Maps/t.map", "");
   map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
   const auto decls = dx9::trace::CallsNamed("dev_CreateVertexDeclaration");
-  ASSERT_EQ(decls.size(), 1u);
+  ASSERT_EQ(decls.size(), 2u);  // the map's, then the sky's
   // Per element: stream, offset, type, method, usage, usage index.
   const std::vector<double> expected = {0, 0, 2, 0, 0,  0, 0, 12, 1, 0, 5,  0, 0, 20, 2,
                                         0, 6, 0, 0, 32, 2, 0, 7,  0, 0, 44, 2, 0, 3,  0};
@@ -145,13 +145,14 @@ TEST_F(WorldDevice, TerrainBuffersDeclarationAndShaders) {
   EXPECT_TRUE(land.LandVS);
   EXPECT_TRUE(land.LandPS);
   const auto vb = dx9::trace::CallsNamed("dev_CreateVertexBuffer");
-  ASSERT_EQ(vb.size(), 1u);
+  ASSERT_EQ(vb.size(), 2u);  // the terrain's, then the sky's 66 dome vertices
   EXPECT_EQ(vb[0].args[1], 16641 * 24);
+  EXPECT_EQ(vb[1].args[1], 66 * 12);
   const auto ib = dx9::trace::CallsNamed("dev_CreateIndexBuffer");
   ASSERT_EQ(ib.size(), 1u);
   EXPECT_EQ(ib[0].args[1], 98304 * 2);
   const auto decl = dx9::trace::CallsNamed("dev_CreateVertexDeclaration");
-  ASSERT_EQ(decl.size(), 2u);  // the terrain's, then the map's
+  ASSERT_EQ(decl.size(), 3u);  // the terrain's, the map's, then the sky's
   EXPECT_EQ(std::vector<double>(decl[0].args.begin() + 1, decl[0].args.end() - 1),
             (std::vector<double>{0, 0, 2, 0, 0, 0, 0, 12, 2, 0, 3, 0}));
 }
@@ -174,7 +175,9 @@ TEST_F(WorldDevice, FreeReleasesInItsOrder) {
   EXPECT_THAT(releases,
               ElementsAre("ps_Release", "vs_Release", "decl_Release", "vb_Release", "ib_Release",
                           "vb_Release", "ib_Release", "tex_Release", "tex_Release", "vs_Release",
-                          "ps_Release", "vs_Release", "ps_Release", "decl_Release"));
+                          "ps_Release", "vs_Release", "ps_Release", "decl_Release",
+                          // the sky last (no shader files here, so no sky shaders)
+                          "decl_Release", "vb_Release"));
   EXPECT_EQ(buttonsFreed, static_cast<int>(before) + 5);  // after the terrain's five
 }
 

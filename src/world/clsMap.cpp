@@ -22,6 +22,8 @@ constexpr float NoFloor = -999999.0f;
 constexpr std::size_t MaxMapFileBytes = 1u << 20;
 // The smallest sector record: six 16-bit fields and the vertex count.
 constexpr std::size_t MinSectorRecord = 16;
+// A geometry file is a few kilobytes to a few megabytes; the rest of a larger one is not read.
+constexpr std::size_t MaxGeometryFileBytes = 16u << 20;
 
 std::string LowerAscii(std::string s) {
   for (char& c : s) {
@@ -134,7 +136,7 @@ void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
   } else if (key == "tex") {
     if (Slot < 0) return;
     TexScale[Slot] = static_cast<float>(ReadNumber(value) * 0.01 / 8);
-    TexAnchor[Slot] = value.back() == 'a' ? 1 : 0;
+    TexAnchor[Slot] = !value.empty() && value.back() == 'a' ? 1 : 0;
   } else if (key == "sunpos") {
     SunPosition = ReadThreeNumbers(value);
   } else if (key == "ambient") {
@@ -155,9 +157,8 @@ void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
 }
 
 void clsMap::ReadGeometry(const std::string& geometryPath) {
-  ByteReader nf = ByteReader::FromFile(geometryPath);
+  ByteReader nf = ByteReader::FromFile(geometryPath, MaxGeometryFileBytes);
   std::size_t count = nf.Count(nf.I32(), MinSectorRecord);
-  Sectors.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     Sectors.emplace_back();
     SectorCount = static_cast<std::int32_t>(Sectors.size());

@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include "app/shared_state.h"
+#include "desktop/clsDesktopShell.h"
+#include "entities/clsItems.h"
 #include "platform/desktop_folders.h"
+#include "platform/paths.h"
 
 namespace desktop {
 
@@ -32,6 +36,47 @@ void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path) {
 
 std::string IconPictureName(int n) {
   return "icon" + std::to_string(n) + ".jpg";
+}
+
+bool CheckDesktopIcons(std::string& DesktopSignature, entities::clsItems& items,
+                       platform::PictureBox& canvas) {
+  clsDesktopShell shell;
+  std::vector<std::string> listA = shell.ListFolder(shell.GetSpecialFolderPath(16));
+  std::vector<std::string> listB = shell.ListFolder(shell.GetSpecialFolderPath(25));
+  std::string signature = DesktopSignatureOf(listA, listB);
+  if (signature == DesktopSignature) return false;
+  DesktopSignature = signature;
+  const bool wasActive = app::WorldActive;
+  app::WorldActive = true;
+  RebuildIcons(items, canvas);
+  app::WorldActive = wasActive;
+  return true;
+}
+
+void RebuildIcons(entities::clsItems& items, platform::PictureBox& canvas) {
+  clsDesktopShell shell;
+  std::vector<std::string> entries = shell.ListFolder(shell.GetSpecialFolderPath(16));
+  for (std::string& path : shell.ListFolder(shell.GetSpecialFolderPath(25)))
+    entries.push_back(std::move(path));
+  items.Clear();
+  float x = kGridFirstX, y = 0;
+  int n = 0;
+  for (const std::string& path : entries) {
+    ComposeIconPicture(canvas, path);
+    const std::string image = IconPictureName(n);
+    canvas.SaveBitmap(
+        platform::WritablePath("3DEngine\\Meshes\\" + image, platform::WriteArea::Cache));
+    world::MapPoint point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(kGridZ),
+                          static_cast<std::int16_t>(y), 1, 0};
+    items.Add(point, "medkit.mesh", image, path);
+    ++n;
+    x += kGridStep;
+    if (x > kGridLastX) {
+      x = kGridFirstX;
+      y += kGridStep;
+      if (y > kGridLastY) break;  // the grid is full
+    }
+  }
 }
 
 }  // namespace desktop

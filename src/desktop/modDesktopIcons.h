@@ -6,6 +6,10 @@
 
 #include "platform/picture.h"
 
+namespace entities {
+class clsItems;
+}
+
 namespace desktop {
 
 // The icon grid: 9 columns from x 190 to 230, 4 rows from y 0 to 15, all at z 110.
@@ -26,6 +30,18 @@ std::string CaptionOf(const std::string& path);
 
 // Composes an entry's picture on the canvas: cleared, the icon at the top-left, the caption.
 void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path);
+
+// The change check of the icon timer: lists both desktop folders and compares the signature
+// of their creation times with DesktopSignature; when it differs, stores it and rebuilds the
+// icons with the world active for the rebuild (WorldActive is put back after). True when it
+// rebuilt.
+bool CheckDesktopIcons(std::string& DesktopSignature, entities::clsItems& items,
+                       platform::PictureBox& canvas);
+
+// Empties the item collection and adds one icon item per entry of the user's desktop, then of
+// the shared desktop, on the 9 x 4 grid (at most 36), each with its picture written as
+// "icon" & n & ".jpg" in the meshes folder (a bitmap, whatever the name says).
+void RebuildIcons(entities::clsItems& items, platform::PictureBox& canvas);
 
 // The image name of picture n: "icon" & n & ".jpg" (in the meshes folder).
 std::string IconPictureName(int n);

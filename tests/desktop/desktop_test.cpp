@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
+#include "entities/clsItems.h"
 #include "platform/desktop_folders.h"
 #include "platform/launch.h"
+#include "platform/paths.h"
 #include "platform/picture.h"
 #include "support/process.h"
 #include "support/xserver.h"
@@ -39,6 +42,16 @@ struct Session {
     x = std::make_unique<testsupport::XServer>(false, 320, 240);
     x->Export();
     platform::SetSharedDesktopFolderForTests(home + "/shared");
+    // The default application for text files, written before GIO first reads its database:
+    // it records the path it was given.
+    std::string opener = home + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << home << "/opened-with\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    std::ofstream(home + "/data/applications/test-opener.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
+        << " %f\nMimeType=text/plain;\n";
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\ntext/plain=test-opener.desktop\n";
   }
   ~Session() { fs::remove_all(home); }
 };
@@ -68,6 +81,7 @@ TEST(DesktopShell, FoldersResolveThroughUserDirs) {
   std::ofstream(S().home + "/config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
   EXPECT_EQ(shell.GetSpecialFolderPath(16), S().home + "/Bureau");
   fs::remove(S().home + "/config/user-dirs.dirs");
+  EXPECT_EQ(shell.GetSpecialFolderPath(16), S().home + "/Desktop");
 }
 
 TEST(DesktopShell, ListsSubfoldersFirstInFileManagerOrderWithoutIniFiles) {
@@ -211,15 +225,7 @@ TEST(Launch, OnlyTrustedLaunchersRun) {
 
 TEST(Launch, DocumentOpensWithItsDefaultApplicationGettingTheExactPath) {
   std::string d = Folder("open");
-  std::string got = d + "/opened-with";
-  std::string opener = d + "/opener.sh";
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << got << "\"\n";
-  fs::permissions(opener, fs::perms::owner_all);
-  std::ofstream(S().home + "/data/applications/test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
-      << " %f\nMimeType=text/plain;\n";
-  std::ofstream(S().home + "/config/mimeapps.list")
-      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  std::string got = S().home + "/opened-with";
   std::string doc = d + "/a b \"q\"; $(touch pwned).txt";
   Touch(doc);
   EXPECT_EQ(platform::OpenWithDefault(doc), platform::LaunchResult::Started);
@@ -233,6 +239,73 @@ TEST(Launch, DocumentOpensWithItsDefaultApplicationGettingTheExactPath) {
   EXPECT_EQ(arrived, doc);
   EXPECT_FALSE(fs::exists(d + "/pwned"));
   EXPECT_EQ(platform::OpenWithDefault(d + "/missing.txt"), platform::LaunchResult::Failed);
+}
+
+// The user's and the shared desktop folders emptied, for a rebuild test.
+struct Desktops {
+  std::string user = S().home + "/Desktop", shared = S().home + "/shared";
+  std::string app = S().home + "/app";
+  Desktops() {
+    for (const auto& d : {user, shared, app}) {
+      fs::remove_all(d);
+      fs::create_directories(d);
+    }
+    platform::SetAppPathForTests(app);
+  }
+  ~Desktops() { platform::SetAppPathForTests(""); }
+};
+
+TEST(RebuildIcons, AtMost36ItemsOnTheGridFromTheUsersDesktopFirst) {
+  Desktops desk;
+  char name[32];
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(name, sizeof name, "/entry%02d.txt", i);
+    Touch(desk.user + name);
+  }
+  for (int i = 0; i < 5; ++i) Touch(desk.shared + "/shared" + std::to_string(i) + ".txt");
+  entities::clsItems items;
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  std::string signature;
+  app::WorldActive = false;
+  ASSERT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_FALSE(app::WorldActive) << "put back after the rebuild";
+  ASSERT_EQ(items.Count, 36);
+  for (int n = 0; n < 36; ++n) {
+    std::snprintf(name, sizeof name, "/entry%02d.txt", n);
+    EXPECT_EQ(items.Targets[n], desk.user + name);
+    EXPECT_EQ(items.Items[n].basePos.x, 190 + 5 * (n % 9)) << n;
+    EXPECT_EQ(items.Items[n].basePos.z, 110);
+  }
+  // The 10th item starts the second row: 5 units higher than the first.
+  EXPECT_EQ(items.Items[9].basePos.x, 190);
+  EXPECT_FLOAT_EQ(items.Items[9].basePos.y - items.Items[0].basePos.y, 5);
+  // Every picture decodes, and the same check again rebuilds nothing.
+  int w = 0, h = 0, c = 0;
+  unsigned char* px = stbi_load((desk.app + "/3DEngine/Meshes/icon35.jpg").c_str(), &w, &h, &c, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w * 100 + h, 34 * 100 + 52);
+  stbi_image_free(px);
+  EXPECT_FALSE(fs::exists(desk.app + "/3DEngine/Meshes/icon36.jpg"));
+  EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
+}
+
+TEST(RebuildIcons, OnlyIniFilesGiveNoItemsAndNoRebuild) {
+  Desktops desk;
+  Touch(desk.user + "/desktop.ini");
+  Touch(desk.shared + "/Desktop.INI");
+  entities::clsItems items;
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  std::string signature;
+  EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_EQ(items.Count, 0);
+  // A subfolder does not change the signature either, but a rebuild shows it first.
+  fs::create_directories(desk.user + "/Projects");
+  EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
+  Touch(desk.user + "/notes.txt");
+  EXPECT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  ASSERT_EQ(items.Count, 2);
+  EXPECT_EQ(items.Targets[0], desk.user + "/Projects");
+  EXPECT_EQ(items.Targets[1], desk.user + "/notes.txt");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Desktop folders through GLib's user directories, listings sorted with GLib's file-name
+// Desktop folders from xdg-user-dirs' settings, listings sorted with GLib's file-name
 // collation, creation times through statx.
 #include "platform/desktop_folders.h"
 
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 namespace platform {
 
@@ -45,16 +47,38 @@ std::vector<std::string> List(const std::string& folder, bool folders) {
   return paths;
 }
 
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] == '/' ? home : g_get_home_dir();
+}
+
+// XDG_DESKTOP_DIR from user-dirs.dirs, read anew on every call ("$HOME/..." or an absolute
+// path, as xdg-user-dirs writes it); ~/Desktop when the file or the line is missing.
+std::string UserDesktopFolder() {
+  const std::string home = Home();
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string file =
+      (config != nullptr && config[0] == '/' ? std::string(config) : home + "/.config") +
+      "/user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DESKTOP_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') return value;
+  }
+  return home + "/Desktop";
+}
+
 }  // namespace
 
 std::string SpecialFolderPath(int folder) {
   if (folder == CSIDL_COMMON_DESKTOPDIRECTORY)
     return SharedOverride().empty() ? kSharedDesktopFolder : SharedOverride();
   if (folder != CSIDL_DESKTOPDIRECTORY) return "";
-  g_reload_user_special_dirs_cache();  // HOME or user-dirs.dirs may have changed
-  const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
-  if (desktop != nullptr) return desktop;
-  return std::string(g_get_home_dir()) + "/Desktop";
+  return UserDesktopFolder();
 }
 
 void SetSharedDesktopFolderForTests(const std::string& path) {

@@ -65,12 +65,14 @@ void clsConsole::Print(const std::string& text) {
   if (!picMSG) return;
   picMSG->Cls();
   picMSG->DrawText(text, kTextLeft, 0, kMessageWidth, kMessageHeight, kMessageFont);
-  // The capture: the text's brightness is its opacity, so the black ground stays clear.
+  // The capture: the text's brightness is its opacity over the text colour, so the black
+  // ground stays clear and the letters' edges do not darken what lies behind them.
   platform::Picture image = picMSG->Image();
+  const std::uint32_t ink = picMSG->ForeColor() & 0x00FFFFFFu;
   for (size_t i = 0; i < image.argb.size(); ++i) {
     std::uint32_t p = image.argb[i] & 0x00FFFFFFu;
     std::uint32_t a = std::max({p >> 16, (p >> 8) & 0xFF, p & 0xFF});
-    pixels[i] = a << 24 | p;
+    pixels[i] = a << 24 | ink;
   }
   if (MessageSurface) {
     RECT rect{0, 0, kMessageWidth, kMessageHeight};

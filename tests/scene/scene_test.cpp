@@ -11,7 +11,9 @@
 #include "app/shared_state.h"
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsConsole.h"
 #include "entities/clsShadow.h"
+#include "entities/clsSprite.h"
 #include "platform/paths.h"
 #include "platform/sdl_windows.h"
 #include "render/device_setup.h"
@@ -23,84 +25,154 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
-TEST(Scene, ShippedWorldFromTheStartShowsSkyAboveAndGroundBelow) {
-  testsupport::XServer x(false, kWidth, kHeight);
-  ASSERT_TRUE(x.Ok());
-  x.Export();
-  ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
-  ASSERT_TRUE(dx9::SelectBackend(dx9::Backend::Gl));
-  SDL_Window* window =
-      SDL_CreateWindow("scene", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  platform::HWND hwnd = platform::RegisterSdlWindow(window);
-  platform::SetAppPathForTests(TARVEL_BIN_DIR);
-  app::ScreenWidth = kWidth;
-  app::ScreenHeight = kHeight;
-  app::WorldActive = false;
-  render::CreateGraphicsDevice(hwnd);
-  ASSERT_NE(render::Device, nullptr) << dx9::LastError();
+// The shipped world on a GL device from the start point, with the console and the HUD.
+class Scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Ok());
+    x.Export();
+    ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
+    ASSERT_TRUE(dx9::SelectBackend(dx9::Backend::Gl));
+    window =
+        SDL_CreateWindow("scene", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    hwnd = platform::RegisterSdlWindow(window);
+    platform::SetAppPathForTests(TARVEL_BIN_DIR);
+    app::ScreenWidth = kWidth;
+    app::ScreenHeight = kHeight;
+    app::WorldActive = false;
+    render::CreateGraphicsDevice(hwnd);
+    ASSERT_NE(render::Device, nullptr) << dx9::LastError();
+    world::ResetWorldState();
+    map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
+    ASSERT_GT(world::SectorCount, 0);
+    app::ResetPlayer();
+    app::UpdateCamera();
+    shadow.Init();
+    sprite.Init();
+    console.Sprite = &sprite;
+    console.Init();
+  }
+  void TearDown() override {
+    console.Free();
+    sprite.Free();
+    shadow.Free();
+    map.Free();
+    world::ResetWorldState();
+    render::DepthPrepass = true;
+    render::ReleaseGraphics();
+    platform::UnregisterSdlWindow(hwnd);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    platform::SetAppPathForTests("");
+    EXPECT_TRUE(dx9::trace::Errors().empty());
+  }
 
-  world::ResetWorldState();
-  world::clsMap map;
-  map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
-  ASSERT_GT(world::SectorCount, 0);
-  app::ResetPlayer();
-  app::UpdateCamera();
-  entities::clsShadow shadow;
-  shadow.Init();
-
-  const auto& device = render::Device;
-  shadow.BeginPass();
-  map.DrawShade();
-  if (world::Landscape) world::Landscape->DrawShade();
-  shadow.EndPass();
-  device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-  ASSERT_TRUE(device->BeginScene());
-  device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
-  map.Draw();
-  device->EndScene();
-
-  dx9::SurfacePixels shot;
-  {
+  // One frame as the frame loop draws it; returns the back buffer (0xAARRGGBB, top row first).
+  std::vector<std::uint32_t> Frame(bool shadows, bool hud) {
+    const auto& device = render::Device;
+    shadow.BeginPass();
+    if (shadows) {
+      map.DrawShade();
+      if (world::Landscape) world::Landscape->DrawShade();
+    }
+    shadow.EndPass();
+    device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->BeginScene();
+    device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
+    map.Draw();
+    if (hud) console.Draw();
+    device->EndScene();
+    dx9::SurfacePixels shot;
     auto target = device->GetRenderTarget(0);
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(dx9::surf_ReadPixels(target->Ptr(), &shot));
+    if (target) dx9::surf_ReadPixels(target->Ptr(), &shot);
+    device->Present();
+    return shot.argb;
   }
-  device->Present();
-  ASSERT_EQ(shot.argb.size(), size_t(kWidth) * kHeight);
-  std::vector<unsigned char> rgb(shot.argb.size() * 3);
-  for (size_t i = 0; i < shot.argb.size(); ++i) {
-    rgb[i * 3] = (shot.argb[i] >> 16) & 0xFF;
-    rgb[i * 3 + 1] = (shot.argb[i] >> 8) & 0xFF;
-    rgb[i * 3 + 2] = shot.argb[i] & 0xFF;
-  }
-  stbi_write_png(TARVEL_BIN_DIR "/../scene.png", kWidth, kHeight, 3, rgb.data(), kWidth * 3);
 
-  auto channel = [&](int x, int y, int shift) {
-    return int((shot.argb[y * kWidth + x] >> shift) & 0xFF);
-  };
-  // The top row is sky: bluer than red. The bottom row is lit ground, not sky.
+  static void Save(const std::vector<std::uint32_t>& argb, const char* name) {
+    std::vector<unsigned char> rgb(argb.size() * 3);
+    for (size_t i = 0; i < argb.size(); ++i) {
+      rgb[i * 3] = (argb[i] >> 16) & 0xFF;
+      rgb[i * 3 + 1] = (argb[i] >> 8) & 0xFF;
+      rgb[i * 3 + 2] = argb[i] & 0xFF;
+    }
+    std::string path = std::string(TARVEL_BIN_DIR "/../") + name;
+    stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
+  }
+  static int Channel(std::uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+  static int Luma(std::uint32_t p) { return Channel(p, 16) + Channel(p, 8) + Channel(p, 0); }
+
+  testsupport::XServer x{false, kWidth, kHeight};
+  SDL_Window* window = nullptr;
+  platform::HWND hwnd = 0;
+  world::clsMap map;
+  entities::clsShadow shadow;
+  entities::clsSprite sprite;
+  entities::clsConsole console;
+};
+
+TEST_F(Scene, StartViewShowsSkyAboveGroundBelowAndTheHud) {
+  console.Print("Welcome");
+  auto shot = Frame(true, true);
+  ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+  Save(shot, "scene.png");
+  auto at = [&](int xx, int yy) { return shot[size_t(yy) * kWidth + xx]; };
   int topBlue = 0, topRed = 0, bottomBlue = 0, bottomGreen = 0;
   std::set<std::uint32_t> colours;
   for (int xx = 0; xx < kWidth; ++xx) {
-    topBlue += channel(xx, 0, 0);
-    topRed += channel(xx, 0, 16);
-    bottomBlue += channel(xx, kHeight - 1, 0);
-    bottomGreen += channel(xx, kHeight - 1, 8);
-    for (int yy = 0; yy < kHeight; yy += 4) colours.insert(shot.argb[yy * kWidth + xx] & 0xF0F0F0);
+    topBlue += Channel(at(xx, 0), 0);
+    topRed += Channel(at(xx, 0), 16);
+    bottomBlue += Channel(at(xx, kHeight - 1), 0);
+    bottomGreen += Channel(at(xx, kHeight - 1), 8);
+    for (int yy = 0; yy < kHeight; yy += 4) colours.insert(at(xx, yy) & 0xF0F0F0);
   }
   EXPECT_GT(topBlue, topRed) << "sky at the top";
   EXPECT_GT(bottomGreen, bottomBlue) << "grass at the bottom";
   EXPECT_GT(colours.size(), 40u) << "a picture, not a flat fill";
-  EXPECT_TRUE(dx9::trace::Errors().empty()) << dx9::trace::Errors().front();
 
-  shadow.Free();
-  map.Free();
-  world::ResetWorldState();
-  render::ReleaseGraphics();
-  platform::UnregisterSdlWindow(hwnd);
-  SDL_DestroyWindow(window);
-  platform::SetAppPathForTests("");
+  // The HUD: the same frame without it differs at the crosshair and at the message.
+  auto bare = Frame(true, false);
+  int crosshair = 0, message = 0;
+  for (int yy = kHeight / 2 - 8; yy < kHeight / 2 + 8; ++yy)
+    for (int xx = kWidth / 2 - 8; xx < kWidth / 2 + 8; ++xx)
+      crosshair += std::abs(Luma(at(xx, yy)) - Luma(bare[size_t(yy) * kWidth + xx])) > 30;
+  for (int yy = kHeight / 2 - 64 - 16; yy < kHeight / 2 - 64 + 16; ++yy)
+    for (int xx = kWidth / 2 - 128; xx < kWidth / 2 + 128; ++xx)
+      message += std::abs(Luma(at(xx, yy)) - Luma(bare[size_t(yy) * kWidth + xx])) > 30;
+  EXPECT_GT(crosshair, 10) << "the crosshair in the middle";
+  EXPECT_GT(message, 20) << "the printed message above it";
+  // After 2 s of steps the message is gone.
+  for (int i = 0; i < 400; ++i) console.Update();
+  auto faded = Frame(true, true);
+  int left = 0;
+  for (int yy = kHeight / 2 - 64 - 16; yy < kHeight / 2 - 64 + 16; ++yy)
+    for (int xx = kWidth / 2 - 128; xx < kWidth / 2 + 128; ++xx)
+      left += std::abs(Luma(faded[size_t(yy) * kWidth + xx]) -
+                       Luma(bare[size_t(yy) * kWidth + xx])) > 30;
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(Scene, BlocksCastShadowsThatOnlyDarken) {
+  auto lit = Frame(false, false);  // the shadow map cleared to far: nothing in shadow
+  auto shaded = Frame(true, false);
+  int darker = 0, brighter = 0;
+  for (size_t i = 0; i < lit.size(); ++i) {
+    int d = Luma(lit[i]) - Luma(shaded[i]);
+    darker += d > 30;
+    brighter += d < -6;
+  }
+  Save(shaded, "scene-shadows.png");
+  EXPECT_GT(darker, 200) << "shadows fall somewhere in view";
+  EXPECT_EQ(brighter, 0) << "a shadow never brightens";
+}
+
+TEST_F(Scene, DepthPrePassLeavesNoHoles) {
+  auto with = Frame(true, false);
+  render::DepthPrepass = false;
+  auto without = Frame(true, false);
+  int differ = 0;
+  for (size_t i = 0; i < with.size(); ++i) differ += std::abs(Luma(with[i]) - Luma(without[i])) > 6;
+  EXPECT_EQ(differ, 0) << "every pixel of the shading pass passed EQUAL against the pre-pass";
 }
 
 }  // namespace

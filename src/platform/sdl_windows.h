@@ -4,6 +4,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
+
 #include "platform/types.h"
 
 namespace platform {
@@ -15,5 +17,11 @@ HWND RegisterSdlWindow(SDL_Window* window);
 void UnregisterSdlWindow(HWND hwnd);
 // The SDL window behind an HWND of ours, or nullptr.
 SDL_Window* SdlWindowOf(HWND hwnd);
+
+// Observers of the SDL events the forms' pump takes from SDL's queue (controllers, wheel,
+// windows): each sees every event before the form it belongs to handles it.
+void AddSdlEventObserver(std::function<void(const SDL_Event&)> observer);
+// Calls every observer with the event (the forms' pump does this for each event).
+void NotifySdlEventObservers(const SDL_Event& event);
 
 }  // namespace platform

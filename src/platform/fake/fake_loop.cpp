@@ -1,6 +1,8 @@
 // The virtual-clock message loop used by unit tests.
 #include "platform/fake/fake_loop.h"
 
+#include "platform/fake/fake_log.h"
+
 namespace platform::fake {
 
 FakeLoop::FakeLoop() {
@@ -11,10 +13,12 @@ FakeLoop::~FakeLoop() {
 }
 
 std::uintptr_t FakeLoop::SetTimer(std::uint32_t elapseMs, TIMERPROC proc) {
+  Record("SetTimer " + std::to_string(elapseMs));
   return timers_.Add(elapseMs, proc, nowNs_);
 }
 
 bool FakeLoop::KillTimer(std::uintptr_t id) {
+  Record("KillTimer");
   return timers_.Remove(id);
 }
 

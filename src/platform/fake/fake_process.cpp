@@ -1,0 +1,35 @@
+// The in-memory process and shell.
+#include "platform/fake/fake_process.h"
+
+#include "platform/fake/fake_log.h"
+
+namespace platform::fake {
+
+FakeProcess::FakeProcess() {
+  UseProcessBackend(this);
+}
+FakeProcess::~FakeProcess() {
+  UseProcessBackend(nullptr);
+}
+
+void FakeProcess::ExitProcess(unsigned exitCode) {
+  exits.push_back(exitCode);
+  Record("ExitProcess " + std::to_string(exitCode));
+}
+
+FakeShell::FakeShell() {
+  UseShellBackend(this);
+}
+FakeShell::~FakeShell() {
+  UseShellBackend(nullptr);
+}
+
+std::intptr_t FakeShell::ShellExecuteA(HWND, const std::string& operation, const std::string& file,
+                                       const std::string& parameters, const std::string& directory,
+                                       int showCmd) {
+  calls.push_back(ShellCall{operation, file, parameters, directory, showCmd});
+  Record("ShellExecuteA " + operation + " " + parameters);
+  return result;
+}
+
+}  // namespace platform::fake

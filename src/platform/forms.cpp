@@ -1,0 +1,33 @@
+// The form calls, forwarded to the back end in use.
+#include "platform/forms.h"
+
+#include "platform/linux/linux_backends.h"
+
+namespace platform {
+
+namespace {
+FormBackend* installed = nullptr;
+}
+
+FormBackend& Forms() {
+  return installed != nullptr ? *installed : LinuxForms();
+}
+void UseFormBackend(FormBackend* backend) {
+  installed = backend;
+}
+
+HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width, int height,
+                FormEvents events) {
+  return Forms().CreateForm(kind, caption, x, y, width, height, std::move(events));
+}
+bool ShowForm(HWND form) {
+  return form != 0 && Forms().ShowForm(form);
+}
+bool PaintForm(HWND form, const FormPicture& picture) {
+  return form != 0 && Forms().PaintForm(form, picture);
+}
+void DestroyForm(HWND form) {
+  if (form != 0) Forms().DestroyForm(form);
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// The program's own windows (forms): created hidden, shown, painted from a simple picture
+// description, destroyed; their mouse and close events delivered on the message loop.
+// Back ends: linux (SDL windows with OpenGL, registered as in platform/sdl_windows.h, so the
+// graphics layer can use the main window; Cairo and Pango paint pictures) and fake
+// (platform/fake/fake_forms.h).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+enum class FormKind {
+  Splash,  // a small fixed window without decoration
+  Main,    // borderless, below every other window, on every workspace, in no task list
+};
+
+// Mouse buttons as the forms report them.
+inline constexpr int vbLeftButton = 1;
+inline constexpr int vbRightButton = 2;
+inline constexpr int vbMiddleButton = 4;
+// Shift states.
+inline constexpr int vbShiftMask = 1;
+inline constexpr int vbCtrlMask = 2;
+inline constexpr int vbAltMask = 4;
+
+struct FormEvents {
+  // Button, shift state, position in the window's pixels. A left press that completes a
+  // double click raises DblClick instead of MouseDown (its release still raises MouseUp).
+  std::function<void(int button, int shift, int x, int y)> MouseDown;
+  std::function<void(int button, int shift, int x, int y)> MouseUp;
+  std::function<void()> DblClick;
+  // The window manager asked the window to close; for the main form also the session asking
+  // the program to end (SIGTERM, SIGINT, SIGHUP).
+  std::function<void()> Close;
+};
+
+// Colours are 0xRRGGBB.
+struct FormLabel {
+  std::string text;
+  int x = 0, y = 0, width = 0;
+  int fontPixels = 12;
+  bool bold = false;
+  std::uint32_t colour = 0;
+};
+struct FormBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::uint32_t colour = 0;
+  bool filled = true;  // false: a one-pixel outline
+};
+// Painted in order: background, boxes, labels.
+struct FormPicture {
+  std::uint32_t background = 0xFFFFFF;
+  std::vector<FormBox> boxes;
+  std::vector<FormLabel> labels;
+};
+
+class FormBackend {
+ public:
+  virtual ~FormBackend() = default;
+  virtual HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width,
+                          int height, FormEvents events) = 0;
+  virtual bool ShowForm(HWND form) = 0;
+  virtual bool PaintForm(HWND form, const FormPicture& picture) = 0;
+  virtual void DestroyForm(HWND form) = 0;
+};
+
+FormBackend& Forms();
+// Installs a back end (tests); nullptr returns to the linux one.
+void UseFormBackend(FormBackend* backend);
+
+// Creates a hidden form at (x, y) of width x height pixels; 0 when no window can be made.
+HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width, int height,
+                FormEvents events);
+// Maps the form (without giving it the focus) and waits until it is on screen.
+bool ShowForm(HWND form);
+// Paints the picture into the form at once.
+bool PaintForm(HWND form, const FormPicture& picture);
+void DestroyForm(HWND form);
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+// The program's forms on linux: SDL windows (OpenGL-capable, so the graphics layer can draw
+// into the main one), typed and classed for the window manager before they are mapped, their
+// events taken from SDL's queue by a pump on the message loop, pictures blitted through SDL's
+// window surface.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
+#include <vector>
+
+#include "platform/linux/form_painter.h"
+#include "platform/linux/linux_backends.h"
+#include "platform/linux/x11.h"
+#include "platform/loop.h"
+#include "platform/sdl_windows.h"
+
+namespace platform {
+
+namespace {
+
+struct Form {
+  SDL_Window* window = nullptr;
+  FormEvents events;
+  std::optional<FormPicture> picture;
+  int x = 0, y = 0;
+};
+
+int ShiftState() {
+  const SDL_Keymod mod = SDL_GetModState();
+  return ((mod & KMOD_SHIFT) ? vbShiftMask : 0) | ((mod & KMOD_CTRL) ? vbCtrlMask : 0) |
+         ((mod & KMOD_ALT) ? vbAltMask : 0);
+}
+
+int ButtonOf(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return vbLeftButton;
+    case SDL_BUTTON_RIGHT:
+      return vbRightButton;
+    case SDL_BUTTON_MIDDLE:
+      return vbMiddleButton;
+    default:
+      return 0;  // side buttons: not reported
+  }
+}
+
+// Window type, state, workspace and class, set before the window is mapped. The main window
+// is a normal window kept below all others, on every workspace and in no task list (so it
+// stays above a file manager's desktop window, and the window manager can still close it);
+// the splash is a splash window.
+void DescribeForWindowManager(HWND hwnd, FormKind kind) {
+  Display* d = x11::Connection();
+  if (d == nullptr) return;
+  auto setAtoms = [&](const char* property, std::vector<Atom> atoms) {
+    XChangeProperty(d, hwnd, x11::AtomOf(property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+  };
+  x11::Checked([&] {
+    if (kind == FormKind::Main) {
+      setAtoms("_NET_WM_WINDOW_TYPE", {x11::AtomOf("_NET_WM_WINDOW_TYPE_NORMAL")});
+      setAtoms("_NET_WM_STATE",
+               {x11::AtomOf("_NET_WM_STATE_BELOW"), x11::AtomOf("_NET_WM_STATE_SKIP_TASKBAR"),
+                x11::AtomOf("_NET_WM_STATE_SKIP_PAGER"), x11::AtomOf("_NET_WM_STATE_STICKY")});
+      long allWorkspaces = 0xFFFFFFFF;
+      XChangeProperty(d, hwnd, x11::AtomOf("_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&allWorkspaces), 1);
+    } else {
+      setAtoms("_NET_WM_WINDOW_TYPE", {x11::AtomOf("_NET_WM_WINDOW_TYPE_SPLASH")});
+    }
+    char name[] = "tarvel";
+    char cls[] = "Tarvel";
+    XClassHint hint{name, cls};
+    XSetClassHint(d, hwnd, &hint);
+  });
+}
+
+// SIGTERM, SIGINT and SIGHUP ask the main form to close, as the window manager does: a byte
+// through a pipe wakes the message loop, which raises the form's Close event.
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = write(terminationPipe[1], &byte, 1);
+}
+
+void WatchTermination(std::function<void()> close) {
+  if (terminationPipe[0] >= 0 || pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  AddLoopSource(terminationPipe[0], [close] {
+    char buffer[16];
+    while (read(terminationPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    if (close) close();
+  });
+  struct sigaction action {};
+  action.sa_handler = &OnTerminationSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+class LinuxFormBackend final : public FormBackend {
+ public:
+  HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width, int height,
+                  FormEvents events) override {
+    // Pictures go through X11 images, never through a renderer that would take a GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!EnsureSdlVideo()) return 0;
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, width, height, flags);
+    if (window == nullptr) return 0;
+    HWND hwnd = RegisterSdlWindow(window);
+    if (hwnd == 0) {
+      SDL_DestroyWindow(window);
+      return 0;
+    }
+    DescribeForWindowManager(hwnd, kind);
+    if (kind == FormKind::Main) WatchTermination(events.Close);
+    forms_[hwnd] = Form{window, std::move(events), std::nullopt, x, y};
+    WatchSdlConnection(window);
+    return hwnd;
+  }
+
+  bool ShowForm(HWND hwnd) override {
+    Form* form = Find(hwnd);
+    if (form == nullptr) return false;
+    SDL_ShowWindow(form->window);
+    // Window managers may place a new window where they like; put it where it was asked.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(form->window, &x, &y);
+    if (x != form->x || y != form->y) SDL_SetWindowPosition(form->window, form->x, form->y);
+    Pump();
+    return true;
+  }
+
+  bool PaintForm(HWND hwnd, const FormPicture& picture) override {
+    Form* form = Find(hwnd);
+    if (form == nullptr) return false;
+    form->picture = picture;
+    return Blit(*form);
+  }
+
+  void DestroyForm(HWND hwnd) override {
+    Form* form = Find(hwnd);
+    if (form == nullptr) return;
+    SDL_Window* window = form->window;
+    forms_.erase(hwnd);
+    UnregisterSdlWindow(hwnd);
+    SDL_DestroyWindow(window);
+  }
+
+ private:
+  Form* Find(HWND hwnd) {
+    auto it = forms_.find(hwnd);
+    return it == forms_.end() ? nullptr : &it->second;
+  }
+
+  Form* FindById(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    for (auto& [hwnd, form] : forms_)
+      if (form.window == window) return &form;
+    return nullptr;
+  }
+
+  bool Blit(Form& form) {
+    if (!form.picture) return false;
+    SDL_Surface* target = SDL_GetWindowSurface(form.window);
+    if (target == nullptr) return false;
+    auto pixels = PaintPicture(*form.picture, target->w, target->h);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), target->w, target->h, 32, target->w * 4, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = source != nullptr && SDL_BlitSurface(source, nullptr, target, nullptr) == 0 &&
+              SDL_UpdateWindowSurface(form.window) == 0;
+    if (source != nullptr) SDL_FreeSurface(source);
+    return ok;
+  }
+
+  // SDL's own X11 connection wakes the loop; the pump drains SDL's queue on every turn.
+  void WatchSdlConnection(SDL_Window* window) {
+    if (watching_) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watching_ = true;
+    AddLoopSource(ConnectionNumber(info.info.x11.display), [this] { Pump(); });
+    AddLoopPump([this] { Pump(); });
+  }
+
+  void Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      NotifySdlEventObservers(event);
+      Deliver(event);
+    }
+  }
+
+  void Deliver(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        Form* form = FindById(event.button.windowID);
+        const int button = ButtonOf(event.button.button);
+        if (form == nullptr || button == 0) return;
+        FormEvents events = form->events;  // a handler may destroy the form
+        const auto& b = event.button;
+        if (event.type == SDL_MOUSEBUTTONUP) {
+          if (events.MouseUp) events.MouseUp(button, ShiftState(), b.x, b.y);
+        } else if (button == vbLeftButton && b.clicks >= 2 && b.clicks % 2 == 0) {
+          if (events.DblClick) events.DblClick();
+        } else if (events.MouseDown) {
+          events.MouseDown(button, ShiftState(), b.x, b.y);
+        }
+        return;
+      }
+      case SDL_WINDOWEVENT: {
+        Form* form = FindById(event.window.windowID);
+        if (form == nullptr) return;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && form->picture) {
+          Blit(*form);
+        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE && form->events.Close) {
+          auto close = form->events.Close;
+          close();
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  std::map<HWND, Form> forms_;
+  bool watching_ = false;
+};
+
+}  // namespace
+
+FormBackend& LinuxForms() {
+  static auto* backend = new LinuxFormBackend;
+  return *backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+// The platform's own X11 connection, its error trap and property helpers.
+#include "platform/linux/x11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <map>
+
+#include "platform/loop.h"
+
+namespace platform::x11 {
+
+namespace {
+
+struct State {
+  Display* display = nullptr;
+  bool opened = false;
+  std::map<std::string, Atom> atoms;
+  std::vector<std::function<void(XEvent&)>> handlers;
+  int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
+  bool errorSeen = false;
+};
+
+State& S() {
+  static auto* state = new State;  // lives for the whole process
+  return *state;
+}
+
+// Errors on our connection are remembered; those of other connections (SDL's) go on to the
+// handler that was there before.
+int OnError(Display* display, XErrorEvent* error) {
+  if (display == S().display) {
+    S().errorSeen = true;
+    return 0;
+  }
+  return S().previousHandler != nullptr ? S().previousHandler(display, error) : 0;
+}
+
+void Dispatch() {
+  Display* d = S().display;
+  while (XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    for (std::size_t i = 0; i < S().handlers.size(); ++i) S().handlers[i](event);
+  }
+}
+
+// Reads a property of 32-bit items of the given type (AnyPropertyType: any).
+std::vector<long> Read32(Window w, const char* property, Atom type) {
+  std::vector<long> out;
+  Display* d = Connection();
+  if (d == nullptr || w == 0) return out;
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool ok = Checked([&] {
+    XGetWindowProperty(d, w, AtomOf(property), 0, 4096, False, type, &actualType, &format, &count,
+                       &after, &data);
+  });
+  if (ok && data != nullptr && format == 32 && (type == AnyPropertyType || actualType == type)) {
+    const long* items = reinterpret_cast<const long*>(data);
+    out.assign(items, items + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+}  // namespace
+
+Display* Connection() {
+  State& s = S();
+  if (!s.opened) {
+    s.opened = true;
+    s.display = XOpenDisplay(nullptr);
+    if (s.display != nullptr) {
+      s.previousHandler = XSetErrorHandler(&OnError);
+      AddLoopSource(ConnectionNumber(s.display), &Dispatch);
+      AddLoopPump(&Dispatch);
+    }
+  }
+  return s.display;
+}
+
+Window Root() {
+  Display* d = Connection();
+  return d != nullptr ? DefaultRootWindow(d) : 0;
+}
+
+Atom AtomOf(const char* name) {
+  Display* d = Connection();
+  if (d == nullptr) return None;
+  auto it = S().atoms.find(name);
+  if (it != S().atoms.end()) return it->second;
+  Atom atom = XInternAtom(d, name, False);
+  S().atoms[name] = atom;
+  return atom;
+}
+
+void AddEventHandler(std::function<void(XEvent&)> handler) {
+  if (Connection() != nullptr) S().handlers.push_back(std::move(handler));
+}
+
+bool Checked(const std::function<void()>& requests) {
+  Display* d = Connection();
+  if (d == nullptr) return false;
+  XSync(d, False);
+  S().errorSeen = false;
+  requests();
+  XSync(d, False);
+  return !S().errorSeen;
+}
+
+std::vector<long> CardinalList(Window w, const char* property, Atom type) {
+  return Read32(w, property, type);
+}
+
+std::optional<Window> WindowProperty(Window w, const char* property) {
+  auto v = Read32(w, property, XA_WINDOW);
+  if (v.empty()) return std::nullopt;
+  return static_cast<Window>(v[0]);
+}
+
+std::vector<Atom> AtomList(Window w, const char* property) {
+  auto v = Read32(w, property, XA_ATOM);
+  return std::vector<Atom>(v.begin(), v.end());
+}
+
+std::string TextProperty(Window w, const char* property) {
+  Display* d = Connection();
+  if (d == nullptr || w == 0) return "";
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  bool ok = Checked([&] {
+    XGetWindowProperty(d, w, AtomOf(property), 0, 1024, False, AnyPropertyType, &actualType,
+                       &format, &count, &after, &data);
+  });
+  if (ok && data != nullptr && format == 8) text.assign(reinterpret_cast<char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+bool Supported(const char* atom) {
+  const Atom wanted = AtomOf(atom);
+  for (Atom a : AtomList(Root(), "_NET_SUPPORTED"))
+    if (a == wanted) return true;
+  return false;
+}
+
+void SendRootMessage(Window w, const char* messageType, long d0, long d1, long d2, long d3,
+                     long d4) {
+  Display* d = Connection();
+  if (d == nullptr) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = AtomOf(messageType);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = d0;
+  e.xclient.data.l[1] = d1;
+  e.xclient.data.l[2] = d2;
+  e.xclient.data.l[3] = d3;
+  e.xclient.data.l[4] = d4;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,25 @@
+// The shell calls, forwarded to the back end in use.
+#include "platform/shell.h"
+
+#include "platform/linux/linux_backends.h"
+
+namespace platform {
+
+namespace {
+ShellBackend* installed = nullptr;
+}
+
+ShellBackend& Shell() {
+  return installed != nullptr ? *installed : LinuxShell();
+}
+void UseShellBackend(ShellBackend* backend) {
+  installed = backend;
+}
+
+std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std::string& file,
+                            const std::string& parameters, const std::string& directory,
+                            int showCmd) {
+  return Shell().ShellExecuteA(owner, operation, file, parameters, directory, showCmd);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// The shell's ShellExecuteA. The verb "runas" relaunches a program in place: the process
+// becomes the given executable with the given parameters (no change of privilege, ever).
+// Back ends: linux and fake (platform/fake/fake_shell.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform {
+
+inline constexpr int SW_SHOWNORMAL = 1;
+// Results of ShellExecuteA: above 32 is success.
+inline constexpr std::intptr_t SE_ERR_FNF = 2;
+inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
+
+class ShellBackend {
+ public:
+  virtual ~ShellBackend() = default;
+  virtual std::intptr_t ShellExecuteA(HWND owner, const std::string& operation,
+                                      const std::string& file, const std::string& parameters,
+                                      const std::string& directory, int showCmd) = 0;
+};
+
+ShellBackend& Shell();
+// Installs a back end (tests); nullptr returns to the linux one.
+void UseShellBackend(ShellBackend* backend);
+
+// "runas": replaces the process with file, given parameters as its one argument (none when
+// empty), in directory; returns only on failure (SE_ERR_FNF). Other verbs are not provided
+// yet and return SE_ERR_NOASSOC.
+std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std::string& file,
+                            const std::string& parameters, const std::string& directory,
+                            int showCmd);
+
+}  // namespace platform

@@ -1,5 +1,5 @@
-// Small routines many modules share: the application's random sequence and constructors
-// for vectors, colours and vertex-declaration elements.
+// Small routines many modules share: the start-up procedure Main, the application's random
+// sequence and constructors for vectors, colours and vertex-declaration elements.
 #pragma once
 #include <cstdint>
 
@@ -7,6 +7,11 @@
 #include "dx9_vb/d3dx_math.h"
 
 namespace app {
+
+// The start-up: an empty command line relaunches the program with the argument "runas"; a
+// first blank-separated piece containing "runas" in any letter case shows the splash and the
+// main form; anything else returns at once.
+void Main();
 
 // The next value of the application's fixed sequence, in [0, 1).
 double NextRandom();

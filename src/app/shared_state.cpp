@@ -5,6 +5,12 @@ namespace app {
 
 int ScreenWidth = 0;
 int ScreenHeight = 0;
+platform::POINT ScreenCentre;
+std::int32_t KeyForward = 0;
+std::int32_t KeyBack = 0;
+std::int32_t KeyLeft = 0;
+std::int32_t KeyRight = 0;
+std::string MapPath;
 bool isconnected = false;
 bool WorldActive = false;
 bool DesktopMode = false;
@@ -13,7 +19,5 @@ bool PointerFrozen = false;
 bool BackHeld = false;
 bool RightClickPending = false;
 platform::HWND DragTarget = 0;
-bool KeyLeft = false;
-bool KeyRight = false;
 
 }  // namespace app

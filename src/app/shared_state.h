@@ -1,14 +1,27 @@
 // Module-wide state of the application core that several modules read: the screen size
-// (written by display geometry) and the main form's shared flags (each written by the module
-// named beside it).
+// (written by display geometry), the settings the main form's load fixes, and the main form's
+// shared flags (each written by the module named beside it).
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "platform/types.h"
 
 namespace app {
 
-// Size of the main window's back buffer: the primary work area (display geometry).
+// Size of the main window's back buffer: the primary monitor (display geometry).
 extern int ScreenWidth;
 extern int ScreenHeight;
+// Centre of the primary monitor (display geometry).
+extern platform::POINT ScreenCentre;
+
+// Key codes of walking (main form's load): W, S, A, D.
+extern std::int32_t KeyForward;
+extern std::int32_t KeyBack;
+extern std::int32_t KeyLeft;
+extern std::int32_t KeyRight;
+// The map file (main form's load).
+extern std::string MapPath;
 
 // A gamepad is connected (gamepad).
 extern bool isconnected;
@@ -25,8 +38,5 @@ extern bool BackHeld;
 extern bool RightClickPending;
 // The window the right stick moves or sizes (input simulation).
 extern platform::HWND DragTarget;
-// Walking keys held by the mouse buttons (main form).
-extern bool KeyLeft;
-extern bool KeyRight;
 
 }  // namespace app

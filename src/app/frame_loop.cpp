@@ -1,0 +1,284 @@
+// The frame loop (TMRPoll's Timer event): gamepad sticks and triggers to desktop control or
+// emulated walking keys, mouse or stick look, the move direction, then the fixed-step
+// simulation and one drawn frame while the world is active. Also ResetInputState.
+#include <algorithm>
+#include <cmath>
+
+#include "app/clock.h"
+#include "app/frmMain.h"
+#include "app/key_tables.h"
+#include "app/player.h"
+#include "app/shared_state.h"
+#include "desktop/modShellWatch.h"
+#include "input/clsXInput.h"
+#include "input/modInputSimulation.h"
+#include "platform/pointer.h"
+#include "platform/windows.h"
+#include "render/device_setup.h"
+#include "world/modWorld.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kTwoPi = 2 * 3.141593f;
+constexpr float kPitchLimit = 1.55f;
+
+// Rounds to the nearest whole number, halves to even.
+std::int32_t RoundEven(double v) {
+  return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+// The stick's step in pixels: its deflection (at most 1) times speed and the trigger
+// acceleration, at least 4.
+double StepMagnitude(double x, double y, double speed, double accelR, double accelL) {
+  double m = std::min(1.0, std::sqrt(x * x + y * y));
+  m = speed * m * std::sqrt(accelR * accelL);
+  return std::max(m, 4.0);
+}
+
+// A trigger byte as an acceleration factor: up to 8 when fully pressed, never below 1.
+double TriggerFactor(std::uint8_t trigger) {
+  double a = trigger > 0 ? trigger / 255.0 * 8 : 1;
+  return std::max(a, 1.0);
+}
+
+// Windows the right stick never moves or sizes: the desktop, the sibling programs and the
+// shell's own windows.
+bool IsProtected(platform::HWND t) {
+  using platform::FindWindowA;
+  return t == platform::GetDesktopWindow() ||
+         t == FindWindowA("ThunderRT6FormDC", "Tarvel Launcher") ||
+         t == FindWindowA("ThunderRT6FormDC", "Tarvel Wallpaper") ||
+         t == FindWindowA("Progman", nullptr) || t == FindWindowA("Shell_TrayWnd", nullptr) ||
+         t == FindWindowA("WorkerW", nullptr);
+}
+
+}  // namespace
+
+void frmMain::PressPadKey(bool& flag, std::int32_t key) {
+  flag = true;
+  PadKeyState.Set(key, true);
+}
+
+void frmMain::ReleasePadKey(bool& flag, std::int32_t key) {
+  flag = false;
+  PadKeyState.Set(key, false);
+}
+
+void frmMain::TMRPoll_Timer() {
+  // 1. Trigger factors.
+  const std::uint8_t rt = input::PadState.Gamepad.bRightTrigger;
+  const std::uint8_t lt = input::PadState.Gamepad.bLeftTrigger;
+  const double accelR = TriggerFactor(rt);
+  const double accelL = TriggerFactor(lt);
+  const double speed = 12;
+
+  // 2. Left stick.
+  LeftStick(accelR, accelL, speed);
+
+  // 3. Right stick.
+  std::int32_t dxR = 0, dyR = 0;
+  if (!RThumbDead && isconnected) {
+    const double m = StepMagnitude(RThumb.x, RThumb.y, speed, accelR, accelL);
+    dxR = RoundEven(RThumb.x * m);
+    dyR = RoundEven(RThumb.y * m);
+    if (DesktopMode) RightStick(dxR, dyR);
+  }
+
+  // 4. Look input.
+  double dYaw = 0, dPitch = 0;
+  if (MouseLook) {
+    platform::POINT c;
+    if (platform::GetCursorPos(&c)) {
+      dYaw = (c.x - LastCursor.x) * static_cast<double>(MouseSensX);
+      dPitch = (c.y - LastCursor.y) * static_cast<double>(MouseSensY);
+      LastCursor = c;
+    }
+  } else if (!DesktopMode) {
+    dYaw = -dxR / 200.0;
+    dPitch = dyR / 200.0;
+  }
+
+  // 5. Heading and pitch: one wrap of the heading per frame, the pitch clamped.
+  Yaw = static_cast<float>(Yaw - dYaw);
+  Pitch = static_cast<float>(Pitch - dPitch);
+  if (Yaw < 0)
+    Yaw += kTwoPi;
+  else if (Yaw > kTwoPi)
+    Yaw -= kTwoPi;
+  if (Pitch < -kPitchLimit)
+    Pitch = -kPitchLimit;
+  else if (Pitch > kPitchLimit)
+    Pitch = kPitchLimit;
+  SinYaw = std::sin(Yaw);
+  CosYaw = std::cos(Yaw);
+  SinPitch = std::sin(Pitch);
+  CosPitch = std::cos(Pitch);
+
+  // 6. Move direction, or in desktop mode the trigger scrolling.
+  if (!DesktopMode) {
+    MoveDirection(lt);
+  } else {
+    input::ScrollFromTriggers(true);
+    input::ScrollFromTriggers(false);
+  }
+
+  // 7. Simulation and drawing.
+  if (WorldActive) SimulateAndDraw();
+}
+
+void frmMain::LeftStick(double accelR, double accelL, double speed) {
+  const double lx = LThumb.x, ly = LThumb.y;
+  if (LThumbDead) {
+    if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
+    if (PadRight) ReleasePadKey(PadRight, KeyRight);
+    if (PadForward) ReleasePadKey(PadForward, KeyForward);
+    if (PadBack) ReleasePadKey(PadBack, KeyBack);
+  } else if (isconnected && DesktopMode) {
+    desktop::ClassifyForeground(0);
+    const double m = StepMagnitude(lx, ly, speed, accelR, accelL);
+    const std::int32_t dx = RoundEven(lx * m);
+    const std::int32_t dy = RoundEven(ly * m);
+    if (!PointerFrozen)
+      platform::mouse_event(platform::MOUSEEVENTF_MOVE, dx, -dy, 0,
+                            platform::GetMessageExtraInfo());
+  } else if (isconnected) {
+    // Emulated walking keys: 0.15 forward and back, 0.45 to the sides.
+    if (ly > 0.15) {
+      ReleasePadKey(PadBack, KeyBack);
+      PressPadKey(PadForward, KeyForward);
+    } else if (ly < -0.15) {
+      ReleasePadKey(PadForward, KeyForward);
+      PressPadKey(PadBack, KeyBack);
+    } else {
+      ReleasePadKey(PadForward, KeyForward);
+      ReleasePadKey(PadBack, KeyBack);
+    }
+    if (lx > 0.45) {
+      ReleasePadKey(PadLeft, KeyLeft);
+      PressPadKey(PadRight, KeyRight);
+    } else if (lx < -0.45) {
+      ReleasePadKey(PadRight, KeyRight);
+      PressPadKey(PadLeft, KeyLeft);
+    } else {
+      ReleasePadKey(PadLeft, KeyLeft);
+      ReleasePadKey(PadRight, KeyRight);
+    }
+  }
+}
+
+void frmMain::RightStick(std::int32_t dxR, std::int32_t dyR) {
+  const platform::HWND t = DragTarget;
+  if (!platform::IsWindow(t) || IsProtected(t)) return;
+  platform::RECT r;
+  if (!platform::GetWindowRect(t, &r)) return;
+  const std::int32_t width = r.right - r.left;
+  const std::int32_t height = r.bottom - r.top;
+  if (BackHeld) {
+    const std::int32_t w = width + dxR;
+    const std::int32_t h = height - dyR;
+    if (w > 16 && h > 16 &&
+        (platform::GetWindowLongA(t, platform::GWL_STYLE) & platform::WS_THICKFRAME) != 0)
+      platform::MoveWindow(t, r.left, r.top, w, h, true);
+    return;
+  }
+  std::int32_t nx = r.left + dxR;
+  std::int32_t ny = r.top - dyR;
+  nx = std::min(nx, platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN) - 100);
+  ny = std::min(ny, platform::GetSystemMetrics(platform::SM_CYVIRTUALSCREEN) - 100);
+  nx = std::max(nx, -width + 100);
+  ny = std::max(ny, -height + 100);
+  platform::MoveWindow(t, nx, ny, width, height, true);
+}
+
+void frmMain::MoveDirection(std::uint8_t leftTrigger) {
+  auto held = [](std::int32_t key) {
+    return (PadKeyState[key] && isconnected) || (KeyState[key] && !isconnected);
+  };
+  dx9::Vec3 dir{0, 0, 0};
+  if (held(KeyForward)) {
+    dir.z += CosYaw;
+    dir.x += SinYaw;
+  } else if (held(KeyBack)) {
+    dir.z -= CosYaw;
+    dir.x -= SinYaw;
+  }
+  if (held(KeyLeft)) {
+    dir.z += SinYaw;
+    dir.x -= CosYaw;
+  } else if (held(KeyRight)) {
+    dir.z -= SinYaw;
+    dir.x += CosYaw;
+  }
+  SetWalkVelocity(dir, leftTrigger);
+}
+
+void frmMain::SimulateAndDraw() {
+  // 1 and 2. The fixed steps, at most 0.5 s behind.
+  RunSimulationSteps([this] { SimulationStep(); });
+  // 3. Device check: a lost device draws nothing; one ready for a reset is reset first.
+  if (!render::Device) return;
+  const std::int32_t level = render::Device->TestCooperativeLevel();
+  if (level == dx9::D3DERR_DEVICELOST) return;
+  if (level == dx9::D3DERR_DEVICENOTRESET) {
+    ClearPadKeys();
+    WorldActive = true;
+    render::ApplyDeviceState();
+  }
+  DrawFrame();
+}
+
+void frmMain::SimulationStep() {
+  if (buttonClass) buttonClass->Update();
+  MovePlayer();
+  UpdateCamera();
+  if (itemclass) {
+    itemclass->UpdateMuzzle();
+    itemclass->Update();
+  }
+  if (blastClass) blastClass->Update();
+  if (cloudClass) cloudClass->Update();
+  if (soundClass) soundClass->Update();
+  if (consoleClass) consoleClass->Update();
+}
+
+// Steps 4 to 7 of the frame: the shadow pass, the depth-only clear, the scene, Present.
+void frmMain::DrawFrame() {
+  const auto& device = render::Device;
+  if (shadowClass) shadowClass->BeginPass();
+  device->BeginScene();
+  if (mapClass) mapClass->DrawShade();
+  if (world::Landscape) world::Landscape->DrawShade();
+  if (itemclass) itemclass->DrawShade();
+  device->EndScene();
+  if (shadowClass) shadowClass->EndPass();
+
+  device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+
+  if (device->BeginScene()) {
+    device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
+    if (mapClass) mapClass->Draw();
+    if (itemclass) itemclass->Draw();
+    if (blastClass) blastClass->Draw();
+    if (cloudClass) cloudClass->Draw();
+    if (consoleClass) consoleClass->Draw();
+    device->EndScene();
+  }
+  device->Present();
+}
+
+void frmMain::ResetInputState() {
+  LThumb = ThumbPosition{};
+  RThumb = ThumbPosition{};
+  DesktopMode = true;
+  RThumbDead = true;
+  LThumbDead = true;
+  if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
+  if (PadRight) ReleasePadKey(PadRight, KeyRight);
+  if (PadForward) ReleasePadKey(PadForward, KeyForward);
+  if (PadBack) ReleasePadKey(PadBack, KeyBack);
+  WalkVel = dx9::Vec3{0, 0, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,334 @@
+// The main form's window, its load and unload sequences and its mouse events.
+#include "app/frmMain.h"
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+#include "app/clock.h"
+#include "app/frmSplash.h"
+#include "app/key_tables.h"
+#include "app/player.h"
+#include "app/shared_state.h"
+#include "app/snapshot.h"
+#include "desktop/modProcesses.h"
+#include "input/modKeyHook.h"
+#include "input/modWheel.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/pointer.h"
+#include "platform/process.h"
+#include "platform/windows.h"
+#include "render/device_setup.h"
+
+namespace app {
+
+namespace {
+
+// Runs every step in order; a step that fails (throws) is skipped and the next one still runs.
+void RunSteps(std::initializer_list<std::function<void()>> steps) {
+  for (const auto& step : steps) {
+    try {
+      step();
+    } catch (...) {
+    }
+  }
+}
+
+std::unique_ptr<frmMain>& Instance() {
+  static auto* form = new std::unique_ptr<frmMain>;
+  return *form;
+}
+
+}  // namespace
+
+std::shared_ptr<timers::Timer> frmMain::MakeFormTimer(std::int32_t interval) {
+  auto timer = timers::Timer::Create();
+  timer->Interval = interval;
+  return timer;
+}
+
+void frmMain::CreateWindow() {
+  platform::FormEvents events;
+  events.MouseDown = [this](int b, int s, int x, int y) { Form_MouseDown(b, s, x, y); };
+  events.MouseUp = [this](int b, int s, int x, int y) { Form_MouseUp(b, s, x, y); };
+  events.DblClick = [this] { Form_DblClick(); };
+  events.Close = [this] { Unload(); };
+  hWnd = platform::CreateForm(platform::FormKind::Main, "", 0, 0, 800, 600, std::move(events));
+}
+
+void frmMain::Show() {
+  if (!Loaded()) {
+    CreateWindow();
+    Form_Load();
+  }
+  platform::ShowForm(hWnd);
+}
+
+void frmMain::Unload() {
+  Form_Unload();
+}
+
+// The objects, constructors only, in the order of the load, and the links between them.
+void frmMain::CreateObjects() {
+  itemclass = std::make_unique<entities::clsItems>();
+  buttonClass = std::make_unique<entities::clsButton>();
+  ProjectileClass = std::make_unique<entities::clsProjectile>();
+  mapClass = std::make_unique<world::clsMap>();
+  consoleClass = std::make_unique<entities::clsConsole>();
+  spriteClass = std::make_unique<entities::clsSprite>();
+  blastClass = std::make_unique<entities::clsBlast>();
+  shadowClass = std::make_unique<entities::clsShadow>();
+  cloudClass = std::make_unique<entities::clsCloud>();
+  soundClass = std::make_unique<sound::clsSoundEffects>();
+  TMRPoll = timers::Timer::Create();
+  TMRPollBatteries = timers::Timer::Create();
+  xinputClass = std::make_unique<input::clsXInput>();
+  khclass = std::make_unique<input::clsKeyHook>();
+
+  TMRPoll->OnTimer = [this] { TMRPoll_Timer(); };
+  itemclass->Map = mapClass.get();
+  itemclass->Projectile = ProjectileClass.get();
+  itemclass->OnTake = [this](const std::string& sender, std::int32_t index) {
+    itemclass_OnTake(sender, index);
+  };
+  ProjectileClass->Items = itemclass.get();
+  buttonClass->Projectile = ProjectileClass.get();
+  buttonClass->OnPush = [this](std::int32_t iButton) { buttonClass_OnPush(iButton); };
+  buttonClass->Links.PlayButtonFail = [this] {
+    if (soundClass) soundClass->PlayButtonFail();
+  };
+  buttonClass->Links.KillProcessByName = [](const std::string& name) {
+    desktop::KillProcessByName(name);
+  };
+  buttonClass->Links.UnloadMain = [this] { Unload(); };
+  mapClass->SetStartPoint = [this](const world::MapPoint& p) {
+    if (itemclass) itemclass->SetStartPoint(p);
+  };
+  mapClass->AddWallButton = [this](const std::array<world::MapVertex, 4>& v, std::int32_t link,
+                                   std::int32_t sector) {
+    if (buttonClass) buttonClass->Add(v, link, sector);
+  };
+  mapClass->FreeButtons = [this] {
+    if (buttonClass) buttonClass->Free();
+  };
+  mapClass->DrawButtons = [this] {
+    if (buttonClass) buttonClass->Draw();
+  };
+  input::KeyHookReceiver = khclass.get();
+  Links.PlayStep = [this](float strength) {
+    if (soundClass) soundClass->PlayStep(strength);
+  };
+  Links.PlayStart = [this] {
+    if (soundClass) soundClass->PlayStart();
+  };
+  Links.UnloadMain = [this] { Unload(); };
+}
+
+void frmMain::Form_Load() {
+  RunSteps({
+      // 1. Clicks into the window never activate it.
+      [&] {
+        platform::SetWindowLongA(
+            hWnd, platform::GWL_EXSTYLE,
+            platform::GetWindowLongA(hWnd, platform::GWL_EXSTYLE) | platform::WS_EX_NOACTIVATE);
+      },
+      // 2.
+      [&] { CreateObjects(); },
+      // 3.
+      [&] { PlaceMainWindow(); },
+      // 4.
+      [&] {
+        KeyForward = 87;
+        KeyBack = 83;
+        KeyLeft = 65;
+        KeyRight = 68;
+        AnisotropyLevel = 4;
+        MouseSensX = 0.00003f * 20;
+        MouseSensY = 0.00003f * 20 * 1;
+      },
+      // 5.
+      [&] { MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); },
+      // 6. The constant is a Single, not the exact pi.
+      [&] {
+        render::VSyncOn = false;
+        TextureFilterMode = 2;
+        render::TextureFilterMode = TextureFilterMode;
+        render::MaxAnisotropy =
+            static_cast<std::int32_t>(std::nearbyint(std::pow(2.0, AnisotropyLevel - 1)));
+        render::FieldOfView = 60 * 3.141593f / 180;
+      },
+      // 7.
+      [&] { MeasureScreen(); },
+      // 8.
+      [&] { soundClass->Init(hWnd); },
+      // 9.
+      [&] { render::CreateGraphicsDevice(hWnd); },
+      // 10.
+      [&] {
+        StartClock(0);
+        ClearPadKeys();
+      },
+      // 11.
+      [&] { buttonClass->Init(); },
+      [&] { blastClass->Init(); },
+      [&] { cloudClass->Init(); },
+      // 12.
+      [&] { mapClass->LoadMap(MapPath); },
+      // 13.
+      [&] { itemclass->Init(); },
+      [&] { shadowClass->Init(); },
+      [&] { spriteClass->Init(); },
+      // 14.
+      [&] { ResetPlayer(); },
+      // 15.
+      [&] { consoleClass->Init(); },
+      // 16.
+      [&] {
+        ClockNow = ClockSeconds();
+        SimTime = ClockNow;
+      },
+      // 17.
+      [&] {
+        for (const char* name : SnapshotNames) SaveState(StatePath(name), *itemclass, *buttonClass);
+      },
+      // 18.
+      [&] { input::InstallWheelHook(hWnd); },
+      // 19.
+      [&] {
+        TMRPoll->Interval = 1;
+        TMRPollBatteries->Interval = 10000;
+        TMRPoll->Enabled(true);
+        TMRPollBatteries->Enabled(true);
+      },
+      // 20.
+      [&] { xinputClass->EnablePad(); },
+      // 21. InstallWinEventHook comes with the foreground hook.
+      // 22.
+      [&] {
+        if (!isconnected) input::InstallKeyHook();
+      },
+      // 23.
+      [&] { ResetInputState(); },
+      // 24.
+      [&] { SplashForm().Unload(); },
+      // 25.
+      [&] {
+        tmrAutoRefreshIcons->Enabled(true);
+        tmrWheel1->Enabled(true);
+        tmrWheel2->Enabled(true);
+      },
+      // 26.
+      [&] {
+        DesktopMode = false;
+        WorldActive = true;
+        SimulateInput = true;
+      },
+  });
+}
+
+void frmMain::Form_Unload() {
+  RunSteps({
+      // 1.
+      [&] {
+        if (TMRPoll) TMRPoll->Enabled(false);
+        if (TMRPollBatteries) TMRPollBatteries->Enabled(false);
+      },
+      // 2.
+      [&] {
+        tmrAutoRefreshIcons->Enabled(false);
+        tmrWheel1->Enabled(false);
+        tmrWheel2->Enabled(false);
+      },
+      // 3. (RemoveWinEventHook comes with the foreground hook.)
+      [&] { input::RemoveWheelHook(hWnd); },
+      [&] { input::RemoveKeyHook(); },
+      // 4.
+      [&] { FreeObjects(); },
+      // 5. The references (khclass is kept until the process ends).
+      [&] {
+        itemclass.reset();
+        buttonClass.reset();
+        ProjectileClass.reset();
+        mapClass.reset();
+        consoleClass.reset();
+        spriteClass.reset();
+        blastClass.reset();
+        shadowClass.reset();
+        cloudClass.reset();
+        soundClass.reset();
+        TMRPoll.reset();
+        TMRPollBatteries.reset();
+        xinputClass.reset();
+      },
+      // 6.
+      [&] {
+        for (const char* name : SnapshotNames) DeleteState(StatePath(name));
+      },
+      // 7.
+      [&] { platform::ExitProcess(0); },
+  });
+}
+
+// Releases the device and sound resources in the unload's order; a missing object is skipped.
+void frmMain::FreeObjects() {
+  if (spriteClass) spriteClass->Free();
+  if (mapClass) mapClass->Free();
+  if (buttonClass) buttonClass->Free();
+  if (blastClass) blastClass->Free();
+  if (cloudClass) cloudClass->Free();
+  if (itemclass) itemclass->Free();
+  if (shadowClass) shadowClass->Free();
+  render::ReleaseGraphics();
+  if (soundClass) soundClass->Free();
+  if (consoleClass) consoleClass->Free();
+}
+
+void frmMain::Form_MouseDown(int Button, int, int, int) {
+  if (Button != platform::vbLeftButton) return;
+  MouseLook = true;
+  platform::POINT at;
+  if (platform::GetCursorPos(&at)) LastCursor = at;
+  DesktopMode = false;
+  WorldActive = true;
+}
+
+void frmMain::Form_MouseUp(int Button, int, int, int) {
+  switch (Button) {
+    case platform::vbLeftButton:
+      MouseLook = false;
+      break;
+    case platform::vbRightButton:
+      RightClickPending = true;
+      if (itemclass) itemclass->Fire();
+      break;
+    case platform::vbMiddleButton:
+      if (buttonClass) buttonClass->Press();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmMain::Form_DblClick() {
+  if (itemclass) itemclass->Fire();
+}
+
+void frmMain::itemclass_OnTake(const std::string& sender, std::int32_t index) {
+  if (consoleClass) consoleClass->Print(sender + " " + std::to_string(index));
+}
+
+void frmMain::buttonClass_OnPush(std::int32_t) {
+  if (consoleClass) consoleClass->Print("Exit");
+}
+
+frmMain& MainForm() {
+  if (!Instance()) Instance() = std::make_unique<frmMain>();
+  return *Instance();
+}
+
+void DiscardMainForm() {
+  Instance().reset();
+}
+
+}  // namespace app

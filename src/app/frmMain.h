@@ -1,0 +1,135 @@
+// The main form: the borderless world window over the primary work area. It owns every world
+// object, timer and input source for the life of the process, builds them in its load
+// sequence, runs the frame loop on TMRPoll and frees them in its unload sequence, which ends
+// the process. Display geometry (PlaceMainWindow, MeasureScreen, SetWindowZOrder) and the
+// mouse events of the window live here too.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "entities/clsBlast.h"
+#include "entities/clsButton.h"
+#include "entities/clsCloud.h"
+#include "entities/clsConsole.h"
+#include "entities/clsItems.h"
+#include "entities/clsProjectile.h"
+#include "entities/clsShadow.h"
+#include "entities/clsSprite.h"
+#include "input/clsKeyHook.h"
+#include "input/clsXInput.h"
+#include "platform/types.h"
+#include "sound/clsSoundEffects.h"
+#include "timers/Timer.h"
+#include "world/clsMap.h"
+
+namespace app {
+
+// A stick position, raw value / 32767 (about -1 to 1), y positive up.
+struct ThumbPosition {
+  double x = 0;
+  double y = 0;
+};
+
+class frmMain {
+ public:
+  frmMain() = default;
+  frmMain(const frmMain&) = delete;
+  frmMain& operator=(const frmMain&) = delete;
+
+  // Public members, in declaration order (isconnected is module state: shared_state.h).
+  std::unique_ptr<entities::clsConsole> consoleClass;
+  std::unique_ptr<entities::clsSprite> spriteClass;
+  std::unique_ptr<entities::clsBlast> blastClass;
+  std::unique_ptr<entities::clsShadow> shadowClass;
+  std::unique_ptr<entities::clsCloud> cloudClass;
+  std::unique_ptr<sound::clsSoundEffects> soundClass;
+
+  // Members whose events the form handles.
+  std::unique_ptr<input::clsKeyHook> khclass;
+  std::unique_ptr<entities::clsItems> itemclass;
+  std::unique_ptr<entities::clsButton> buttonClass;
+  std::unique_ptr<entities::clsProjectile> ProjectileClass;
+  std::unique_ptr<world::clsMap> mapClass;
+  std::unique_ptr<input::clsXInput> xinputClass;
+  std::shared_ptr<timers::Timer> TMRPoll;
+  std::shared_ptr<timers::Timer> TMRPollBatteries;
+
+  // Form timers, switched on at the end of the load.
+  std::shared_ptr<timers::Timer> tmrAutoRefreshIcons = MakeFormTimer(2000);
+  std::shared_ptr<timers::Timer> tmrWheel1 = MakeFormTimer(1);
+  std::shared_ptr<timers::Timer> tmrWheel2 = MakeFormTimer(1200);
+
+  // The window (0 until the form is loaded).
+  platform::HWND hWnd = 0;
+
+  // State the load sets.
+  std::int32_t AnisotropyLevel = 0;
+  float MouseSensX = 0;
+  float MouseSensY = 0;
+  std::int32_t TextureFilterMode = 0;
+
+  // Frame loop state: the sticks (written by the gamepad's events), the keys this loop holds
+  // in PadKeyState, mouse look.
+  ThumbPosition LThumb;
+  ThumbPosition RThumb;
+  bool LThumbDead = false;
+  bool RThumbDead = false;
+  bool PadForward = false;
+  bool PadBack = false;
+  bool PadLeft = false;
+  bool PadRight = false;
+  bool MouseLook = false;
+  platform::POINT LastCursor;
+
+  // Loads the form (creating its window and running Form_Load) unless it is loaded, then
+  // shows the window.
+  void Show();
+  // Runs Form_Unload (which ends the process).
+  void Unload();
+  bool Loaded() const { return hWnd != 0; }
+
+  void Form_Load();
+  void Form_Unload();
+  void Form_MouseDown(int Button, int Shift, int X, int Y);
+  void Form_MouseUp(int Button, int Shift, int X, int Y);
+  void Form_DblClick();
+  void itemclass_OnTake(const std::string& sender, std::int32_t index);
+  void buttonClass_OnPush(std::int32_t iButton);
+
+  // One frame (TMRPoll's Timer event).
+  void TMRPoll_Timer();
+  // Stops all gamepad-driven movement and hands the gamepad to the desktop.
+  void ResetInputState();
+
+  // The main window over the primary monitor's work area, 8 pixels taller.
+  void PlaceMainWindow();
+  // ScreenWidth, ScreenHeight and ScreenCentre from the primary monitor.
+  void MeasureScreen();
+  // Changes another window's z-order and visibility without moving, sizing or (unless asked)
+  // activating it; the result of SetWindowPos.
+  std::int32_t SetWindowZOrder(platform::HWND hwnd, platform::HWND insertAfter, std::int32_t x,
+                               std::int32_t y, std::int32_t cx, std::int32_t cy, bool show,
+                               bool activate);
+
+ private:
+  static std::shared_ptr<timers::Timer> MakeFormTimer(std::int32_t interval);
+  void CreateWindow();
+  void CreateObjects();
+  void FreeObjects();
+  void DrawFrame();
+  void LeftStick(double accelR, double accelL, double speed);
+  void RightStick(std::int32_t dxR, std::int32_t dyR);
+  void MoveDirection(std::uint8_t leftTrigger);
+  void SimulateAndDraw();
+  void SimulationStep();
+  void PressPadKey(bool& flag, std::int32_t key);
+  void ReleasePadKey(bool& flag, std::int32_t key);
+};
+
+// The one main form, created on first use.
+frmMain& MainForm();
+// Tests: drops the main form; the next MainForm() is a new one.
+void DiscardMainForm();
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// A whole fake desktop for the main form's tests: the trace graphics back end, loop, windows,
+// forms, monitors, pointer, gamepad, hooks, process, shell and a call log, with one 1920 x 1080
+// primary monitor whose work area ends 40 pixels above the bottom, and a temporary application
+// directory.
+#pragma once
+#include <cstdlib>
+
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "dx9_vb/dx9_vb.h"
+#include "dx9_vb/trace.h"
+#include "platform/fake/fake_forms.h"
+#include "platform/fake/fake_gamepad.h"
+#include "platform/fake/fake_hooks.h"
+#include "platform/fake/fake_log.h"
+#include "platform/fake/fake_loop.h"
+#include "platform/fake/fake_monitors.h"
+#include "platform/fake/fake_pointer.h"
+#include "platform/fake/fake_process.h"
+#include "platform/fake/fake_windows.h"
+#include "support/world_files.h"
+
+namespace apptest {
+
+struct FakeDesktop {
+  FakeDesktop() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dx9::SelectBackend(dx9::Backend::Trace);
+    dx9::trace::Reset();
+    monitors.monitors = {platform::MonitorRecord{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
+  }
+  ~FakeDesktop() {
+    app::DiscardMainForm();
+    app::DiscardSplashForm();
+  }
+
+  platform::fake::CallLog log;
+  platform::fake::FakeLoop loop;
+  platform::fake::FakeWindows windows;
+  platform::fake::FakeForms forms{windows};
+  platform::fake::FakeMonitors monitors;
+  platform::fake::FakePointer pointer;
+  platform::fake::FakeGamepad gamepad;
+  platform::fake::FakeHooks hooks;
+  platform::fake::FakeProcess process;
+  platform::fake::FakeShell shell;
+  testsupport::AppDir appDir;
+};
+
+}  // namespace apptest

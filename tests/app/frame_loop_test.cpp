@@ -1,0 +1,289 @@
+// The frame loop on the fake desktop: emulated walking keys, pointer steps, the right stick's
+// window moves and their protections, look limits, the move direction, the fixed-step
+// catch-up, the clock across a counter wrap and ResetInputState.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "app/clock.h"
+#include "app/key_tables.h"
+#include "app/player.h"
+#include "app/shared_state.h"
+#include "fake_desktop.h"
+
+namespace {
+
+using platform::fake::FakeWindow;
+
+class FrameLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::KeyForward = 87;
+    app::KeyBack = 83;
+    app::KeyLeft = 65;
+    app::KeyRight = 68;
+    app::isconnected = true;
+    app::DesktopMode = false;
+    app::WorldActive = false;
+    app::PointerFrozen = false;
+    app::BackHeld = false;
+    app::ClearPadKeys();
+    app::Yaw = 0;
+    app::Pitch = 0;
+    form.MouseSensX = form.MouseSensY = 0.0006f;
+  }
+  void TearDown() override { app::isconnected = false; }
+
+  void LeftStick(double x, double y) {
+    form.LThumb = {x, y};
+    form.LThumbDead = false;
+    form.RThumbDead = true;
+  }
+  void RightStick(double x, double y) {
+    form.RThumb = {x, y};
+    form.RThumbDead = false;
+    form.LThumbDead = true;
+  }
+  // The held emulated keys as a string of W, S, A, D.
+  std::string PadKeys() const {
+    std::string held;
+    for (auto [key, name] : {std::pair{87, 'W'}, {83, 'S'}, {65, 'A'}, {68, 'D'}})
+      if (app::PadKeyState[key]) held += name;
+    return held;
+  }
+
+  apptest::FakeDesktop desk;
+  app::frmMain form;
+};
+
+struct StickCase {
+  double x, y;
+  const char* keys;
+};
+
+TEST_F(FrameLoop, LeftStickEmulatesWalkingKeysPastTheThresholds) {
+  const StickCase cases[] = {
+      {0.1, 0.5, "W"}, {0, 0.15, ""},  {0, 0.16, "W"},   {0, -0.5, "S"},     {0.45, 0, ""},
+      {0.46, 0, "D"},  {-0.5, 0, "A"}, {0.9, 0.9, "WD"}, {-0.9, -0.9, "SA"}, {0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    LeftStick(c.x, c.y);
+    form.TMRPoll_Timer();
+    EXPECT_EQ(PadKeys(), c.keys) << c.x << ", " << c.y;
+  }
+  // Back in the dead zone every held key is let go.
+  LeftStick(0.9, 0.9);
+  form.TMRPoll_Timer();
+  form.LThumbDead = true;
+  form.TMRPoll_Timer();
+  EXPECT_EQ(PadKeys(), "");
+  EXPECT_FALSE(form.PadForward || form.PadRight);
+}
+
+TEST_F(FrameLoop, WithoutAGamepadTheSticksDoNothing) {
+  app::isconnected = false;
+  LeftStick(0, 1);
+  form.TMRPoll_Timer();
+  EXPECT_EQ(PadKeys(), "");
+  app::DesktopMode = true;
+  form.TMRPoll_Timer();
+  EXPECT_TRUE(desk.pointer.events.empty());
+}
+
+TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
+  app::DesktopMode = true;
+  struct {
+    double x, y;
+    int dx, dy;
+  } cases[] = {
+      {0.2, 0, 1, 0},      // 0.2 x 4 = 0.8
+      {0.125, 0, 0, 0},    // 0.5 rounds to 0
+      {0.3125, 0, 1, 0},   // 1.25
+      {1, 0, 12, 0},       // full stick, no triggers: 12
+      {0, 1, 0, -12},      // up on the stick is up on the screen
+      {0.6, -0.8, 7, 10},  // m = 12: 7.2, -9.6
+  };
+  for (const auto& c : cases) {
+    desk.pointer.events.clear();
+    LeftStick(c.x, c.y);
+    form.TMRPoll_Timer();
+    ASSERT_EQ(desk.pointer.events.size(), 1u) << c.x << ", " << c.y;
+    EXPECT_EQ(desk.pointer.events[0].flags, platform::MOUSEEVENTF_MOVE);
+    EXPECT_EQ(desk.pointer.events[0].dx, c.dx) << c.x << ", " << c.y;
+    EXPECT_EQ(desk.pointer.events[0].dy, c.dy) << c.x << ", " << c.y;
+  }
+  EXPECT_EQ(PadKeys(), "");
+  desk.pointer.events.clear();
+  app::PointerFrozen = true;
+  form.TMRPoll_Timer();
+  EXPECT_TRUE(desk.pointer.events.empty());
+}
+
+TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {
+  app::DesktopMode = true;
+  const platform::RECT r{100, 100, 500, 400};
+  const FakeWindow protectedOnes[] = {{0, "ThunderRT6FormDC", "Tarvel Launcher", r},
+                                      {0, "ThunderRT6FormDC", "Tarvel Wallpaper", r},
+                                      {0, "Progman", "", r},
+                                      {0, "Shell_TrayWnd", "", r},
+                                      {0, "WorkerW", "", r}};
+  for (const auto& w : protectedOnes) desk.windows.Add(w);
+  std::vector<platform::HWND> targets{desk.windows.desktop, 0x999};  // and a vanished window
+  for (const auto& w : protectedOnes)
+    targets.push_back(desk.windows.FindWindowA(w.className.c_str(), w.title.c_str()));
+  RightStick(1, 1);
+  for (platform::HWND t : targets) {
+    app::DragTarget = t;
+    for (bool back : {false, true}) {
+      app::BackHeld = back;
+      form.TMRPoll_Timer();
+    }
+  }
+  EXPECT_TRUE(desk.windows.moves.empty());
+}
+
+TEST_F(FrameLoop, RightStickMovesWithinTheVirtualScreen) {
+  app::DesktopMode = true;
+  struct {
+    platform::RECT start;
+    double x, y;
+    int nx, ny;
+  } cases[] = {
+      {{300, 300, 700, 600}, 1, 1, 312, 288},        // right and up
+      {{1850, 1000, 2150, 1200}, 1, -1, 1820, 980},  // corner kept 100 inside right/bottom
+      {{-250, -150, 50, 50}, -1, 1, -200, -100},     // 100 of the window kept inside
+  };
+  for (const auto& c : cases) {
+    platform::HWND t = desk.windows.Add(FakeWindow{0, "Editor", "text", c.start});
+    app::DragTarget = t;
+    desk.windows.moves.clear();
+    RightStick(c.x, c.y);
+    form.TMRPoll_Timer();
+    ASSERT_EQ(desk.windows.moves.size(), 1u);
+    const auto& m = desk.windows.moves[0];
+    EXPECT_EQ(m.x, c.nx);
+    EXPECT_EQ(m.y, c.ny);
+    EXPECT_EQ(m.cx, c.start.right - c.start.left);
+    EXPECT_EQ(m.cy, c.start.bottom - c.start.top);
+  }
+}
+
+TEST_F(FrameLoop, RightStickWithBackSizesOnlySizableWindowsAbove16Pixels) {
+  app::DesktopMode = true;
+  app::BackHeld = true;
+  const platform::HWND sizable =
+      desk.windows.Add(FakeWindow{0, "Editor", "a", {0, 0, 40, 40}, platform::WS_THICKFRAME});
+  const platform::HWND fixed = desk.windows.Add(FakeWindow{0, "Dialog", "b", {0, 0, 400, 300}});
+  RightStick(-1, 1);  // narrower by 12 and shorter by 12 per frame
+  app::DragTarget = fixed;
+  form.TMRPoll_Timer();
+  EXPECT_TRUE(desk.windows.moves.empty());
+  app::DragTarget = sizable;
+  for (int i = 0; i < 5; ++i) form.TMRPoll_Timer();
+  // 40 -> 28 -> 16 would be refused: one frame sized it.
+  ASSERT_EQ(desk.windows.moves.size(), 1u);
+  EXPECT_EQ(desk.windows.moves[0].cx, 28);
+  EXPECT_EQ(desk.windows.moves[0].cy, 28);
+}
+
+TEST_F(FrameLoop, YawWrapsOncePerFrameAndPitchIsClamped) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> drag(-5000, 5000);  // at most 3 radians a frame
+  form.MouseLook = true;
+  desk.pointer.position = form.LastCursor = {0, 0};
+  for (int frame = 0; frame < 500; ++frame) {
+    desk.pointer.position.x += drag(random);
+    desk.pointer.position.y += drag(random);
+    form.TMRPoll_Timer();
+    ASSERT_GE(app::Yaw, 0.0f);
+    ASSERT_LE(app::Yaw, 2 * 3.141593f);
+    ASSERT_GE(app::Pitch, -1.55f);
+    ASSERT_LE(app::Pitch, 1.55f);
+    ASSERT_FLOAT_EQ(app::SinYaw, std::sin(app::Yaw));
+  }
+  // A drag to the right turns left; a drag down tilts up.
+  app::Yaw = 1;
+  app::Pitch = 0;
+  desk.pointer.position.x += 100;
+  desk.pointer.position.y += 100;
+  form.TMRPoll_Timer();
+  EXPECT_FLOAT_EQ(app::Yaw, 1 - 0.06f);
+  EXPECT_FLOAT_EQ(app::Pitch, -0.06f);
+}
+
+TEST_F(FrameLoop, ForwardWinsOverBackAndLeftOverRight) {
+  app::isconnected = false;  // the keyboard's table counts
+  for (int key : {87, 83, 65, 68}) app::KeyState.Set(key, true);
+  app::Airborne = false;
+  app::WalkSpeed = 0.05f;
+  form.TMRPoll_Timer();
+  EXPECT_GT(app::WalkVel.z, 0);
+  EXPECT_LT(app::WalkVel.x, 0);
+  EXPECT_NEAR(app::WalkVel.x, -app::WalkVel.z, 1e-6);
+  // The gamepad's table counts only while one is connected.
+  for (int key : {87, 83, 65, 68}) app::KeyState.Set(key, false);
+  app::PadKeyState.Set(83, true);
+  form.TMRPoll_Timer();
+  EXPECT_FLOAT_EQ(app::WalkVel.z, 0);
+  app::isconnected = true;
+  form.LThumbDead = true;
+  form.PadBack = true;  // held by the emulation
+  app::PadKeyState.Set(83, true);
+  form.LThumbDead = false;
+  form.LThumb = {0, -0.5};
+  form.TMRPoll_Timer();
+  EXPECT_LT(app::WalkVel.z, 0);
+}
+
+TEST_F(FrameLoop, AStallReplaysHalfASecondNotTheWholeStall) {
+  app::StartClock(0);
+  app::ClockNow = app::ClockSeconds();
+  app::SimTime = app::ClockNow;
+  desk.loop.Busy(20);
+  int steps = app::RunSimulationSteps([] {});
+  EXPECT_EQ(steps, 3);  // 5, 10, 15 ms are due; 20 ms is not yet past
+  desk.loop.Busy(3000);
+  steps = app::RunSimulationSteps([] {});
+  EXPECT_GE(steps, 99);
+  EXPECT_LE(steps, 100);
+  EXPECT_LT(app::ClockNow - app::SimTime, 0.005);
+}
+
+TEST_F(FrameLoop, APausedWorldDoesNotSimulate) {
+  app::StartClock(0);
+  app::SimTime = app::ClockNow = app::ClockSeconds();
+  const double before = app::SimTime;
+  desk.loop.Busy(1000);
+  form.TMRPoll_Timer();
+  EXPECT_EQ(app::SimTime, before);
+}
+
+TEST(Clock, CountsAcrossAWrap) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t second = 1'000'000'000;
+  EXPECT_DOUBLE_EQ(app::CountsToSeconds(100, 100 + second, second), 1.0);
+  EXPECT_NEAR(app::CountsToSeconds(max - second / 2, min + second / 2, second), 1.0, 1e-9);
+  EXPECT_NEAR(app::CountsToSeconds(max, min, second), 0.0, 1e-9);
+}
+
+TEST_F(FrameLoop, ResetInputStateReleasesEverythingAndHandsThePadToTheDesktop) {
+  LeftStick(-0.9, 0.9);
+  form.TMRPoll_Timer();
+  ASSERT_EQ(PadKeys(), "WA");
+  app::WalkVel = {1, 0, 1};
+  form.RThumb = {0.5, 0.5};
+  form.ResetInputState();
+  EXPECT_EQ(PadKeys(), "");
+  EXPECT_FALSE(form.PadForward || form.PadLeft);
+  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_TRUE(form.LThumbDead && form.RThumbDead);
+  EXPECT_EQ(form.LThumb.x, 0);
+  EXPECT_EQ(form.RThumb.y, 0);
+  EXPECT_EQ(app::WalkVel.x, 0);
+  EXPECT_EQ(app::WalkVel.z, 0);
+}
+
+}  // namespace

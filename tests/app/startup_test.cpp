@@ -1,0 +1,220 @@
+// Main's command-line rule, the main form's load and unload sequences and its mouse events,
+// on the fake desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/key_tables.h"
+#include "app/modMain.h"
+#include "app/shared_state.h"
+#include "fake_desktop.h"
+#include "platform/paths.h"
+#include "platform/windows.h"
+#include "render/device_setup.h"
+
+namespace {
+
+using platform::FormKind;
+
+struct CommandCase {
+  const char* name;
+  const char* commandLine;
+  bool relaunches;
+  bool shows;
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLine, RelaunchesShowsOrEndsSilently) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = GetParam().commandLine;
+  app::Main();
+  if (GetParam().relaunches) {
+    ASSERT_EQ(desk.shell.calls.size(), 1u);
+    const auto& call = desk.shell.calls[0];
+    EXPECT_EQ(call.operation, "runas");
+    EXPECT_EQ(call.parameters, "runas");
+    EXPECT_EQ(call.file, platform::AppPath() + "/tarvel");
+    EXPECT_EQ(call.directory, "/home/user");
+    EXPECT_EQ(call.showCmd, 1);
+  } else {
+    EXPECT_TRUE(desk.shell.calls.empty());
+  }
+  EXPECT_EQ(desk.forms.HandleOf(FormKind::Main) != 0, GetParam().shows);
+  if (GetParam().shows) {
+    EXPECT_TRUE(desk.forms.OfKind(FormKind::Main)->shown);
+    EXPECT_EQ(desk.forms.OfKind(FormKind::Splash), nullptr);  // gone by the end of the load
+    EXPECT_EQ(desk.log.IndexOf("CreateForm splash"), 0);
+    app::MainForm().Unload();
+  } else {
+    EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
+                         ::testing::Values(CommandCase{"Empty", "", true, false},
+                                           CommandCase{"MixedCase", "RunAs", false, true},
+                                           CommandCase{"ContainedInFirstPiece", "xrunas more",
+                                                       false, true},
+                                           CommandCase{"SecondPiece", "other runas", false, false},
+                                           CommandCase{"LeadingBlank", " runas", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Positions of log lines, which must all be present and in the given order.
+void ExpectInOrder(const platform::fake::CallLog& log, const std::vector<std::string>& lines) {
+  int last = -1;
+  std::size_t from = 0;
+  for (const auto& line : lines) {
+    int found = -1;
+    for (std::size_t i = from; i < log.Lines().size(); ++i) {
+      if (log.Lines()[i].rfind(line, 0) == 0) {
+        found = static_cast<int>(i);
+        break;
+      }
+    }
+    ASSERT_GT(found, last) << "missing or out of order: " << line;
+    last = found;
+    from = static_cast<std::size_t>(found) + 1;
+  }
+}
+
+std::string Hex(platform::HWND h) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%#lx", static_cast<unsigned long>(h));
+  return b;
+}
+
+TEST(MainForm, LoadRunsItsStepsInOrder) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::DesktopMode = true;
+  app::WorldActive = false;
+  app::SimulateInput = false;
+  app::Main();
+  const std::string main = Hex(desk.forms.HandleOf(FormKind::Main));
+  ExpectInOrder(desk.log, {
+                              "CreateForm splash",
+                              "ShowForm splash",
+                              "PaintForm splash",
+                              "CreateForm main",
+                              "SetWindowLongA " + main + " -20 0x8000000",
+                              "MoveWindow " + main + " 0 0 1920 1048",
+                              "SetTimer 1",      // TMRPoll
+                              "SetTimer 10000",  // TMRPollBatteries
+                              "DestroyForm splash",
+                              "SetTimer 2000",  // tmrAutoRefreshIcons
+                              "SetTimer 1",     // tmrWheel1
+                              "SetTimer 1200",  // tmrWheel2
+                              "ShowForm main",
+                          });
+  EXPECT_EQ(app::ScreenWidth, 1920);
+  EXPECT_EQ(app::ScreenHeight, 1080);
+  EXPECT_EQ(app::KeyForward, 87);
+  EXPECT_EQ(app::KeyBack, 83);
+  EXPECT_EQ(app::KeyLeft, 65);
+  EXPECT_EQ(app::KeyRight, 68);
+  EXPECT_EQ(render::MaxAnisotropy, 8);
+  EXPECT_FLOAT_EQ(render::FieldOfView, 1.0471977f);
+  EXPECT_FLOAT_EQ(app::MainForm().MouseSensX, 0.0006f);
+  EXPECT_EQ(app::MapPath, desk.appDir.Root() + "/3DEngine/Maps/Quits.map");
+  // ResetInputState ran before the last step switched the world on.
+  EXPECT_TRUE(app::MainForm().LThumbDead);
+  EXPECT_FALSE(app::DesktopMode);
+  EXPECT_TRUE(app::WorldActive);
+  EXPECT_TRUE(app::SimulateInput);
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, LoadGoesOnWhenEarlierStepsFail) {
+  apptest::FakeDesktop desk;
+  desk.monitors.monitors.clear();  // nothing to place the window on or to measure
+  app::ScreenWidth = 640;
+  std::filesystem::remove_all(desk.appDir.Root() + "/3DEngine");  // no map
+  desk.process.commandLine = "runas";
+  app::Main();
+  EXPECT_EQ(desk.log.IndexOf("MoveWindow"), -1);
+  EXPECT_EQ(app::ScreenWidth, 640);
+  ExpectInOrder(desk.log, {"SetTimer 1", "SetTimer 10000", "DestroyForm splash", "SetTimer 2000",
+                           "ShowForm main"});
+  EXPECT_TRUE(app::WorldActive);
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  const std::string game0 = platform::WritablePath("Game0.sav", platform::WriteArea::State);
+  const std::string game1 = platform::WritablePath("Game1.sav", platform::WriteArea::State);
+  std::ofstream(game0) << "x";
+  std::ofstream(game1) << "x";
+  const std::size_t before = desk.log.Lines().size();
+  desk.forms.OfKind(FormKind::Main)->events.Close();
+  std::vector<std::string> after(desk.log.Lines().begin() + static_cast<long>(before),
+                                 desk.log.Lines().end());
+  // TMRPoll, TMRPollBatteries, the three form timers, then the gamepad's poll with its object.
+  EXPECT_EQ(after, (std::vector<std::string>{"KillTimer", "KillTimer", "KillTimer", "KillTimer",
+                                             "KillTimer", "KillTimer", "ExitProcess 0"}));
+  EXPECT_FALSE(std::filesystem::exists(game0));
+  EXPECT_FALSE(std::filesystem::exists(game1));
+  EXPECT_EQ(desk.process.exits, std::vector<unsigned>{0});
+  // No tick reaches the form after the unload.
+  desk.loop.Advance(50);
+  EXPECT_EQ(desk.process.exits.size(), 1u);
+}
+
+int Count(const char* name) {
+  return static_cast<int>(dx9::trace::CallsNamed(name).size());
+}
+
+TEST(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  desk.loop.Advance(5);
+  const int presents = Count("dev_Present");
+  EXPECT_GT(presents, 0);
+  dx9::SimulateDeviceLoss();  // lost once, then "not reset" until a reset
+  app::MainForm().TMRPoll_Timer();
+  EXPECT_EQ(Count("dev_Present"), presents);
+  EXPECT_EQ(Count("dev_Reset"), 0);
+  app::PadKeyState.Set(87, true);
+  app::WorldActive = true;
+  app::MainForm().TMRPoll_Timer();
+  EXPECT_EQ(Count("dev_Reset"), 1);
+  EXPECT_EQ(Count("dev_Present"), presents + 1);
+  EXPECT_FALSE(app::PadKeyState[87]);
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, LeftPressLooksAndReactivatesTheWorld) {
+  apptest::FakeDesktop desk;
+  app::frmMain form;
+  app::DesktopMode = true;
+  app::WorldActive = false;
+  desk.pointer.position = {300, 200};
+  form.Form_MouseDown(platform::vbRightButton, 0, 0, 0);
+  EXPECT_FALSE(form.MouseLook);
+  EXPECT_TRUE(app::DesktopMode);
+  form.Form_MouseDown(platform::vbLeftButton, 0, 0, 0);
+  EXPECT_TRUE(form.MouseLook);
+  EXPECT_EQ(form.LastCursor, (platform::POINT{300, 200}));
+  EXPECT_FALSE(app::DesktopMode);
+  EXPECT_TRUE(app::WorldActive);
+  // An unreadable pointer leaves the last position as it was.
+  desk.pointer.readable = false;
+  desk.pointer.position = {1, 1};
+  form.Form_MouseDown(platform::vbLeftButton, 0, 0, 0);
+  EXPECT_EQ(form.LastCursor, (platform::POINT{300, 200}));
+  form.Form_MouseUp(platform::vbLeftButton, 0, 0, 0);
+  EXPECT_FALSE(form.MouseLook);
+  app::RightClickPending = false;
+  form.Form_MouseUp(platform::vbMiddleButton, 0, 0, 0);
+  EXPECT_FALSE(app::RightClickPending);
+  form.Form_MouseUp(platform::vbRightButton, 0, 0, 0);
+  EXPECT_TRUE(app::RightClickPending);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "app/player.h"
 #include "app/shared_state.h"
 #include "fake_desktop.h"
+#include "input/clsXInput.h"
 
 namespace {
 
@@ -115,6 +116,15 @@ TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
     EXPECT_EQ(desk.pointer.events[0].dy, c.dy) << c.x << ", " << c.y;
   }
   EXPECT_EQ(PadKeys(), "");
+  // Both triggers fully pressed multiply the step by 8: 96 pixels for a full stick.
+  input::PadState.Gamepad.bLeftTrigger = 255;
+  input::PadState.Gamepad.bRightTrigger = 255;
+  desk.pointer.events.clear();
+  LeftStick(1, 0);
+  form.TMRPoll_Timer();
+  input::PadState = {};
+  ASSERT_EQ(desk.pointer.events.size(), 1u);
+  EXPECT_EQ(desk.pointer.events[0].dx, 96);
   desk.pointer.events.clear();
   app::PointerFrozen = true;
   form.TMRPoll_Timer();

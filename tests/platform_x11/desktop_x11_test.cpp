@@ -1,0 +1,155 @@
+// The linux desktop services under a private Xvfb with openbox: the monitor and its work
+// area, the splash form painted where it was asked, the main form kept below and unfocusable
+// with its mouse and close events through the message loop, and window lookup.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <stb_image.h>
+
+#include <algorithm>
+
+#include "platform/forms.h"
+#include "platform/loop.h"
+#include "platform/monitors.h"
+#include "platform/windows.h"
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+// Runs the message loop for about ms milliseconds.
+void RunLoopFor(std::uint32_t ms) {
+  platform::SetTimer(0, 0, ms, [](platform::HWND, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+    platform::KillTimer(0, id);
+    platform::PostQuitMessage(0);
+  });
+  platform::RunMessageLoop();
+}
+
+bool Has(const std::vector<std::string>& atoms, const char* atom) {
+  return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+class DesktopX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Ok());
+    x.Export();
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  testsupport::XServer x{true, 1024, 768};
+};
+
+TEST_F(DesktopX11, OneMonitorCountsAsPrimaryWithTheWorkArea) {
+  const auto monitors = platform::Monitors().Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_TRUE(monitors[0].primary);  // Xvfb flags none: the one at the origin is primary
+  EXPECT_EQ(monitors[0].bounds, (platform::RECT{0, 0, 1024, 768}));
+  EXPECT_EQ(monitors[0].work, (platform::RECT{0, 0, 1024, 768}));
+  EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN), 1024);
+  EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CYSCREEN), 768);
+}
+
+TEST_F(DesktopX11, SplashIsPaintedWhereItWasAsked) {
+  platform::HWND splash =
+      platform::CreateForm(platform::FormKind::Splash, "Tarvel", 300, 200, 400, 240, {});
+  ASSERT_NE(splash, 0u);
+  ASSERT_TRUE(platform::ShowForm(splash));
+  platform::FormPicture picture;
+  picture.background = 0x0000FF;
+  picture.boxes.push_back({0, 0, 200, 240, 0xFF0000, true});
+  picture.labels.push_back({"Please wait...", 220, 100, 170, 16, true, 0xFFFFFF});
+  ASSERT_TRUE(platform::PaintForm(splash, picture));
+  RunLoopFor(200);
+  testsupport::XClient client(x.Display());
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_TRUE(client.Geometry(splash, gx, gy, gw, gh));
+  EXPECT_EQ((std::vector<int>{gx, gy, gw, gh}), (std::vector<int>{300, 200, 400, 240}));
+  EXPECT_TRUE(Has(client.AtomList(splash, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_SPLASH"));
+
+  const std::string shot = ::testing::TempDir() + "/splash.png";
+  ASSERT_TRUE(testsupport::Screenshot(x.Display(), shot));
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  auto at = [&](int sx, int sy) {
+    const unsigned char* p = px + (sy * w + sx) * 3;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  EXPECT_EQ(at(400, 300), 0xFF0000);  // the box
+  EXPECT_EQ(at(690, 430), 0x0000FF);  // the background
+  int white = 0;
+  for (int sy = 300; sy < 320; ++sy)
+    for (int sx = 520; sx < 690; ++sx) white += at(sx, sy) == 0xFFFFFF;
+  EXPECT_GT(white, 20);  // the label's letters
+  stbi_image_free(px);
+  platform::DestroyForm(splash);
+}
+
+TEST_F(DesktopX11, MainFormStaysBelowNeverTakesTheFocusAndReportsItsEvents) {
+  std::vector<std::string> events;
+  platform::FormEvents handlers;
+  handlers.MouseDown = [&](int b, int, int, int) { events.push_back("down " + std::to_string(b)); };
+  handlers.MouseUp = [&](int b, int, int, int) { events.push_back("up " + std::to_string(b)); };
+  handlers.DblClick = [&] { events.push_back("dblclick"); };
+  handlers.Close = [&] { events.push_back("close"); };
+  platform::HWND main =
+      platform::CreateForm(platform::FormKind::Main, "", 0, 0, 640, 480, handlers);
+  ASSERT_NE(main, 0u);
+  platform::SetWindowLongA(main, platform::GWL_EXSTYLE, platform::WS_EX_NOACTIVATE);
+  EXPECT_EQ(platform::GetWindowLongA(main, platform::GWL_EXSTYLE), platform::WS_EX_NOACTIVATE);
+  ASSERT_TRUE(platform::MoveWindow(main, 0, 0, 1024, 776, true));
+  ASSERT_TRUE(platform::ShowForm(main));
+  RunLoopFor(200);
+
+  testsupport::XClient client(x.Display());
+  platform::RECT r;
+  ASSERT_TRUE(platform::GetWindowRect(main, &r));
+  EXPECT_EQ(r, (platform::RECT{0, 0, 1024, 776}));
+  EXPECT_TRUE(Has(client.AtomList(main, "_NET_WM_STATE"), "_NET_WM_STATE_BELOW"));
+
+  client.MoveTo(500, 400);
+  client.Click(1);
+  client.Click(3);
+  client.Click(2);
+  client.Sync();
+  RunLoopFor(700);  // past the double-click time
+  client.Click(1, 2);
+  client.Sync();
+  RunLoopFor(300);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(client.Raw(), &focus, &revert);
+  EXPECT_NE(focus, main);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "down 4", "up 4",
+                                              "down 1", "up 1", "dblclick", "up 1"}));
+
+  // A close request from the window manager reaches the form.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = main;
+  e.xclient.message_type = XInternAtom(client.Raw(), "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[1] = 2;
+  XSendEvent(client.Raw(), DefaultRootWindow(client.Raw()), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  client.Sync();
+  RunLoopFor(300);
+  EXPECT_EQ(events.back(), "close");
+  platform::DestroyForm(main);
+}
+
+TEST_F(DesktopX11, AnotherProgramsWindowIsFoundByClassAndTitle) {
+  testsupport::XClient client(x.Display());
+  testsupport::Process other({TARVEL_BIN_DIR "/TarvelWallpaper"},
+                             {"DISPLAY=" + x.Display(), "NO_AT_BRIDGE=1"});
+  ASSERT_NE(client.WaitForWindow("Tarvel", "Tarvel Wallpaper", 10000), 0u);
+  const platform::HWND w = platform::FindWindowA("ThunderRT6FormDC", "Tarvel Wallpaper");
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(platform::IsWindow(w));
+  EXPECT_EQ(platform::FindWindowA("ThunderRT6FormDC", "Tarvel Launcher"), 0u);
+  EXPECT_FALSE(platform::IsWindow(0x7FFFFFF));
+}
+
+}  // namespace

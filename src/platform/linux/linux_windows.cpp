@@ -41,8 +41,7 @@ std::string ClassOf(Window w) {
   Display* d = x11::Connection();
   XClassHint hint{};
   std::string out;
-  if (x11::Checked([&] { XGetClassHint(d, w, &hint); }) && hint.res_class != nullptr)
-    out = hint.res_class;
+  if (XGetClassHint(d, w, &hint) != 0 && hint.res_class != nullptr) out = hint.res_class;
   if (hint.res_name != nullptr) XFree(hint.res_name);
   if (hint.res_class != nullptr) XFree(hint.res_class);
   return out;
@@ -85,9 +84,7 @@ class LinuxWindowBackend final : public WindowBackend {
     Display* d = x11::Connection();
     if (d == nullptr) return false;
     XWindowAttributes attributes{};
-    Status status = 0;
-    bool ok = x11::Checked([&] { status = XGetWindowAttributes(d, hwnd, &attributes); });
-    return ok && status != 0;
+    return XGetWindowAttributes(d, hwnd, &attributes) != 0;
   }
 
   HWND GetDesktopWindow() override { return x11::Root(); }
@@ -110,11 +107,9 @@ class LinuxWindowBackend final : public WindowBackend {
     XWindowAttributes a{};
     int x = 0, y = 0;
     Window child = 0;
-    bool ok = x11::Checked([&] {
-      XGetWindowAttributes(d, hwnd, &a);
-      XTranslateCoordinates(d, hwnd, x11::Root(), 0, 0, &x, &y, &child);
-    });
-    if (!ok) return false;
+    if (XGetWindowAttributes(d, hwnd, &a) == 0 ||
+        XTranslateCoordinates(d, hwnd, x11::Root(), 0, 0, &x, &y, &child) == 0)
+      return false;
     const auto e = FrameExtents(hwnd);
     *rect = RECT{static_cast<std::int32_t>(x - e[0]), static_cast<std::int32_t>(y - e[2]),
                  static_cast<std::int32_t>(x + a.width + e[1]),
@@ -224,7 +219,7 @@ class LinuxWindowBackend final : public WindowBackend {
     XSizeHints hints{};
     long supplied = 0;
     bool fixed = false;
-    if (x11::Checked([&] { XGetWMNormalHints(d, hwnd, &hints, &supplied); }))
+    if (XGetWMNormalHints(d, hwnd, &hints, &supplied) != 0)
       fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
               hints.min_width == hints.max_width && hints.min_height == hints.max_height;
     return fixed ? WS_MINIMIZEBOX : WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX;

@@ -134,10 +134,8 @@ std::string TextProperty(Window w, const char* property) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string text;
-  bool ok = Checked([&] {
-    XGetWindowProperty(d, w, AtomOf(property), 0, 1024, False, AnyPropertyType, &actualType,
-                       &format, &count, &after, &data);
-  });
+  const bool ok = XGetWindowProperty(d, w, AtomOf(property), 0, 1024, False, AnyPropertyType,
+                                     &actualType, &format, &count, &after, &data) == Success;
   if (ok && data != nullptr && format == 8) text.assign(reinterpret_cast<char*>(data), count);
   if (data != nullptr) XFree(data);
   return text;

@@ -20,7 +20,8 @@ Atom AtomOf(const char* name);
 // Calls handler with every event that arrives on the connection (on the message loop).
 void AddEventHandler(std::function<void(XEvent&)> handler);
 
-// Runs requests with X errors caught; true when none of them failed.
+// Runs requests with X errors caught; true when none of them failed. (Requests with a reply
+// report their own failure and need no such check.)
 bool Checked(const std::function<void()>& requests);
 
 // Property reads; empty when the property is missing or of another type or format.

@@ -87,6 +87,8 @@ void frmMain::CreateObjects() {
   khclass = std::make_unique<input::clsKeyHook>();
 
   TMRPoll->OnTimer = [this] { TMRPoll_Timer(); };
+  TMRPollBatteries->OnTimer = [this] { TMRPollBatteries_Timer(); };
+  WireGamepad();
   itemclass->Map = mapClass.get();
   itemclass->Projectile = ProjectileClass.get();
   itemclass->OnTake = [this](const std::string& sender, std::int32_t index) {

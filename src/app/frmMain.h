@@ -18,6 +18,7 @@
 #include "entities/clsSprite.h"
 #include "input/clsKeyHook.h"
 #include "input/clsXInput.h"
+#include "input/clsXInputBatteryNotice.h"
 #include "platform/types.h"
 #include "sound/clsSoundEffects.h"
 #include "timers/Timer.h"
@@ -81,6 +82,8 @@ class frmMain {
   bool PadRight = false;
   bool MouseLook = false;
   platform::POINT LastCursor;
+  // When the low-battery notice may show again.
+  input::BatteryNoticeGate BatteryNotice;
 
   // Loads the form (creating its window and running Form_Load) unless it is loaded, then
   // shows the window.
@@ -96,6 +99,24 @@ class frmMain {
   void Form_DblClick();
   void itemclass_OnTake(const std::string& sender, std::int32_t index);
   void buttonClass_OnPush(std::int32_t iButton);
+  // The gamepad's events (the others have no action).
+  void xinputClass_OnDeviceConnected();
+  void xinputClass_OnDeviceDisconnected();
+  void xinputClass_OnButtonADown();
+  void xinputClass_OnButtonStartDown();
+  void xinputClass_OnButtonStartUp();
+  void xinputClass_OnButtonBackDown();
+  void xinputClass_OnButtonBackUp();
+  void xinputClass_OnLThumbChange(double x, double y);
+  void xinputClass_OnRThumbChange(double x, double y);
+  void xinputClass_OnLThumbDead(double x, double y);
+  void xinputClass_OnRThumbDead(double x, double y);
+  void xinputClass_OnLThumbAlive(double x, double y);
+  void xinputClass_OnRThumbAlive(double x, double y);
+  void xinputClass_OnLTriggerChange(std::int32_t value);
+  void xinputClass_OnRTriggerChange(std::int32_t value);
+  // TMRPollBatteries' Timer event.
+  void TMRPollBatteries_Timer();
 
   // One frame (TMRPoll's Timer event).
   void TMRPoll_Timer();
@@ -116,6 +137,8 @@ class frmMain {
   static std::shared_ptr<timers::Timer> MakeFormTimer(std::int32_t interval);
   void CreateWindow();
   void CreateObjects();
+  void WireGamepad();
+  void CentrePointerInWorld();
   void FreeObjects();
   void DrawFrame();
   void LeftStick(double accelR, double accelL, double speed);

@@ -1,0 +1,130 @@
+// The main form's handlers of the gamepad's events and its battery poll: a connection trades
+// the keyboard hook for the gamepad and back, the buttons go to the actions of the world and
+// the desktop, the sticks and triggers into the state the frame loop reads. Buttons whose
+// desktop actions do not exist yet do the part that exists (the world's shots).
+#include <algorithm>
+#include <cmath>
+
+#include "app/frmMain.h"
+#include "app/shared_state.h"
+#include "desktop/modProcesses.h"
+#include "input/modKeyHook.h"
+#include "platform/loop.h"
+#include "platform/pointer.h"
+
+namespace app {
+
+namespace {
+
+// A stick value as the 16-bit field of PadState: rounded, halves to even.
+std::int16_t Round16(double v) {
+  return static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+}
+
+}  // namespace
+
+void frmMain::WireGamepad() {
+  input::clsXInput& x = *xinputClass;
+  x.OnDeviceConnected = [this] { xinputClass_OnDeviceConnected(); };
+  x.OnDeviceDisconnected = [this] { xinputClass_OnDeviceDisconnected(); };
+  x.OnButtonADown = [this] { xinputClass_OnButtonADown(); };
+  x.OnButtonStartDown = [this] { xinputClass_OnButtonStartDown(); };
+  x.OnButtonStartUp = [this] { xinputClass_OnButtonStartUp(); };
+  x.OnButtonBackDown = [this] { xinputClass_OnButtonBackDown(); };
+  x.OnButtonBackUp = [this] { xinputClass_OnButtonBackUp(); };
+  x.OnLThumbChange = [this](double px, double py) { xinputClass_OnLThumbChange(px, py); };
+  x.OnRThumbChange = [this](double px, double py) { xinputClass_OnRThumbChange(px, py); };
+  x.OnLThumbDead = [this](double px, double py) { xinputClass_OnLThumbDead(px, py); };
+  x.OnRThumbDead = [this](double px, double py) { xinputClass_OnRThumbDead(px, py); };
+  x.OnLThumbAlive = [this](double px, double py) { xinputClass_OnLThumbAlive(px, py); };
+  x.OnRThumbAlive = [this](double px, double py) { xinputClass_OnRThumbAlive(px, py); };
+  x.OnLTriggerChange = [this](std::int32_t v) { xinputClass_OnLTriggerChange(v); };
+  x.OnRTriggerChange = [this](std::int32_t v) { xinputClass_OnRTriggerChange(v); };
+}
+
+void frmMain::xinputClass_OnDeviceConnected() {
+  isconnected = true;
+  input::RemoveKeyHook();
+}
+
+void frmMain::xinputClass_OnDeviceDisconnected() {
+  isconnected = false;
+  input::InstallKeyHook();
+}
+
+void frmMain::xinputClass_OnButtonADown() {
+  // The world's shot; the desktop's click comes with the input simulation.
+  if (SimulateInput && !PointerFrozen && !DesktopMode && itemclass) itemclass->Fire();
+}
+
+void frmMain::xinputClass_OnButtonStartDown() {
+  desktop::KillProcessByName("TarvelContextMenu.exe");
+}
+
+void frmMain::xinputClass_OnButtonStartUp() {
+  // The world's context-menu shot; the desktop's right click comes with the input simulation.
+  if (DesktopMode || !itemclass) return;
+  RightClickPending = true;
+  itemclass->Fire();
+}
+
+void frmMain::xinputClass_OnButtonBackDown() {
+  BackHeld = true;
+}
+
+void frmMain::xinputClass_OnButtonBackUp() {
+  BackHeld = false;
+}
+
+void frmMain::xinputClass_OnLThumbChange(double x, double y) {
+  LThumb = ThumbPosition{x / 32767, y / 32767};
+  input::PadState.Gamepad.sThumbLX = Round16(x);
+  input::PadState.Gamepad.sThumbLY = Round16(y);
+}
+
+void frmMain::xinputClass_OnRThumbChange(double x, double y) {
+  RThumb = ThumbPosition{x / 32767, y / 32767};
+  input::PadState.Gamepad.sThumbRX = Round16(x);
+  input::PadState.Gamepad.sThumbRY = Round16(y);
+}
+
+void frmMain::xinputClass_OnLThumbDead(double, double) {
+  LThumbDead = true;
+}
+
+void frmMain::xinputClass_OnRThumbDead(double, double) {
+  RThumbDead = true;
+}
+
+void frmMain::xinputClass_OnLThumbAlive(double, double) {
+  LThumbDead = false;
+  CentrePointerInWorld();
+}
+
+void frmMain::xinputClass_OnRThumbAlive(double, double) {
+  RThumbDead = false;
+  CentrePointerInWorld();
+}
+
+void frmMain::CentrePointerInWorld() {
+  if (DesktopMode) return;
+  MeasureScreen();
+  platform::SetCursorPos(ScreenCentre.x, ScreenCentre.y);
+}
+
+void frmMain::xinputClass_OnLTriggerChange(std::int32_t value) {
+  input::PadState.Gamepad.bLeftTrigger = static_cast<std::uint8_t>(value);
+}
+
+void frmMain::xinputClass_OnRTriggerChange(std::int32_t value) {
+  input::PadState.Gamepad.bRightTrigger = static_cast<std::uint8_t>(value);
+}
+
+void frmMain::TMRPollBatteries_Timer() {
+  const std::string text = xinputClass ? xinputClass->BatteryText(0) : std::string();
+  // Not in the battery text itself: a user wants to see that the battery runs low.
+  if (BatteryNotice.Due(text, platform::GetTickCount()) && consoleClass)
+    consoleClass->Print(input::BatteryLowNotice);
+}
+
+}  // namespace app

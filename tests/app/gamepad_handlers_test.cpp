@@ -1,0 +1,121 @@
+// The main form's handlers of the gamepad's events on the fake desktop and the fake gamepad:
+// connection trades the keyboard hook for the pad, stick and trigger values reach the state
+// the frame loop reads, Back is held, a stick coming alive in the world centres the pointer,
+// and the battery poll's low-battery notice.
+#include <gtest/gtest.h>
+
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "app/shared_state.h"
+#include "fake_desktop.h"
+#include "input/clsXInput.h"
+
+namespace {
+
+class GamepadHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input::PadState = {};
+    desk.process.commandLine = "runas";
+    app::Main();
+    ASSERT_TRUE(app::MainForm().Loaded());
+    ASSERT_TRUE(hooks.KeysObserved());  // no pad yet: the keyboard hook is in
+  }
+
+  // One poll of the gamepad (and whatever else falls due in that millisecond).
+  void Poll() { desk.loop.Advance(1); }
+
+  apptest::FakeDesktop desk;
+  platform::fake::FakeHooks& hooks = desk.hooks;
+  platform::fake::FakeGamepad& pad = desk.gamepad;
+};
+
+TEST_F(GamepadHandlers, ConnectionTradesTheKeyboardHookForThePad) {
+  pad.stateResult = platform::ERROR_SUCCESS;
+  Poll();
+  EXPECT_TRUE(app::isconnected);
+  EXPECT_FALSE(hooks.KeysObserved());
+  pad.stateResult = platform::ERROR_DEVICE_NOT_CONNECTED;
+  Poll();
+  EXPECT_FALSE(app::isconnected);
+  EXPECT_TRUE(hooks.KeysObserved());
+  pad.stateResult = platform::ERROR_SUCCESS;
+  Poll();
+  EXPECT_TRUE(app::isconnected);
+  EXPECT_FALSE(hooks.KeysObserved());
+}
+
+TEST_F(GamepadHandlers, SticksTriggersAndBack) {
+  app::frmMain& form = app::MainForm();
+  pad.stateResult = platform::ERROR_SUCCESS;
+  pad.state.Gamepad.sThumbLX = 32767;
+  pad.state.Gamepad.sThumbLY = -16384;
+  pad.state.Gamepad.sThumbRX = -32768;
+  pad.state.Gamepad.bLeftTrigger = 200;
+  pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_BACK;
+  Poll();
+  EXPECT_DOUBLE_EQ(form.LThumb.x, 1.0);
+  EXPECT_DOUBLE_EQ(form.LThumb.y, -16384.0 / 32767);
+  EXPECT_DOUBLE_EQ(form.RThumb.x, -32768.0 / 32767);
+  EXPECT_EQ(input::PadState.Gamepad.bLeftTrigger, 200);
+  EXPECT_TRUE(app::BackHeld);
+  pad.state.Gamepad.wButtons = 0;
+  Poll();
+  EXPECT_FALSE(app::BackHeld);
+}
+
+TEST_F(GamepadHandlers, AStickComingAliveInTheWorldCentresThePointer) {
+  app::frmMain& form = app::MainForm();
+  ASSERT_FALSE(app::DesktopMode);
+  pad.stateResult = platform::ERROR_SUCCESS;
+  pad.state.Gamepad.sThumbRX = 100;  // into the dead zone: the stick is at rest
+  Poll();
+  EXPECT_TRUE(form.RThumbDead);
+  desk.pointer.position = {5, 5};
+  pad.state.Gamepad.sThumbRX = 20000;
+  Poll();
+  EXPECT_FALSE(form.RThumbDead);
+  EXPECT_EQ(desk.pointer.position, (platform::POINT{app::ScreenCentre.x, app::ScreenCentre.y}));
+  // In desktop mode the pointer stays where it is (the right stick drags windows there).
+  app::DesktopMode = true;
+  pad.state.Gamepad.sThumbRX = 100;
+  Poll();
+  EXPECT_TRUE(form.RThumbDead);
+  desk.pointer.position = {5, 5};
+  pad.state.Gamepad.sThumbRX = -20000;
+  Poll();
+  EXPECT_FALSE(form.RThumbDead);
+  EXPECT_EQ(desk.pointer.position, (platform::POINT{5, 5}));
+}
+
+TEST_F(GamepadHandlers, LowBatteryShowsOnTheConsole) {
+  app::frmMain& form = app::MainForm();
+  app::WorldActive = false;  // the world paused: the message does not fade meanwhile
+  pad.batteryResult = platform::ERROR_SUCCESS;
+  pad.battery = {platform::BATTERY_TYPE_ALKALINE, platform::BATTERY_LEVEL_MEDIUM};
+  desk.loop.Advance(10000);
+  EXPECT_EQ(form.consoleClass->MessageTimer(), 0);
+  pad.battery.BatteryLevel = platform::BATTERY_LEVEL_LOW;
+  desk.loop.Advance(10000);
+  EXPECT_EQ(form.consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps);
+}
+
+TEST_F(GamepadHandlers, StartFiresTheContextMenuShotOnlyInTheWorld) {
+  pad.stateResult = platform::ERROR_SUCCESS;
+  app::RightClickPending = false;
+  app::DesktopMode = true;
+  pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_START;
+  Poll();
+  pad.state.Gamepad.wButtons = 0;
+  Poll();
+  EXPECT_FALSE(app::RightClickPending);
+  app::DesktopMode = false;
+  pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_START;
+  Poll();
+  EXPECT_FALSE(app::RightClickPending);  // the shot goes on release
+  pad.state.Gamepad.wButtons = 0;
+  Poll();
+  EXPECT_TRUE(app::RightClickPending);
+}
+
+}  // namespace

@@ -110,6 +110,14 @@ TEST(MainForm, LoadRunsItsStepsInOrder) {
                           });
   EXPECT_EQ(app::ScreenWidth, 1920);
   EXPECT_EQ(app::ScreenHeight, 1080);
+  // The device is made for the main window with the measured back buffer; no frame is drawn
+  // before the load has returned.
+  const auto created = dx9::trace::CallsNamed("d3d_CreateDevice");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].args[1], static_cast<double>(desk.forms.HandleOf(FormKind::Main)));
+  EXPECT_EQ(created[0].args[3], 1920);
+  EXPECT_EQ(created[0].args[4], 1080);
+  EXPECT_TRUE(dx9::trace::CallsNamed("dev_Present").empty());
   EXPECT_EQ(app::KeyForward, 87);
   EXPECT_EQ(app::KeyBack, 83);
   EXPECT_EQ(app::KeyLeft, 65);

@@ -124,8 +124,10 @@ class clsXInput {
 
   std::shared_ptr<timers::Timer> tmrInputState;
   bool connected_ = false;
-  bool lThumbDead_ = false;
-  bool rThumbDead_ = false;
+  // A stick starts at rest: its first push out of the dead zone raises Alive (otherwise the
+  // main form, which starts with both sticks dead, would ignore it until a second push).
+  bool lThumbDead_ = true;
+  bool rThumbDead_ = true;
   // Held flags in the order A, B, X, Y, Up, Down, Left, Right, LSH, RSH, LS, RS, Back, Start.
   bool held_[14] = {};
 };

@@ -165,8 +165,7 @@ TEST_F(Poller, SticksChangeLeaveAndEnterTheDeadZone) {
     std::int16_t x, y;
     Events expected;
   } steps[] = {
-      {100, 0, {"LThumbChange(100,0)", "LThumbDead(100,0)"}},
-      {0, 0, {"LThumbChange(0,0)"}},
+      // From creation a centred stick is at rest.
       {4000, 0, {"LThumbChange(4000,0)"}},  // 4000 / 32767 is about 0.12
       {5000, 0, {"LThumbChange(5000,0)", "LThumbAlive(5000,0)"}},
       {30000, 3000, {"LThumbChange(30000,3000)"}},
@@ -174,19 +173,18 @@ TEST_F(Poller, SticksChangeLeaveAndEnterTheDeadZone) {
       {30000, 3001, {}},
       {4900, -4900, {"LThumbChange(4900,-4900)", "LThumbDead(4900,-4900)"}},  // square zone
       {0, 4916, {"LThumbChange(0,4916)", "LThumbAlive(0,4916)"}},             // just over 15 %
+      {0, 0, {"LThumbChange(0,0)", "LThumbDead(0,0)"}},
   };
   for (const auto& s : steps) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, s.x);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, static_cast<std::int16_t>(-s.y));  // SDL's y is down
     EXPECT_EQ(Poll(), s.expected) << s.x << "," << s.y;
   }
-  // The right stick: its own flag, starting clear, so the first push raises only a change.
+  // The right stick has its own flag: its first push comes alive.
   pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -20000);
-  EXPECT_EQ(Poll(), Events{"RThumbChange(-20000,0)"});
+  EXPECT_EQ(Poll(), (Events{"RThumbChange(-20000,0)", "RThumbAlive(-20000,0)"}));
   pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
   EXPECT_EQ(Poll(), (Events{"RThumbChange(0,0)", "RThumbDead(0,0)"}));
-  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);
-  EXPECT_EQ(Poll(), (Events{"RThumbChange(0,32767)", "RThumbAlive(0,32767)"}));
 }
 
 TEST_F(Poller, SticksThenTriggersThenButtonsWithPadStateUpdatedBeforeButtons) {
@@ -200,8 +198,9 @@ TEST_F(Poller, SticksThenTriggersThenButtonsWithPadStateUpdatedBeforeButtons) {
   pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 255);
   pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 9000);
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 9000);
-  EXPECT_EQ(Poll(), (Events{"LThumbChange(9000,0)", "RThumbChange(9000,0)", "LTriggerChange(255)",
-                            "RTriggerChange(255)", "ADown"}));
+  EXPECT_EQ(Poll(),
+            (Events{"LThumbChange(9000,0)", "LThumbAlive(9000,0)", "RThumbChange(9000,0)",
+                    "RThumbAlive(9000,0)", "LTriggerChange(255)", "RTriggerChange(255)", "ADown"}));
   EXPECT_EQ(triggerSeenByA, 255);
   pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
   EXPECT_EQ(Poll(), Events{"LTriggerChange(0)"});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/modKeyHook.h"
+#include "input_x11/run_loop.h"
 #include "platform/hooks.h"
 #include "platform/loop.h"
 #include "support/process.h"
@@ -22,23 +23,7 @@
 
 namespace {
 
-// Runs the real message loop until pred holds or timeoutMs passes.
-std::function<bool()>* loopPred = nullptr;
-std::uint32_t loopDeadline = 0;
-void CheckLoop(platform::HWND, std::uint32_t, std::uintptr_t id, std::uint32_t now) {
-  if ((*loopPred)() || now >= loopDeadline) {
-    platform::KillTimer(0, id);
-    platform::PostQuitMessage(0);
-  }
-}
-bool RunLoopUntil(int timeoutMs, std::function<bool()> pred) {
-  loopPred = &pred;
-  loopDeadline = platform::GetTickCount() + static_cast<std::uint32_t>(timeoutMs);
-  platform::SetTimer(0, 0, 5, &CheckLoop);
-  platform::RunMessageLoop();
-  loopPred = nullptr;
-  return pred();
-}
+using testloop::RunLoopUntil;
 
 Window MakeWindow(Display* dpy, const char* name, long eventMask) {
   Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 50, 50, 200, 150, 0, 0, 0xFFFFFF);

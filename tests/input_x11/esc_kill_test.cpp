@@ -1,0 +1,99 @@
+// Esc pressed anywhere on the desktop ends a running "TarvelContextMenu" and does nothing when
+// none runs. The check runs in a PID namespace of its own with its own /proc, so that the real
+// sibling programs other tests run meanwhile are never in its process list.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "desktop/modProcesses.h"
+#include "input/modKeyHook.h"
+#include "input_x11/run_loop.h"
+#include "platform/loop.h"
+#include "support/process.h"
+#include "support/xserver.h"
+
+namespace {
+
+constexpr const char* kInside = "TARVEL_ESC_TEST_INSIDE";
+
+std::string SelfPath() {
+  return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Runs only inside the namespace that the test below makes.
+TEST(EscInside, EndsTheContextMenuWhenItRunsAndNothingElse) {
+  if (std::getenv(kInside) == nullptr) GTEST_SKIP() << "runs inside EscKillsTheContextMenu";
+  testsupport::XServer server(false, 320, 200);
+  ASSERT_TRUE(server.Ok());
+  server.Export();
+
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("tarvel-esc-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
+  std::filesystem::create_directories(dir);
+  std::string menu = (dir / "TarvelContextMenu").string();
+  std::filesystem::copy_file("/bin/sleep", menu);
+  std::string other = (dir / "TarvelWallpaper").string();
+  std::filesystem::copy_file("/bin/sleep", other);
+
+  bool escaped = false;
+  input::clsKeyHook kh;
+  kh.OnKeyEscDown = [&] {
+    desktop::KillProcessByName("TarvelContextMenu.exe");
+    escaped = true;
+  };
+  input::KeyHookReceiver = &kh;
+  input::InstallKeyHook();
+  ASSERT_NE(input::KeyHookHandle(), 0u);
+  Display* dpy = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  auto pressEscape = [&] {
+    escaped = false;
+    KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
+    XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
+    XSync(dpy, False);
+    return testloop::RunLoopUntil(3000, [&] { return escaped; });
+  };
+
+  // None runs: nothing else is touched.
+  testsupport::Process wallpaper({other, "30"});
+  ASSERT_TRUE(testsupport::WaitUntil(
+      3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }));
+  EXPECT_TRUE(pressEscape());
+  EXPECT_TRUE(wallpaper.Running());
+
+  testsupport::Process contextMenu({menu, "30"});
+  ASSERT_TRUE(testsupport::WaitUntil(
+      3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }));
+  EXPECT_TRUE(pressEscape());
+  EXPECT_TRUE(contextMenu.Wait(3000).has_value());
+  EXPECT_TRUE(wallpaper.Running());
+
+  input::RemoveKeyHook();
+  input::KeyHookReceiver = nullptr;
+  XCloseDisplay(dpy);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EscKillsTheContextMenu, InAProcessNamespaceOfItsOwn) {
+  // unshare(1): a new PID namespace with its own /proc, as root or with user namespaces.
+  testsupport::Process probe({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", "/bin/true"});
+  std::optional<int> probed = probe.Wait(10000);
+  if (!probed || *probed != 0) GTEST_SKIP() << "no PID namespaces here (unshare refused)";
+  testsupport::Process inside(
+      {"/usr/bin/unshare", "-fp", "--mount-proc", "-r", SelfPath(),
+       "--gtest_filter=EscInside.EndsTheContextMenuWhenItRunsAndNothingElse"},
+      {std::string(kInside) + "=1"});
+  EXPECT_EQ(inside.Wait(30000), 0);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "app/shared_state.h"
 #include "app/snapshot.h"
 #include "desktop/modProcesses.h"
+#include "input/modEventHook.h"
 #include "input/modKeyHook.h"
 #include "input/modWheel.h"
 #include "platform/forms.h"
@@ -117,7 +118,7 @@ void frmMain::CreateObjects() {
   mapClass->DrawButtons = [this] {
     if (buttonClass) buttonClass->Draw();
   };
-  input::KeyHookReceiver = khclass.get();
+  ConnectInputEvents();
   Links.PlayStep = [this](float strength) {
     if (soundClass) soundClass->PlayStep(strength);
   };
@@ -205,7 +206,8 @@ void frmMain::Form_Load() {
       },
       // 20.
       [&] { xinputClass->EnablePad(); },
-      // 21. InstallWinEventHook comes with the foreground hook.
+      // 21.
+      [&] { input::InstallWinEventHook(); },
       // 22.
       [&] {
         if (!isconnected) input::InstallKeyHook();
@@ -242,8 +244,9 @@ void frmMain::Form_Unload() {
         tmrWheel1->Enabled(false);
         tmrWheel2->Enabled(false);
       },
-      // 3. (RemoveWinEventHook comes with the foreground hook.)
+      // 3.
       [&] { input::RemoveWheelHook(hWnd); },
+      [&] { input::RemoveWinEventHook(); },
       [&] { input::RemoveKeyHook(); },
       // 4.
       [&] { FreeObjects(); },

@@ -123,6 +123,11 @@ class frmMain {
   // Stops all gamepad-driven movement and hands the gamepad to the desktop.
   void ResetInputState();
 
+  // The wheel timers: the first holds the key the last roll asks for and arms the release,
+  // the second releases both walking keys.
+  void tmrWheel1_Timer();
+  void tmrWheel2_Timer();
+
   // The main window over the primary monitor's work area, 8 pixels taller.
   void PlaceMainWindow();
   // ScreenWidth, ScreenHeight and ScreenCentre from the primary monitor.
@@ -139,6 +144,8 @@ class frmMain {
   void CreateObjects();
   void WireGamepad();
   void CentrePointerInWorld();
+  // The handlers of the key hook's events, the wheel timers and the foreground hook.
+  void ConnectInputEvents();
   void FreeObjects();
   void DrawFrame();
   void LeftStick(double accelR, double accelL, double speed);

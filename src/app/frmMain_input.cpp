@@ -1,0 +1,53 @@
+// The main form's handlers of the keyboard hook's events (KeyState), the wheel timers that
+// turn wheel rolls into held keys, and the foreground hook's link to the form.
+#include <cstdlib>
+
+#include "app/frmMain.h"
+#include "app/key_tables.h"
+#include "app/shared_state.h"
+#include "desktop/modProcesses.h"
+#include "input/modEventHook.h"
+#include "input/modKeyHook.h"
+#include "input/modWheel.h"
+
+namespace app {
+
+void frmMain::ConnectInputEvents() {
+  khclass->OnKeyWDown = [] { KeyState.Set(KeyForward, true); };
+  khclass->OnKeyWUp = [] { KeyState.Set(KeyForward, false); };
+  khclass->OnKeyADown = [] { KeyState.Set(KeyLeft, true); };
+  khclass->OnKeyAUp = [] { KeyState.Set(KeyLeft, false); };
+  khclass->OnKeySDown = [] { KeyState.Set(KeyBack, true); };
+  khclass->OnKeySUp = [] { KeyState.Set(KeyBack, false); };
+  khclass->OnKeyDDown = [] { KeyState.Set(KeyRight, true); };
+  khclass->OnKeyDUp = [] { KeyState.Set(KeyRight, false); };
+  khclass->OnKeyEscDown = [] { desktop::KillProcessByName("TarvelContextMenu.exe"); };
+  input::KeyHookReceiver = khclass.get();
+  input::EventHookReceiver.ResetInputState = [this] { ResetInputState(); };
+  input::EventHookReceiver.hWnd = hWnd;
+  tmrWheel1->OnTimer = [this] { tmrWheel1_Timer(); };
+  tmrWheel2->OnTimer = [this] { tmrWheel2_Timer(); };
+}
+
+void frmMain::tmrWheel1_Timer() {
+  if (isconnected || input::WheelDelta == 0) return;
+  if (input::WheelDelta > 0) {
+    if (KeyState[KeyBack]) KeyState.Set(KeyBack, false);
+    if (!KeyState[KeyForward]) KeyState.Set(KeyForward, true);
+  } else {
+    if (KeyState[KeyForward]) KeyState.Set(KeyForward, false);
+    if (!KeyState[KeyBack]) KeyState.Set(KeyBack, true);
+  }
+  // Arming the release: a countdown that runs already goes on from its first arming.
+  tmrWheel2->Interval = 3 * std::abs(input::WheelDelta);
+  if (!tmrWheel2->Enabled()) tmrWheel2->Enabled(true);
+}
+
+void frmMain::tmrWheel2_Timer() {
+  input::WheelDelta = 0;
+  if (KeyState[KeyForward]) KeyState.Set(KeyForward, false);
+  if (KeyState[KeyBack]) KeyState.Set(KeyBack, false);
+  tmrWheel2->Enabled(false);
+}
+
+}  // namespace app

@@ -96,6 +96,12 @@ void frmMain::CreateObjects() {
     itemclass_OnTake(sender, index);
   };
   ProjectileClass->Items = itemclass.get();
+  ProjectileClass->OnStrike = [this](std::int32_t i, std::int32_t j, float x, float y, float z,
+                                     float r) { ProjectileClass_OnStrike(i, j, x, y, z, r); };
+  ProjectileClass->OnMiss = [this](std::int32_t i, std::int32_t j, float x, float y, float z,
+                                   float r) { ProjectileClass_OnMiss(i, j, x, y, z, r); };
+  consoleClass->Sprite = spriteClass.get();
+  tmrAutoRefreshIcons->OnTimer = [this] { tmrAutoRefreshIcons_Timer(); };
   buttonClass->Projectile = ProjectileClass.get();
   buttonClass->OnPush = [this](std::int32_t iButton) { buttonClass_OnPush(iButton); };
   buttonClass->Links.PlayButtonFail = [this] {

@@ -19,6 +19,7 @@
 #include "input/clsKeyHook.h"
 #include "input/clsXInput.h"
 #include "input/clsXInputBatteryNotice.h"
+#include "platform/picture.h"
 #include "platform/types.h"
 #include "sound/clsSoundEffects.h"
 #include "timers/Timer.h"
@@ -117,6 +118,23 @@ class frmMain {
   void xinputClass_OnRTriggerChange(std::int32_t value);
   // TMRPollBatteries' Timer event.
   void TMRPollBatteries_Timer();
+
+  // The desktop icons: the change check every 2000 ms, which rebuilds the icon items when the
+  // desktop changed; their pictures are composed on Picture1.
+  void tmrAutoRefreshIcons_Timer();
+  std::string DesktopSignature;
+  std::unique_ptr<platform::PictureBox> Picture1;
+  // A shot's result: the struck item's entry starts (or its context menu opens), a
+  // context-menu miss opens the desktop folder's menu.
+  void ProjectileClass_OnStrike(std::int32_t iProjectile, std::int32_t jButton, float x, float y,
+                                float z, float r);
+  void ProjectileClass_OnMiss(std::int32_t iProjectile, std::int32_t jButton, float x, float y,
+                              float z, float r);
+  // The shell's default action (sTopic "" or "Open") through the platform; a null directory
+  // is an empty one. The shell's result, above 32 on success.
+  std::intptr_t RunShellExecute(const std::string& sTopic, const std::string& sFile,
+                                const std::string& sParams, const std::string& sDirectory,
+                                std::int32_t nShowCmd);
 
   // One frame (TMRPoll's Timer event).
   void TMRPoll_Timer();

@@ -1,0 +1,119 @@
+// What a shot does on the desktop: a struck item's entry opens, a context-menu shot starts the
+// sibling with the entry's exact path as its one argument, a context-menu miss asks for the
+// desktop folder's menu, a plain miss starts nothing. The sibling is a real script here.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/frmMain.h"
+#include "app/shared_state.h"
+#include "platform/desktop_folders.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the default-verb calls instead of opening anything.
+class RecordingShell final : public platform::ShellBackend {
+ public:
+  std::intptr_t ShellExecuteA(platform::HWND, const std::string& operation, const std::string& file,
+                              const std::string& parameters, const std::string&, int) override {
+    calls.push_back(operation + "|" + file + "|" + parameters);
+    return result;
+  }
+  std::vector<std::string> calls;
+  std::intptr_t result = platform::SE_OK;
+};
+
+class Activation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvel-activation-XXXXXX";
+    dir = mkdtemp(tmpl);
+    platform::SetAppPathForTests(dir);
+    form.itemclass = std::make_unique<entities::clsItems>();
+    for (int i = 0; i < 4; ++i)
+      form.itemclass->Add(world::MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "none.jpg",
+                          dir + "/entry " + std::to_string(i));
+    app::WorldActive = true;
+    app::DesktopMode = false;
+    app::RightClickPending = false;
+  }
+  void TearDown() override {
+    platform::UseShellBackend(nullptr);
+    platform::SetAppPathForTests("");
+    fs::remove_all(dir);
+  }
+  std::string dir;
+  app::frmMain form;
+};
+
+TEST_F(Activation, ShotResultsTable) {
+  const std::string menu = dir + "/TarvelContextMenu.exe";
+  const std::string desktopFolder = platform::SpecialFolderPath(16);
+  struct Case {
+    const char* name;
+    bool strike, rightClick;
+    std::vector<std::string> expectedCalls;
+    bool worldActiveAfter;
+  } cases[] = {
+      {"left strike opens the entry", true, false, {"|" + dir + "/entry 3|"}, false},
+      {"right strike asks for the entry's menu", true, true,
+       {"Open|" + menu + "|\"" + dir + "/entry 3\""}, false},
+      {"right miss asks for the desktop's menu", false, true,
+       {"|" + menu + "|\"" + desktopFolder + "\""}, false},
+      {"plain miss starts nothing", false, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    RecordingShell shell;
+    platform::UseShellBackend(&shell);
+    app::WorldActive = true;
+    app::DesktopMode = false;
+    app::RightClickPending = c.rightClick;
+    if (c.strike) form.ProjectileClass_OnStrike(0, 3, 1, 2, 3, 0.5f);
+    else form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
+    EXPECT_EQ(shell.calls, c.expectedCalls) << c.name;
+    EXPECT_EQ(app::WorldActive, c.worldActiveAfter) << c.name;
+    EXPECT_TRUE(app::DesktopMode) << c.name;
+    EXPECT_FALSE(app::RightClickPending) << c.name;
+  }
+}
+
+TEST_F(Activation, UntrustedLauncherIsReportedOnTheConsole) {
+  RecordingShell shell;
+  shell.result = platform::SE_ERR_ACCESSDENIED;
+  platform::UseShellBackend(&shell);
+  form.consoleClass = std::make_unique<entities::clsConsole>();
+  form.consoleClass->Init();
+  form.ProjectileClass_OnStrike(0, 1, 0, 0, 0, 0);
+  EXPECT_EQ(form.consoleClass->MessageTimer(), 400);
+  form.consoleClass->Free();
+}
+
+TEST_F(Activation, SiblingGetsTheExactPathAsItsOnlyArgument) {
+  // The real shell: the sibling (without ".exe" on disk) records its arguments.
+  const std::string got = dir + "/arguments";
+  std::ofstream(dir + "/TarvelContextMenu")
+      << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" << got << "\"\n";
+  fs::permissions(dir + "/TarvelContextMenu", fs::perms::owner_all);
+  const std::string hostile = dir + "/a b \"quoted\"; $(touch pwned) `id`.txt";
+  form.itemclass->Targets[3] = hostile;
+  app::RightClickPending = true;
+  form.ProjectileClass_OnStrike(0, 3, 0, 0, 0, 0);
+  ASSERT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(got); }));
+  std::string arguments;
+  testsupport::WaitUntil(2000, [&] {
+    std::ifstream in(got);
+    std::getline(in, arguments);
+    return arguments == "[" + hostile + "]";
+  });
+  EXPECT_EQ(arguments, "[" + hostile + "]");
+  EXPECT_FALSE(fs::exists(dir + "/pwned"));
+}
+
+}  // namespace

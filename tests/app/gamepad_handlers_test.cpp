@@ -110,12 +110,15 @@ TEST_F(GamepadHandlers, StartFiresTheContextMenuShotOnlyInTheWorld) {
   Poll();
   EXPECT_FALSE(app::RightClickPending);
   app::DesktopMode = false;
+  app::WorldActive = true;
   pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_START;
   Poll();
-  EXPECT_FALSE(app::RightClickPending);  // the shot goes on release
+  EXPECT_TRUE(app::WorldActive);  // the shot goes on release
   pad.state.Gamepad.wButtons = 0;
   Poll();
-  EXPECT_TRUE(app::RightClickPending);
+  // The context-menu shot went off: its handler took the flag and paused the world.
+  EXPECT_FALSE(app::RightClickPending);
+  EXPECT_FALSE(app::WorldActive);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
   client.MoveTo(100, 100);
   testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", path}, Env());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
+  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
+      << "the menu never took the keyboard";
   // From the bottom of a file's menu: Properties, then Move to Trash.
   client.KeyTap("Up");
   client.KeyTap("Up");
@@ -62,6 +64,8 @@ TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::XClient client(x.Display());
   testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", home + "/Desktop"}, Env());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u);
+  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
+      << "the menu never took the keyboard";
   client.KeyTap("Escape");
   EXPECT_EQ(menu.Wait(10000), 0);
   EXPECT_TRUE(fs::exists(home + "/Desktop"));

@@ -1,0 +1,132 @@
+// The whole program in this process (SDL's virtual pad exists only inside the process that
+// made it) under a private X server with openbox, on the shipped world: the pad plugged in at
+// start takes over from the keyboard, its left stick pushed forward for a second walks the
+// player and changes the view, its right stick turns the view, and unplugging it brings the
+// keyboard hook back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/frmMain.h"
+#include "app/player.h"
+#include "app/shared_state.h"
+#include "input/modKeyHook.h"
+#include "platform/loop.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
+#include "support/virtual_pad.h"
+#include "support/xserver.h"
+#include "timers/Timer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the message loop through the steps, each at its time (ms after the start).
+void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
+  std::vector<std::shared_ptr<timers::Timer>> timers;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    auto t = timers::Timer::Create();
+    t->Interval = steps[i].first;
+    bool last = i + 1 == steps.size();
+    std::function<void()> act = steps[i].second;
+    timers::Timer* self = t.get();
+    t->OnTimer = [self, act, last] {
+      self->Enabled(false);
+      act();
+      if (last) platform::PostQuitMessage(0);
+    };
+    t->Enabled(true);
+    timers.push_back(t);
+  }
+  platform::RunMessageLoop();
+}
+
+TEST(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
+  testsupport::XServer x(true, 1024, 768);
+  ASSERT_TRUE(x.Ok());
+  x.Export();
+  char tmpl[] = "/tmp/tarvel-pad-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  const std::string home = root + "/home";
+  fs::create_directories(home + "/Desktop");
+  fs::create_directories(root + "/app");
+  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetAppPathForTests(root + "/app");
+
+  testsupport::VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  app::MainForm().Show();
+
+  dx9::Vec3 before{}, walked{};
+  float yawBefore = 0, yawTurned = 0;
+  bool connected = false, keysWhileConnected = true, keysAfterUnplug = false,
+       connectedAfterUnplug = true;
+  const std::string shotBefore = root + "/before.png", shotAfter = root + "/after.png";
+  RunTimeline({
+      {1500,
+       [&] {
+         connected = app::isconnected;
+         keysWhileConnected = input::KeyHookHandle() != 0;
+         before = render::PlayerPos;
+         testsupport::Screenshot(x.Display(), shotBefore);
+         pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully forward
+       }},
+      {2500,
+       [&] {
+         pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+         walked = render::PlayerPos;
+         yawBefore = app::Yaw;
+         pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+       }},
+      {3000,
+       [&] {
+         pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+         yawTurned = app::Yaw;
+         testsupport::Screenshot(x.Display(), shotAfter);
+         pad.Unplug();
+       }},
+      {4000,
+       [&] {
+         keysAfterUnplug = input::KeyHookHandle() != 0;
+         connectedAfterUnplug = app::isconnected;
+       }},
+  });
+
+  EXPECT_TRUE(connected);
+  EXPECT_FALSE(keysWhileConnected);
+  const double distance = std::hypot(walked.x - before.x, walked.z - before.z);
+  EXPECT_GT(distance, 1.0) << "from (" << before.x << ", " << before.z << ") to (" << walked.x
+                           << ", " << walked.z << ")";
+  EXPECT_NE(yawTurned, yawBefore);
+  const std::string a = ReadAll(shotBefore), b = ReadAll(shotAfter);
+  EXPECT_FALSE(a.empty());
+  EXPECT_NE(a, b) << "the view did not change";
+  EXPECT_FALSE(connectedAfterUnplug);
+  EXPECT_TRUE(keysAfterUnplug);
+
+  // Everything that holds the X server goes before the server does (no unload: it ends the
+  // process).
+  app::DiscardMainForm();
+  render::ReleaseGraphics();
+  platform::SetAppPathForTests("");
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -54,22 +54,40 @@ void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
   platform::RunMessageLoop();
 }
 
-TEST(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
-  testsupport::XServer x(true, 1024, 768);
-  ASSERT_TRUE(x.Ok());
-  x.Export();
-  char tmpl[] = "/tmp/tarvel-pad-XXXXXX";
-  const std::string root = mkdtemp(tmpl);
-  const std::string home = root + "/home";
-  fs::create_directories(home + "/Desktop");
-  fs::create_directories(root + "/app");
-  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::SetAppPathForTests(root + "/app");
+// A private X server with openbox, a temporary home with a desktop folder and an application
+// directory holding the shipped data folder.
+class GamepadInTheWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Ok());
+    x.Export();
+    char tmpl[] = "/tmp/tarvel-pad-XXXXXX";
+    root = mkdtemp(tmpl);
+    home = root + "/home";
+    fs::create_directories(home + "/Desktop");
+    fs::create_directories(root + "/app");
+    fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetAppPathForTests(root + "/app");
+  }
+  void TearDown() override {
+    // Everything that holds the X server goes before the server does (no unload: it ends
+    // the process).
+    app::DiscardMainForm();
+    render::ReleaseGraphics();
+    platform::SetAppPathForTests("");
+    fs::remove_all(root);
+  }
 
+  testsupport::XServer x{true, 1024, 768};
+  std::string root, home;
+};
+
+TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   testsupport::VirtualPad pad;
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
@@ -120,13 +138,29 @@ TEST(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   EXPECT_NE(a, b) << "the view did not change";
   EXPECT_FALSE(connectedAfterUnplug);
   EXPECT_TRUE(keysAfterUnplug);
+}
 
-  // Everything that holds the X server goes before the server does (no unload: it ends the
-  // process).
-  app::DiscardMainForm();
-  render::ReleaseGraphics();
-  platform::SetAppPathForTests("");
-  fs::remove_all(root);
+TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
+  // A full first row of the icon wall north of the start, one box straight ahead.
+  for (int i = 0; i < 9; ++i)
+    std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "notes\n";
+  testsupport::VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  app::MainForm().Show();
+  bool worldBefore = false, worldAfter = true;
+  RunTimeline({
+      {3000,
+       [&] {
+         worldBefore = app::WorldActive && !app::DesktopMode;
+         pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+       }},
+      {3100, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, false); }},
+      {3500, [&] { worldAfter = app::WorldActive; }},
+  });
+  EXPECT_TRUE(worldBefore);
+  // The strike starts the entry and hands the pad to the desktop: the world pauses.
+  EXPECT_FALSE(worldAfter);
+  EXPECT_TRUE(app::DesktopMode);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // made it) under a private X server with openbox, on the shipped world: the pad plugged in at
 // start takes over from the keyboard, its left stick pushed forward for a second walks the
 // player and changes the view, its right stick turns the view, and unplugging it brings the
-// keyboard hook back.
+// keyboard hook back; A strikes the icon box in front of the start. The main form and the
+// graphics are process-wide, so each case needs a process of its own (as ctest runs them).
+// The timeline leaves a second or more between a change and its check: under load a frame can
+// take long enough for several steps to fall due together.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,18 +151,23 @@ TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
   bool worldBefore = false, worldAfter = true;
+  int items = 0;
+  dx9::Vec3 at{};
   RunTimeline({
       {3000,
        [&] {
          worldBefore = app::WorldActive && !app::DesktopMode;
+         items = app::MainForm().itemclass->Count;
+         at = render::PlayerPos;
          pad.Button(SDL_CONTROLLER_BUTTON_A, true);
        }},
-      {3100, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, false); }},
-      {3500, [&] { worldAfter = app::WorldActive; }},
+      {4000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, false); }},
+      {4500, [&] { worldAfter = app::WorldActive; }},
   });
   EXPECT_TRUE(worldBefore);
   // The strike starts the entry and hands the pad to the desktop: the world pauses.
-  EXPECT_FALSE(worldAfter);
+  EXPECT_FALSE(worldAfter) << items << " boxes, player at (" << at.x << ", " << at.y << ", " << at.z
+                           << ")";
   EXPECT_TRUE(app::DesktopMode);
 }
 

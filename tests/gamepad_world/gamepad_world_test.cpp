@@ -116,14 +116,14 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
          yawBefore = app::Yaw;
          pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
        }},
-      {3000,
+      {3500,
        [&] {
          pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
          yawTurned = app::Yaw;
          testsupport::Screenshot(x.Display(), shotAfter);
          pad.Unplug();
        }},
-      {4000,
+      {4500,
        [&] {
          keysAfterUnplug = input::KeyHookHandle() != 0;
          connectedAfterUnplug = app::isconnected;

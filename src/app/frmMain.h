@@ -104,6 +104,7 @@ class frmMain {
   void xinputClass_OnDeviceConnected();
   void xinputClass_OnDeviceDisconnected();
   void xinputClass_OnButtonADown();
+  void xinputClass_OnButtonBDown();
   void xinputClass_OnButtonStartDown();
   void xinputClass_OnButtonStartUp();
   void xinputClass_OnButtonBackDown();

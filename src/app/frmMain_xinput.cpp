@@ -28,6 +28,7 @@ void frmMain::WireGamepad() {
   x.OnDeviceConnected = [this] { xinputClass_OnDeviceConnected(); };
   x.OnDeviceDisconnected = [this] { xinputClass_OnDeviceDisconnected(); };
   x.OnButtonADown = [this] { xinputClass_OnButtonADown(); };
+  x.OnButtonBDown = [this] { xinputClass_OnButtonBDown(); };
   x.OnButtonStartDown = [this] { xinputClass_OnButtonStartDown(); };
   x.OnButtonStartUp = [this] { xinputClass_OnButtonStartUp(); };
   x.OnButtonBackDown = [this] { xinputClass_OnButtonBackDown(); };
@@ -55,6 +56,11 @@ void frmMain::xinputClass_OnDeviceDisconnected() {
 void frmMain::xinputClass_OnButtonADown() {
   // The world's shot; the desktop's click comes with the input simulation.
   if (SimulateInput && !PointerFrozen && !DesktopMode && itemclass) itemclass->Fire();
+}
+
+void frmMain::xinputClass_OnButtonBDown() {
+  // Cancelling ends a context menu; the desktop's Esc comes with the input simulation.
+  desktop::KillProcessByName("TarvelContextMenu.exe");
 }
 
 void frmMain::xinputClass_OnButtonStartDown() {

@@ -1,13 +1,13 @@
-// Terrain, main pass: c0-c3 view-projection, c8 sun direction, c9 eye, c10 diffuse colour,
-// c12-c15 light projection. The ground textures repeat every 8 units; the blend mask spans
-// the whole 256 x 256 terrain.
+// Terrain, main pass: c0-c3 view-projection, c8 sun direction, c10 diffuse colour, c12-c15
+// light projection. The ground textures repeat every 8 units; the blend mask spans the whole
+// 256 x 256 terrain. Fog goes by the depth in view (clip w): c9 is not the eye here, the
+// buttons drawn just before leave it in their own space.
 out vec2 groundUV;
 out vec2 maskUV;
-out vec3 worldPos;
+out float viewDepth;
 out vec3 normal;
 out vec4 lightClip;
 flat out vec3 sunDir;
-flat out vec3 eye;
 flat out vec3 diffuseColor;
 
 void main() {
@@ -16,9 +16,8 @@ void main() {
   lightClip = vec4(dot(p, c[12]), dot(p, c[13]), dot(p, c[14]), dot(p, c[15]));
   groundUV = POSITION.xz / 8.0;
   maskUV = POSITION.xz / 256.0;
-  worldPos = POSITION.xyz;
+  viewDepth = gl_Position.w;
   normal = NORMAL.xyz;
   sunDir = c[8].xyz;
-  eye = c[9].xyz;
   diffuseColor = c[10].rgb;
 }

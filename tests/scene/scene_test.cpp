@@ -11,6 +11,7 @@
 #include "app/shared_state.h"
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsButton.h"
 #include "entities/clsConsole.h"
 #include "entities/clsShadow.h"
 #include "entities/clsSprite.h"
@@ -44,6 +45,12 @@ class Scene : public ::testing::Test {
     render::CreateGraphicsDevice(hwnd);
     ASSERT_NE(render::Device, nullptr) << dx9::LastError();
     world::ResetWorldState();
+    // The wall buttons as the main form links them: they draw between the map and the terrain.
+    buttons.Init();
+    map.AddWallButton = [this](const std::array<world::MapVertex, 4>& v, std::int32_t link,
+                               std::int32_t sector) { buttons.Add(v, link, sector); };
+    map.DrawButtons = [this] { buttons.Draw(); };
+    map.FreeButtons = [this] { buttons.Free(); };
     map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
     ASSERT_GT(world::SectorCount, 0);
     app::ResetPlayer();
@@ -106,6 +113,7 @@ class Scene : public ::testing::Test {
   SDL_Window* window = nullptr;
   platform::HWND hwnd = 0;
   world::clsMap map;
+  entities::clsButton buttons;
   entities::clsShadow shadow;
   entities::clsSprite sprite;
   entities::clsConsole console;
@@ -128,6 +136,7 @@ TEST_F(Scene, StartViewShowsSkyAboveGroundBelowAndTheHud) {
   }
   EXPECT_GT(topBlue, topRed) << "sky at the top";
   EXPECT_GT(bottomGreen, bottomBlue) << "grass at the bottom";
+  EXPECT_LT(bottomBlue / kWidth, 110) << "the ground at one's feet is not lost in the fog";
   EXPECT_GT(colours.size(), 40u) << "a picture, not a flat fill";
 
   // The HUD: the same frame without it differs at the crosshair and at the message.

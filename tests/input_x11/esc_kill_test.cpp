@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,11 +29,20 @@ std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe").string();
 }
 
-// Runs only inside the namespace that the test below makes.
-TEST(EscInside, EndsTheContextMenuWhenItRunsAndNothingElse) {
-  if (std::getenv(kInside) == nullptr) GTEST_SKIP() << "runs inside EscKillsTheContextMenu";
+// The part that runs inside the namespace the test below makes: this program started again
+// with kInside set runs it before the test runner starts, and exits with 0 when every check
+// held (the checks print what failed).
+int EscInside() {
+  int failures = 0;
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::fprintf(stderr, "EscInside: %s\n", what);
+      ++failures;
+    }
+    return ok;
+  };
   testsupport::XServer server(false, 320, 200);
-  ASSERT_TRUE(server.Ok());
+  if (!check(server.Ok(), "Xvfb did not start")) return 1;
   server.Export();
 
   std::filesystem::path dir =
@@ -52,9 +62,9 @@ TEST(EscInside, EndsTheContextMenuWhenItRunsAndNothingElse) {
   };
   input::KeyHookReceiver = &kh;
   input::InstallKeyHook();
-  ASSERT_NE(input::KeyHookHandle(), 0u);
+  if (!check(input::KeyHookHandle() != 0u, "no key hook")) return 1;
   Display* dpy = XOpenDisplay(server.Display().c_str());
-  ASSERT_NE(dpy, nullptr);
+  if (!check(dpy != nullptr, "no display")) return 1;
   auto pressEscape = [&] {
     escaped = false;
     KeyCode esc = XKeysymToKeycode(dpy, XK_Escape);
@@ -66,33 +76,39 @@ TEST(EscInside, EndsTheContextMenuWhenItRunsAndNothingElse) {
 
   // None runs: nothing else is touched.
   testsupport::Process wallpaper({other, "30"});
-  ASSERT_TRUE(testsupport::WaitUntil(
-      3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }));
-  EXPECT_TRUE(pressEscape());
-  EXPECT_TRUE(wallpaper.Running());
+  check(testsupport::WaitUntil(
+            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }),
+        "the other program did not start");
+  check(pressEscape(), "Esc was not seen");
+  check(wallpaper.Running(), "Esc ended another program");
 
   testsupport::Process contextMenu({menu, "30"});
-  ASSERT_TRUE(testsupport::WaitUntil(
-      3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }));
-  EXPECT_TRUE(pressEscape());
-  EXPECT_TRUE(contextMenu.Wait(3000).has_value());
-  EXPECT_TRUE(wallpaper.Running());
+  check(testsupport::WaitUntil(
+            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
+        "the context menu did not start");
+  check(pressEscape(), "Esc was not seen");
+  check(contextMenu.Wait(3000).has_value(), "Esc did not end the context menu");
+  check(wallpaper.Running(), "Esc ended another program");
 
   input::RemoveKeyHook();
   input::KeyHookReceiver = nullptr;
   XCloseDisplay(dpy);
   std::filesystem::remove_all(dir);
+  return failures == 0 ? 0 : 1;
 }
+
+[[maybe_unused]] const int kInsideRun = [] {
+  if (std::getenv(kInside) != nullptr) std::_Exit(EscInside());
+  return 0;
+}();
 
 TEST(EscKillsTheContextMenu, InAProcessNamespaceOfItsOwn) {
   // unshare(1): a new PID namespace with its own /proc, as root or with user namespaces.
   testsupport::Process probe({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", "/bin/true"});
   std::optional<int> probed = probe.Wait(10000);
   if (!probed || *probed != 0) GTEST_SKIP() << "no PID namespaces here (unshare refused)";
-  testsupport::Process inside(
-      {"/usr/bin/unshare", "-fp", "--mount-proc", "-r", SelfPath(),
-       "--gtest_filter=EscInside.EndsTheContextMenuWhenItRunsAndNothingElse"},
-      {std::string(kInside) + "=1"});
+  testsupport::Process inside({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", SelfPath()},
+                              {std::string(kInside) + "=1"});
   EXPECT_EQ(inside.Wait(30000), 0);
 }
 

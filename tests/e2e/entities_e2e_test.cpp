@@ -1,0 +1,99 @@
+// The whole program with a map of one exit block: the snapshots exist while it runs (the
+// player block and the one moving sector), and the middle button in front of the exit button
+// ends the program with status 0 and removes them.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "support/process.h"
+#include "support/world_files.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's first window of that type, or 0.
+Window WindowOfType(testsupport::XClient& client, const char* type) {
+  for (Window w : client.FindWindows("Tarvel")) {
+    auto types = client.AtomList(w, "_NET_WM_WINDOW_TYPE");
+    if (std::find(types.begin(), types.end(), type) != types.end()) return w;
+  }
+  return 0;
+}
+
+TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
+  testsupport::XServer x(true, 1280, 800);
+  ASSERT_TRUE(x.Ok());
+  // Windows come and go while the test reads them (the splash): a vanished one is no error.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  char tmpl[] = "/tmp/tarvel-e2e-exit-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  const std::string app = root + "/app";
+  fs::create_directories(app + "/3DEngine/Maps");
+  fs::create_directories(root + "/home/Desktop");
+  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+  // One block of link 1 (a moving sector), a square turned by 45 degrees, with a button of
+  // link 1 on its south-west wall (centre (105, 4, 95)); the start stands 1.41 in front of
+  // that wall, within reach, and the player looks along +z, at the button's front.
+  testsupport::SectorRecord block;
+  block.tag = 1;
+  block.yMin = 0;
+  block.yMax = 8;
+  block.outline = {{100, 100, 1, 1}, {110, 90, 1, 0}, {120, 100, 1, 0}, {110, 110, 1, 0}};
+  std::ofstream(app + "/3DEngine/Maps/Quits.map") << "hmap flat.raw\ngmap exit.gmap\n";
+  auto height = testsupport::HeightFile(1);
+  std::ofstream(app + "/3DEngine/Maps/flat.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(height.data()), std::streamsize(height.size()));
+  auto geometry = testsupport::GeometryFile({block}, {{104, 94, 0, 0}});
+  std::ofstream(app + "/3DEngine/Maps/exit.gmap", std::ios::binary)
+      .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+
+  const std::string home = root + "/home";
+  testsupport::Process program(
+      {app + "/tarvel", "runas"},
+      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
+       "NO_AT_BRIDGE=1"});
+  testsupport::XClient client(x.Display());
+  ASSERT_TRUE(client.Ok());
+  Window world = 0;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      30000, [&] { return (world = WindowOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL")) != 0; }));
+  // The splash, centred over the world window, goes at the end of the load.
+  ASSERT_TRUE(testsupport::WaitUntil(
+      10000, [&] { return WindowOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") == 0; }));
+
+  // Both snapshots: no items, the 68-byte player block, one moving sector of 108 bytes.
+  const std::string game0 = ReadAll(app + "/Game0.sav");
+  EXPECT_EQ(game0.size(), 76u + 108u);
+  EXPECT_EQ(ReadAll(app + "/Game1.sav"), game0);
+  EXPECT_TRUE(program.Running());
+
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_TRUE(client.Geometry(world, gx, gy, gw, gh));
+  client.MoveTo(gx + gw / 2, gy + gh / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames: the camera is set
+  client.Click(2);
+  client.Sync();
+  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_FALSE(fs::exists(app + "/Game0.sav"));
+  EXPECT_FALSE(fs::exists(app + "/Game1.sav"));
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,9 +1,68 @@
-// The gamepad's input simulation for other programs: not built yet; its operations do nothing.
+// The gamepad's control of the desktop through simulated input: clicks, key strokes, wheel
+// steps and window actions on the window under the pointer or the window in front, each
+// refusing the desktop's own windows, the sibling programs and the world window.
+// Needs: shell watching (desktop/modShellWatch.h), platform pointer, keyboard, windows, shell
+// windows and processes; from the main form what DesktopControlHost holds.
 #pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/types.h"
 
 namespace input {
 
-// One trigger-scroll step: the left trigger's (true, first) or the right trigger's.
-inline void ScrollFromTriggers(bool /*leftTrigger*/) {}
+// What the actions need of the main form.
+struct DesktopControlHost {
+  platform::HWND hWnd = 0;                // the world window
+  std::function<void()> Fire;             // the world's shot
+  std::function<void()> ResetInputState;  // hands the gamepad to the desktop
+  std::function<void()> MeasureScreen;    // refreshes the screen size and centre
+  std::function<platform::POINT()> ScreenCentre;
+  // Both sticks rest in their dead zones.
+  std::function<bool()> SticksAtRest;
+  // The main form's z-order change (show, activate) without moving or sizing.
+  std::function<std::int32_t(platform::HWND hwnd, platform::HWND insertAfter, std::int32_t x,
+                             std::int32_t y, std::int32_t cx, std::int32_t cy, bool show,
+                             bool activate)>
+      SetWindowZOrder;
+};
+extern DesktopControlHost ControlHost;
+
+// A simulated left press is outstanding.
+extern bool SimLeftDown;
+// The window a close request is being sent to (0: none).
+extern platform::HWND PendingClose;
+// Consecutive scroll steps with a trigger fully pressed.
+extern std::int32_t ScrollRun;
+
+// A down / up.
+void PadPrimaryPress();
+void PadPrimaryRelease();
+// B down; its desktop part; the stroke that moves the focus to the notification area.
+void PadCancel();
+void SendEscape();
+void PressWinB();
+// X down and its parts.
+void PadCloseWindow();
+void CloseWindowUnderCursor();
+void KillWindowUnderCursor();
+void CloseRequest();
+// Y down: between the world and the desktop.
+void ToggleDesktopMode();
+// Start up.
+void PadSecondaryClick();
+// D-pad: 37 left, 38 up, 39 right, 40 down.
+void PressArrowKey(std::int32_t vk);
+// Left and right stick click.
+void SendWindowBack();
+void BringWindowFront();
+// Right and left shoulder.
+void MaximizeTarget();
+void MinimizeTarget();
+// One trigger-scroll step of the frame loop: the left trigger's (first) or the right's.
+void ScrollFromTriggers(bool leftTrigger);
+// Releases every simulated button still down: when desktop mode ends, the controller goes
+// away and the program ends.
+void ReleaseSimulatedInput();
 
 }  // namespace input

@@ -19,4 +19,8 @@ bool EnumerateProcesses(std::vector<ProcessRecord>& processes);
 // it belongs to another user.
 bool TerminateProcessById(int processId);
 
+// Ends a process of the calling user at once (SIGKILL); false when there is no such process
+// or it belongs to another user.
+bool TerminateProcessNow(int processId);
+
 }  // namespace platform

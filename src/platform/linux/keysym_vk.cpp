@@ -42,6 +42,15 @@ std::uint32_t VirtualKeyFromKeysym(KeySym keysym) {
   return 0;
 }
 
+KeySym KeysymFromVirtualKey(std::uint32_t vk) {
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= '0' && vk <= '9') return vk;
+  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
+  for (const Mapping& m : kNamedKeys)
+    if (m.vk == vk) return m.keysym;
+  return NoSymbol;
+}
+
 KeySym KeysymOfKeycode(Display* display, unsigned keycode) {
   XkbStateRec state{};
   int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;

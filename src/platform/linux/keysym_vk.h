@@ -10,6 +10,9 @@ namespace platform::x11 {
 // The virtual-key code of a keysym (either letter case), 0 when it has none.
 std::uint32_t VirtualKeyFromKeysym(KeySym keysym);
 
+// The keysym that stands for a virtual-key code (lower case for letters), NoSymbol when none.
+KeySym KeysymFromVirtualKey(std::uint32_t vk);
+
 // The keysym a hardware key code types in the current layout group; a key whose keysym there
 // has no virtual-key code (a non-Latin layout) takes the one of the first group, as the Latin
 // letters stay the key codes under such layouts.

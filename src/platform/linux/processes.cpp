@@ -68,4 +68,9 @@ bool TerminateProcessById(int processId) {
   return kill(processId, SIGTERM) == 0;
 }
 
+bool TerminateProcessNow(int processId) {
+  if (processId <= 0 || !OwnedByCaller(processId)) return false;
+  return kill(processId, SIGKILL) == 0;
+}
+
 }  // namespace platform

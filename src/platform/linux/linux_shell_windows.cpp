@@ -1,0 +1,320 @@
+// Other programs' windows on linux: the active window and activation through EWMH, the
+// window under a point by walking the stack of the root's children, the client window of a
+// frame by its WM_STATE, the owner's pid through XRes (the server knows it for local clients
+// only), the show state through _NET_WM_STATE, the close request through WM_DELETE_WINDOW,
+// and the shell role of a window (cached for a second, so a frame's classification costs one
+// property read).
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "platform/linux/x11.h"
+#include "platform/shell_windows.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long kSourcePager = 2;  // requests on behalf of the user, as pagers send them
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+
+std::string gamepadFolder = "/dev/input";
+
+bool HasAtom(const std::vector<Atom>& atoms, const char* name) {
+  return std::find(atoms.begin(), atoms.end(), x11::AtomOf(name)) != atoms.end();
+}
+
+bool HasWmState(Window w) {
+  return !x11::CardinalList(w, "WM_STATE", x11::AtomOf("WM_STATE")).empty();
+}
+
+std::vector<Window> Children(Window w) {
+  Display* d = x11::Connection();
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> out;
+  if (x11::Checked([&] { XQueryTree(d, w, &root, &parent, &children, &count); }) &&
+      children != nullptr)
+    out.assign(children, children + count);
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+Window ParentOf(Window w) {
+  Display* d = x11::Connection();
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!x11::Checked([&] { XQueryTree(d, w, &root, &parent, &children, &count); })) parent = 0;
+  if (children != nullptr) XFree(children);
+  return parent;
+}
+
+// The client window inside a frame: the first window below it with WM_STATE, breadth first.
+Window ClientBelow(Window frame) {
+  std::vector<Window> level{frame};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (Window w : level) {
+      if (HasWmState(w)) return w;
+      for (Window c : Children(w)) next.push_back(c);
+    }
+    level = std::move(next);
+  }
+  return 0;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+bool OwnedByCaller(std::uint32_t pid) {
+  struct stat st {};
+  const std::string dir = "/proc/" + std::to_string(pid);
+  return pid != 0 && stat(dir.c_str(), &st) == 0 && st.st_uid == getuid();
+}
+
+// An input event node is a gamepad when its device also has a joystick node.
+bool EventNodeIsGamepad(const std::string& node) {
+  const std::string device = "/sys/class/input/" + node + "/device";
+  DIR* dir = opendir(device.c_str());
+  if (dir == nullptr) return false;
+  bool joystick = false;
+  while (dirent* e = readdir(dir))
+    if (std::string(e->d_name).rfind("js", 0) == 0) joystick = true;
+  closedir(dir);
+  return joystick;
+}
+
+// The process holds a joystick node (js*) or the event node of a joystick open.
+bool ReadsGamepad(std::uint32_t pid) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* dir = opendir(fds.c_str());
+  if (dir == nullptr) return false;
+  const std::string prefix = gamepadFolder + "/";
+  bool reads = false;
+  while (dirent* e = readdir(dir)) {
+    char target[512];
+    const std::string link = fds + "/" + e->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string path(target, static_cast<std::size_t>(n));
+    if (path.rfind(prefix, 0) != 0) continue;
+    const std::string node = path.substr(prefix.size());
+    if (node.rfind("js", 0) == 0 || (node.rfind("event", 0) == 0 && EventNodeIsGamepad(node)))
+      reads = true;
+  }
+  closedir(dir);
+  return reads;
+}
+
+class LinuxShellWindowBackend final : public ShellWindowBackend {
+ public:
+  HWND GetForegroundWindow() override {
+    if (x11::Connection() == nullptr) return 0;
+    return x11::WindowProperty(x11::Root(), "_NET_ACTIVE_WINDOW").value_or(0);
+  }
+
+  bool SetForegroundWindow(HWND hwnd) override {
+    if (x11::Connection() == nullptr || hwnd == x11::Root() || !HasWmState(hwnd)) return false;
+    x11::SendRootMessage(hwnd, "_NET_ACTIVE_WINDOW", kSourcePager, CurrentTime, 0);
+    return true;
+  }
+
+  HWND WindowFromPoint(POINT point) override {
+    Display* d = x11::Connection();
+    if (d == nullptr) return 0;
+    Window at = x11::Root();
+    for (int depth = 0; depth < 32; ++depth) {
+      int x = 0, y = 0;
+      Window child = 0;
+      if (!x11::Checked([&] {
+            XTranslateCoordinates(d, x11::Root(), at, point.x, point.y, &x, &y, &child);
+          }) ||
+          child == 0)
+        break;
+      at = child;
+    }
+    return at;
+  }
+
+  HWND GetAncestor(HWND hwnd, std::uint32_t) override {
+    const Window root = x11::Root();
+    if (root == 0 || hwnd == root) return root;
+    Window client = 0, top = hwnd;
+    for (Window w = hwnd; w != 0 && w != root; w = ParentOf(w)) {
+      if (client == 0 && HasWmState(w)) client = w;
+      top = w;
+      if (ParentOf(w) == 0) return 0;  // gone
+    }
+    if (client == 0) client = ClientBelow(top);
+    return client != 0 ? client : top;
+  }
+
+  std::string WindowText(HWND hwnd) override {
+    std::string title = x11::TextProperty(hwnd, "_NET_WM_NAME");
+    return title.empty() ? x11::TextProperty(hwnd, "WM_NAME") : title;
+  }
+
+  std::string ClassName(HWND hwnd) override {
+    Display* d = x11::Connection();
+    if (d == nullptr) return "";
+    XClassHint hint{};
+    std::string out;
+    if (x11::Checked([&] { XGetClassHint(d, hwnd, &hint); }) && hint.res_class != nullptr)
+      out = hint.res_class;
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return out;
+  }
+
+  std::uint32_t ProcessIdOf(HWND hwnd) override {
+    Display* d = x11::Connection();
+    if (d == nullptr || hwnd == 0) return 0;
+    XResClientIdSpec spec{hwnd, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    std::uint32_t pid = 0;
+    if (x11::Checked([&] { XResQueryClientIds(d, 1, &spec, &count, &ids); }) && ids != nullptr) {
+      for (long i = 0; i < count && pid == 0; ++i) {
+        const pid_t p = XResGetClientPid(&ids[i]);
+        if (p > 0) pid = static_cast<std::uint32_t>(p);
+      }
+    }
+    if (ids != nullptr) XResClientIdsDestroy(count, ids);
+    return OwnedByCaller(pid) ? pid : 0;
+  }
+
+  bool ShowWindow(HWND hwnd, int command) override {
+    Display* d = x11::Connection();
+    if (d == nullptr || !HasWmState(hwnd)) return false;
+    switch (command) {
+      case SW_SHOWMINIMIZED:
+        XIconifyWindow(d, hwnd, DefaultScreen(d));
+        break;
+      case SW_SHOWMAXIMIZED:
+        SetMaximized(hwnd, kStateAdd);
+        break;
+      case SW_RESTORE:
+        if (IsIconic(hwnd)) x11::SendRootMessage(hwnd, "_NET_ACTIVE_WINDOW", kSourcePager, 0);
+        if (IsZoomed(hwnd)) SetMaximized(hwnd, kStateRemove);
+        break;
+      default:
+        return false;
+    }
+    XFlush(d);
+    return true;
+  }
+
+  bool IsZoomed(HWND hwnd) override {
+    const auto state = x11::AtomList(hwnd, "_NET_WM_STATE");
+    return HasAtom(state, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           HasAtom(state, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+
+  bool IsIconic(HWND hwnd) override {
+    const auto wmState = x11::CardinalList(hwnd, "WM_STATE", x11::AtomOf("WM_STATE"));
+    if (!wmState.empty() && wmState[0] == IconicState) return true;
+    return HasAtom(x11::AtomList(hwnd, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN");
+  }
+
+  // The request never blocks: X delivers it asynchronously, so a hung window costs nothing
+  // and the time limit holds by construction.
+  bool RequestClose(HWND hwnd, std::uint32_t) override {
+    Display* d = x11::Connection();
+    if (d == nullptr || !HasWmState(hwnd)) return false;
+    if (HasAtom(x11::AtomList(hwnd, "WM_PROTOCOLS"), "WM_DELETE_WINDOW")) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = hwnd;
+      e.xclient.message_type = x11::AtomOf("WM_PROTOCOLS");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(x11::AtomOf("WM_DELETE_WINDOW"));
+      e.xclient.data.l[1] = CurrentTime;
+      bool sent = x11::Checked([&] { XSendEvent(d, hwnd, False, NoEventMask, &e); });
+      XFlush(d);
+      return sent;
+    }
+    x11::SendRootMessage(hwnd, "_NET_CLOSE_WINDOW", CurrentTime, kSourcePager);
+    return true;
+  }
+
+  WindowRole RoleOf(HWND hwnd) override {
+    const auto now = std::chrono::steady_clock::now();
+    auto it = roles_.find(hwnd);
+    if (it != roles_.end() && now - it->second.when < std::chrono::seconds(1))
+      return it->second.role;
+    if (roles_.size() > 256) roles_.clear();
+    const WindowRole role = WorkOutRole(hwnd);
+    roles_[hwnd] = {role, now};
+    return role;
+  }
+
+ private:
+  void SetMaximized(HWND hwnd, long action) {
+    x11::SendRootMessage(hwnd, "_NET_WM_STATE", action,
+                         static_cast<long>(x11::AtomOf("_NET_WM_STATE_MAXIMIZED_VERT")),
+                         static_cast<long>(x11::AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ")),
+                         kSourcePager);
+  }
+
+  bool IsShellPopup(HWND hwnd) {
+    static const char* const kPopupTypes[] = {"_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                              "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                                              "_NET_WM_WINDOW_TYPE_MENU",
+                                              "_NET_WM_WINDOW_TYPE_COMBO",
+                                              "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+                                              "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                              "_KDE_NET_WM_WINDOW_TYPE_ON_SCREEN_DISPLAY"};
+    const auto types = x11::AtomList(hwnd, "_NET_WM_WINDOW_TYPE");
+    for (const char* type : kPopupTypes)
+      if (HasAtom(types, type)) return true;
+    // A window the panel opens: transient for a dock.
+    Display* d = x11::Connection();
+    Window owner = 0;
+    if (x11::Checked([&] { XGetTransientForHint(d, hwnd, &owner); }) && owner != 0)
+      return HasAtom(x11::AtomList(owner, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DOCK");
+    return false;
+  }
+
+  WindowRole WorkOutRole(HWND hwnd) {
+    if (x11::Connection() == nullptr) return WindowRole::Ordinary;
+    if (IsShellPopup(hwnd)) {
+      const bool volume = Lower(ClassName(hwnd)).find("volume") != std::string::npos ||
+                          Lower(WindowText(hwnd)).find("volume") != std::string::npos;
+      return volume ? WindowRole::VolumeDisplay : WindowRole::ShellPopup;
+    }
+    const std::uint32_t pid = ProcessIdOf(hwnd);
+    if (pid != 0 && pid != static_cast<std::uint32_t>(getpid()) && ReadsGamepad(pid))
+      return WindowRole::GamepadProgram;
+    return WindowRole::Ordinary;
+  }
+
+  struct CachedRole {
+    WindowRole role;
+    std::chrono::steady_clock::time_point when;
+  };
+  std::map<HWND, CachedRole> roles_;
+};
+
+}  // namespace
+
+void UseGamepadDeviceFolder(const std::string& folder) {
+  gamepadFolder = folder.empty() ? "/dev/input" : folder;
+}
+
+ShellWindowBackend& LinuxShellWindows() {
+  static auto* backend = new LinuxShellWindowBackend;  // lives for the whole process
+  return *backend;
+}
+
+}  // namespace platform

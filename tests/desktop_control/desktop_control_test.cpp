@@ -1,0 +1,382 @@
+// The gamepad's desktop actions and the foreground classification on the fake platform:
+// which input is simulated, which windows are refused, the gates, the trigger scrolling.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/shared_state.h"
+#include "desktop/modShellWatch.h"
+#include "input/clsXInput.h"
+#include "input/modInputSimulation.h"
+#include "platform/fake/fake_keyboard.h"
+#include "platform/fake/fake_pointer.h"
+#include "platform/fake/fake_shell_windows.h"
+#include "platform/fake/fake_windows.h"
+#include "platform/hooks.h"
+#include "support/process.h"
+
+namespace {
+
+using platform::HWND;
+using platform::WindowRole;
+using platform::fake::FakeWindow;
+using platform::fake::KeyEvent;
+
+constexpr std::int32_t kAllActions =
+    platform::WS_THICKFRAME | platform::WS_MAXIMIZEBOX | platform::WS_MINIMIZEBOX;
+
+struct ZOrderCall {
+  HWND hwnd, insertAfter;
+  bool show, activate;
+  bool operator==(const ZOrderCall&) const = default;
+};
+
+class DesktopControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::SimulateInput = true;
+    app::PointerFrozen = false;
+    app::DesktopMode = true;
+    app::WorldActive = false;
+    app::BackHeld = false;
+    app::RightClickPending = false;
+    app::DragTarget = 0;
+    input::SimLeftDown = false;
+    input::PendingClose = 0;
+    input::ScrollRun = 0;
+    input::PadState = {};
+    main = windows.Add(FakeWindow{0, "Tarvel", "Tarvel", {0, 0, 1920, 1080}, 0, 0, true});
+    editor = windows.Add(FakeWindow{0, "Gedit", "notes", {100, 100, 600, 500}, kAllActions});
+    input::ControlHost = {};
+    input::ControlHost.hWnd = main;
+    input::ControlHost.Fire = [this] { ++shots; };
+    input::ControlHost.ResetInputState = [this] {
+      ++resets;
+      app::DesktopMode = true;
+    };
+    input::ControlHost.MeasureScreen = [] {};
+    input::ControlHost.ScreenCentre = [] { return platform::POINT{960, 540}; };
+    input::ControlHost.SticksAtRest = [this] { return sticksAtRest; };
+    input::ControlHost.SetWindowZOrder = [this](HWND h, HWND after, std::int32_t, std::int32_t,
+                                                std::int32_t, std::int32_t, bool show,
+                                                bool activate) {
+      zorder.push_back({h, after, show, activate});
+      return 1;
+    };
+    shell.foreground = editor;
+    shell.underPointer = editor;
+  }
+  void TearDown() override { input::ControlHost = {}; }
+
+  HWND AddShellWindow(const char* cls, const char* title) {
+    return windows.Add(FakeWindow{0, cls, title, {0, 0, 1920, 40}});
+  }
+  std::vector<std::uint32_t> MouseFlags() const {
+    std::vector<std::uint32_t> out;
+    for (const auto& e : pointer.events) out.push_back(e.flags);
+    return out;
+  }
+  std::vector<KeyEvent> Stroke(std::uint8_t vk) const {
+    const auto scan = static_cast<std::uint8_t>(vk + 8);
+    return {{vk, scan, 0, platform::SimulatedInputMark},
+            {vk, scan, platform::KEYEVENTF_KEYUP, platform::SimulatedInputMark}};
+  }
+
+  platform::fake::FakeWindows windows;
+  platform::fake::FakeShellWindows shell{windows};
+  platform::fake::FakePointer pointer;
+  platform::fake::FakeKeyboard keys;
+  HWND main = 0, editor = 0;
+  int shots = 0, resets = 0;
+  bool sticksAtRest = true;
+  std::vector<ZOrderCall> zorder;
+};
+
+TEST_F(DesktopControl, ForegroundRolesSetTheGates) {
+  struct Case {
+    WindowRole role;
+    bool simulateInput, pointerFrozen, backHeld;
+  } cases[] = {
+      {WindowRole::Ordinary, true, false, true},
+      {WindowRole::ShellPopup, true, true, true},
+      {WindowRole::VolumeDisplay, true, false, true},
+      {WindowRole::GamepadProgram, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.role));
+    shell.state[editor].role = c.role;
+    app::SimulateInput = !c.simulateInput;
+    app::PointerFrozen = !c.pointerFrozen;
+    app::BackHeld = true;
+    desktop::ClassifyForeground(0);  // 0: the window in front
+    EXPECT_EQ(app::SimulateInput, c.simulateInput);
+    EXPECT_EQ(app::PointerFrozen, c.pointerFrozen);
+    EXPECT_EQ(app::BackHeld, c.backHeld);
+    EXPECT_EQ(desktop::IsModernWindow(editor), c.role != WindowRole::Ordinary);
+    EXPECT_EQ(desktop::IsShellAppForeground(), c.role != WindowRole::Ordinary);
+    EXPECT_EQ(desktop::IsAppFrameForeground(), c.role == WindowRole::GamepadProgram);
+  }
+  // A window given is classified instead of the one in front; nothing is activated.
+  const HWND popup = AddShellWindow("Xfce4-notifyd", "");
+  shell.state[popup].role = WindowRole::ShellPopup;
+  shell.state[editor].role = WindowRole::Ordinary;
+  desktop::ClassifyForeground(popup);
+  EXPECT_TRUE(app::PointerFrozen);
+  EXPECT_TRUE(shell.activated.empty());
+}
+
+TEST_F(DesktopControl, InfoTitleAndStyleQueries) {
+  const auto info = desktop::GetWindowInfo(editor, true, true);
+  EXPECT_EQ(info.Text, "notes");
+  EXPECT_EQ(info.ClassName, "Gedit");
+  EXPECT_EQ(desktop::GetWindowInfo(editor, false, true).Text, "");
+  EXPECT_EQ(desktop::GetWindowTitle(editor), "notes");
+  EXPECT_TRUE(desktop::HasSizingBorder(editor));
+  EXPECT_FALSE(desktop::HasMaximizeBox(main));
+  EXPECT_FALSE(desktop::HasMinimizeBox(0x9999));  // not a window
+  EXPECT_EQ(desktop::VirtualScreenWidth(), 1920);
+  EXPECT_EQ(desktop::VirtualScreenHeight(), 1080);
+  const HWND child = 0x7777;
+  shell.topLevelOf[child] = editor;
+  shell.underPointer = child;
+  EXPECT_EQ(desktop::TopWindowAtPoint({200, 200}), editor);
+}
+
+TEST_F(DesktopControl, StyleNoActivateIsAddedOnce) {
+  windows.Find(editor)->exStyle = 0x8;
+  EXPECT_EQ(desktop::SetStyleNoActivate(editor), 0x8);
+  EXPECT_EQ(windows.Find(editor)->exStyle, 0x8 | platform::WS_EX_NOACTIVATE);
+  EXPECT_EQ(desktop::SetStyleNoActivate(editor), 0);
+  EXPECT_EQ(windows.Find(editor)->exStyle, 0x8 | platform::WS_EX_NOACTIVATE);
+}
+
+TEST_F(DesktopControl, ReturnToDesktopActivatesPanelThenDesktop) {
+  const HWND panel = AddShellWindow("Shell_TrayWnd", "");
+  const HWND desk = AddShellWindow("Progman", "Program Manager");
+  shell.state[editor].role = WindowRole::ShellPopup;
+  app::SimulateInput = false;
+  app::PointerFrozen = true;
+  desktop::ReturnToDesktop();
+  EXPECT_TRUE(app::SimulateInput);
+  EXPECT_FALSE(app::PointerFrozen);
+  EXPECT_EQ(shell.activated, (std::vector<HWND>{panel, desk}));
+  EXPECT_NE(windows.Find(editor)->exStyle & platform::WS_EX_NOACTIVATE, 0);
+}
+
+TEST_F(DesktopControl, PrimaryPressAndRelease) {
+  input::PadPrimaryRelease();  // no press outstanding: nothing
+  EXPECT_TRUE(pointer.events.empty());
+  input::PadPrimaryPress();
+  input::PadPrimaryRelease();
+  input::PadPrimaryRelease();
+  EXPECT_EQ(MouseFlags(), (std::vector<std::uint32_t>{platform::MOUSEEVENTF_LEFTDOWN,
+                                                      platform::MOUSEEVENTF_LEFTUP}));
+  // Gated: a shell pop-up or a gamepad program in front, or simulation off.
+  for (WindowRole role : {WindowRole::ShellPopup, WindowRole::GamepadProgram}) {
+    pointer.events.clear();
+    shell.state[editor].role = role;
+    input::PadPrimaryPress();
+    EXPECT_TRUE(pointer.events.empty());
+    EXPECT_FALSE(input::SimLeftDown);
+  }
+  // In the world A shoots instead.
+  shell.state[editor].role = WindowRole::Ordinary;
+  app::SimulateInput = true;
+  app::DesktopMode = false;
+  input::PadPrimaryPress();
+  EXPECT_EQ(shots, 1);
+  EXPECT_TRUE(pointer.events.empty());
+}
+
+TEST_F(DesktopControl, HeldButtonIsReleasedWhenDesktopModeEnds) {
+  input::PadPrimaryPress();
+  input::ToggleDesktopMode();  // to the world
+  EXPECT_EQ(MouseFlags(), (std::vector<std::uint32_t>{platform::MOUSEEVENTF_LEFTDOWN,
+                                                      platform::MOUSEEVENTF_LEFTUP}));
+  EXPECT_FALSE(app::DesktopMode);
+  EXPECT_TRUE(app::WorldActive);
+  EXPECT_EQ(pointer.position, (platform::POINT{960, 540}));
+  input::ToggleDesktopMode();  // back to the desktop
+  EXPECT_EQ(resets, 1);
+  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_FALSE(app::WorldActive);
+  input::PadPrimaryRelease();  // the release came already
+  EXPECT_EQ(pointer.events.size(), 2u);
+}
+
+TEST_F(DesktopControl, SecondaryClick) {
+  input::PadSecondaryClick();
+  EXPECT_EQ(MouseFlags(), (std::vector<std::uint32_t>{platform::MOUSEEVENTF_RIGHTDOWN,
+                                                      platform::MOUSEEVENTF_RIGHTUP}));
+  pointer.events.clear();
+  shell.state[editor].role = WindowRole::ShellPopup;
+  input::PadSecondaryClick();
+  EXPECT_TRUE(pointer.events.empty());
+  EXPECT_EQ(keys.events, Stroke(93));
+  keys.events.clear();
+  shell.state[editor].role = WindowRole::GamepadProgram;
+  input::PadSecondaryClick();
+  EXPECT_TRUE(pointer.events.empty() && keys.events.empty());
+  app::DesktopMode = false;
+  input::PadSecondaryClick();
+  EXPECT_TRUE(app::RightClickPending);
+  EXPECT_EQ(shots, 1);
+}
+
+TEST_F(DesktopControl, ArrowKeysAndEscape) {
+  input::PressArrowKey(38);
+  EXPECT_EQ(keys.events, Stroke(38));
+  keys.events.clear();
+  for (WindowRole role :
+       {WindowRole::ShellPopup, WindowRole::VolumeDisplay, WindowRole::GamepadProgram}) {
+    shell.state[editor].role = role;
+    input::PressArrowKey(40);
+  }
+  EXPECT_TRUE(keys.events.empty());
+  shell.state[editor].role = WindowRole::Ordinary;
+  desktop::ClassifyForeground(0);
+  app::DesktopMode = false;
+  input::PadCancel();  // in the world B sends nothing
+  EXPECT_TRUE(keys.events.empty());
+  app::DesktopMode = true;
+  input::PadCancel();
+  EXPECT_EQ(keys.events, Stroke(27));
+}
+
+TEST_F(DesktopControl, CloseRefusesTheProtectedWindows) {
+  const HWND refused[] = {main,
+                          AddShellWindow("Progman", "Program Manager"),
+                          AddShellWindow("Shell_TrayWnd", ""),
+                          windows.desktop,
+                          AddShellWindow("ThunderRT6FormDC", "Tarvel Launcher"),
+                          AddShellWindow("ThunderRT6FormDC", "Tarvel Wallpaper"),
+                          AddShellWindow("ThunderRT6FormDC", "Start Menu"),
+                          0};
+  for (HWND w : refused) {
+    shell.underPointer = w;
+    input::PadCloseWindow();
+  }
+  EXPECT_TRUE(shell.closeRequests.empty());
+  shell.underPointer = editor;
+  app::DesktopMode = false;
+  input::PadCloseWindow();  // only in desktop mode
+  EXPECT_TRUE(shell.closeRequests.empty());
+  app::DesktopMode = true;
+  input::PadCloseWindow();
+  EXPECT_EQ(shell.closeRequests, (std::vector<std::pair<HWND, std::uint32_t>>{{editor, 400}}));
+  EXPECT_EQ(input::PendingClose, 0u);
+}
+
+TEST_F(DesktopControl, BackAndXEndsTheOwnerOrFallsBackToClosing) {
+  testsupport::Process victim({"/bin/sleep", "30"});
+  ASSERT_TRUE(victim.Started());
+  shell.state[editor].processId = static_cast<std::uint32_t>(victim.Pid());
+  app::BackHeld = true;
+  input::PadCloseWindow();
+  EXPECT_EQ(victim.Wait(5000), 128 + 9);  // ended at once
+  EXPECT_TRUE(shell.closeRequests.empty());
+  shell.state[editor].processId = 0;  // the owner is not confirmed: the close request instead
+  input::PadCloseWindow();
+  EXPECT_EQ(shell.closeRequests.size(), 1u);
+}
+
+TEST_F(DesktopControl, ReorderingSendsBackAndBringsFront) {
+  input::SendWindowBack();
+  EXPECT_EQ(zorder, (std::vector<ZOrderCall>{{editor, platform::HWND_NOTOPMOST, true, false},
+                                             {editor, platform::HWND_BOTTOM, false, false},
+                                             {main, platform::HWND_BOTTOM, false, false}}));
+  EXPECT_EQ(app::DragTarget, editor);
+  zorder.clear();
+  input::BringWindowFront();
+  EXPECT_EQ(zorder, (std::vector<ZOrderCall>{{editor, platform::HWND_TOPMOST, true, false},
+                                             {editor, platform::HWND_NOTOPMOST, true, false}}));
+  EXPECT_EQ(shell.activated, std::vector<HWND>{editor});
+  zorder.clear();
+  // The launcher only changes its topmost state; the shell's windows are left alone.
+  const HWND launcher = AddShellWindow("ThunderRT6FormDC", "Tarvel Launcher");
+  shell.underPointer = launcher;
+  input::BringWindowFront();
+  EXPECT_EQ(zorder, (std::vector<ZOrderCall>{{launcher, platform::HWND_TOPMOST, true, false}}));
+  zorder.clear();
+  for (const char* cls : {"Progman", "Shell_TrayWnd", "WorkerW"}) {
+    shell.underPointer = AddShellWindow(cls, "x");
+    input::SendWindowBack();
+    input::BringWindowFront();
+  }
+  EXPECT_TRUE(zorder.empty());
+  EXPECT_EQ(app::DragTarget, 0u);
+  // A frozen pointer clears the target and does nothing else.
+  app::DragTarget = editor;
+  app::PointerFrozen = true;
+  shell.underPointer = editor;
+  input::BringWindowFront();
+  EXPECT_TRUE(zorder.empty());
+  EXPECT_EQ(app::DragTarget, 0u);
+}
+
+TEST_F(DesktopControl, ShouldersMaximiseRestoreAndMinimise) {
+  input::MaximizeTarget();  // no target: the window in front becomes it
+  EXPECT_EQ(app::DragTarget, editor);
+  input::MaximizeTarget();  // maximised: restored
+  input::MinimizeTarget();
+  input::MaximizeTarget();  // minimised: restored
+  using Shown = std::vector<std::pair<HWND, int>>;
+  EXPECT_EQ(shell.shown, (Shown{{editor, platform::SW_SHOWMAXIMIZED},
+                                {editor, platform::SW_RESTORE},
+                                {editor, platform::SW_SHOWMINIMIZED},
+                                {editor, platform::SW_RESTORE}}));
+  shell.shown.clear();
+  windows.Find(editor)->style = platform::WS_THICKFRAME;  // neither action allowed
+  input::MaximizeTarget();
+  input::MinimizeTarget();
+  app::DragTarget = main;  // the world window is never maximised
+  windows.Find(main)->style = kAllActions;
+  input::MaximizeTarget();
+  EXPECT_TRUE(shell.shown.empty());
+}
+
+TEST_F(DesktopControl, TriggersScroll) {
+  struct Case {
+    std::uint8_t lt, rt;
+    bool backHeld, sticksAtRest;
+    int frames;
+    std::uint32_t flags;
+    std::vector<std::int32_t> steps;
+  } cases[] = {
+      {128, 0, false, true, 2, platform::MOUSEEVENTF_WHEEL, {19, 19}},
+      {255, 0, false, true, 3, platform::MOUSEEVENTF_WHEEL, {76, 77, 77}},
+      {0, 255, false, true, 1, platform::MOUSEEVENTF_WHEEL, {-76}},
+      {255, 0, true, true, 1, platform::MOUSEEVENTF_HWHEEL, {-76}},
+      {0, 128, true, true, 1, platform::MOUSEEVENTF_HWHEEL, {19}},
+      {100, 100, false, true, 2, platform::MOUSEEVENTF_WHEEL, {}},
+      {255, 0, false, false, 2, platform::MOUSEEVENTF_WHEEL, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.lt) << "/" << int(c.rt));
+    pointer.events.clear();
+    input::ScrollRun = 0;
+    input::PadState.Gamepad.bLeftTrigger = c.lt;
+    input::PadState.Gamepad.bRightTrigger = c.rt;
+    app::BackHeld = c.backHeld;
+    sticksAtRest = c.sticksAtRest;
+    for (int i = 0; i < c.frames; ++i) {
+      input::ScrollFromTriggers(true);
+      input::ScrollFromTriggers(false);
+    }
+    std::vector<std::int32_t> steps;
+    for (const auto& e : pointer.events) {
+      EXPECT_EQ(e.flags, c.flags);
+      steps.push_back(e.data);
+    }
+    EXPECT_EQ(steps, c.steps);
+  }
+  // A press that is not full restarts the run.
+  input::ScrollRun = 5;
+  input::PadState.Gamepad.bLeftTrigger = 200;
+  input::PadState.Gamepad.bRightTrigger = 0;
+  sticksAtRest = true;
+  input::ScrollFromTriggers(true);
+  EXPECT_EQ(input::ScrollRun, 0);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The gamepad's desktop actions on a real X server with openbox and the real platform: what
+// other clients receive (simulated clicks and keys from the XTest device, close requests),
+// programs ended, windows maximised and minimised, the pointer's exact step, and the roles
+// of windows of the shell's types and of a program that reads a gamepad.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros (None, Bool) clash with GoogleTest's names.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/shared_state.h"
+#include "desktop/modShellWatch.h"
+#include "input/modInputSimulation.h"
+#include "platform/pointer.h"
+#include "platform/shell_windows.h"
+#include "platform/windows.h"
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+using testsupport::WaitUntil;
+
+std::unique_ptr<testsupport::XServer> server;
+
+void Settle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+class DesktopControlX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = std::make_unique<testsupport::XServer>(true);
+    if (server->Ok()) server->Export();
+  }
+  static void TearDownTestSuite() { server.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server->Ok());
+    client = std::make_unique<testsupport::XClient>(server->Display());
+    ASSERT_TRUE(client->Ok());
+    dpy = client->Raw();
+    int event = 0, error = 0;
+    ASSERT_TRUE(XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error));
+    app::SimulateInput = true;
+    app::PointerFrozen = false;
+    app::DesktopMode = true;
+    app::BackHeld = false;
+    app::DragTarget = 0;
+    input::ControlHost = {};
+    input::SimLeftDown = false;
+  }
+  void TearDown() override {
+    for (Window w : made) XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    client.reset();
+    Settle();
+  }
+
+  // A mapped client window with WM_DELETE_WINDOW, optionally of a window type and transient
+  // for another window; its button and key events are selected through XInput2.
+  Window Make(const char* cls, const char* title, const char* type = nullptr,
+              Window transientFor = 0, bool fixedSize = false) {
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 200, 200, 300, 200, 0, 0, 0xFFFFFF);
+    XStoreName(dpy, w, title);
+    XClassHint hint{const_cast<char*>(cls), const_cast<char*>(cls)};
+    XSetClassHint(dpy, w, &hint);
+    Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(dpy, w, &del, 1);
+    if (type != nullptr) {
+      Atom t = XInternAtom(dpy, type, False);
+      XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&t), 1);
+    }
+    if (transientFor != 0) XSetTransientForHint(dpy, w, transientFor);
+    if (fixedSize) {
+      XSizeHints size{};
+      size.flags = PMinSize | PMaxSize;
+      size.min_width = size.max_width = 300;
+      size.min_height = size.max_height = 200;
+      XSetWMNormalHints(dpy, w, &size);
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_ButtonPress);
+    XISetMask(bits, XI_ButtonRelease);
+    XISetMask(bits, XI_KeyPress);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(dpy, w, &mask, 1);
+    XMapWindow(dpy, w);
+    XSync(dpy, False);
+    made.push_back(w);
+    WaitUntil(3000, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); });
+    return w;
+  }
+
+  void Activate(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+    ASSERT_TRUE(WaitUntil(3000, [&] { return platform::GetForegroundWindow() == w; }));
+  }
+
+  void PointAt(Window w) {
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(client->Geometry(w, x, y, width, height));
+    client->MoveTo(x + width / 2, y + height / 2);
+  }
+
+  struct Seen {
+    int type = 0;    // XI_ButtonPress, ...
+    int detail = 0;  // button or key code
+    bool simulated = false;
+    Window window = 0;
+  };
+  // The XInput2 device events that reached our windows within timeoutMs.
+  std::vector<Seen> Events(int timeoutMs) {
+    std::vector<Seen> out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(dpy) > 0) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == ClientMessage) closes.push_back(e.xclient.window);
+        if (e.type != GenericEvent || e.xcookie.extension != xiOpcode ||
+            !XGetEventData(dpy, &e.xcookie))
+          continue;
+        const auto* d = static_cast<const XIDeviceEvent*>(e.xcookie.data);
+        int count = 0;
+        XIDeviceInfo* info = XIQueryDevice(dpy, d->sourceid, &count);
+        const bool xtest = info != nullptr && std::strstr(info->name, "XTEST") != nullptr;
+        if (info != nullptr) XIFreeDeviceInfo(info);
+        out.push_back({e.xcookie.evtype, d->detail, xtest, d->event});
+        XFreeEventData(dpy, &e.xcookie);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+  }
+
+  std::unique_ptr<testsupport::XClient> client;
+  Display* dpy = nullptr;
+  int xiOpcode = 0;
+  std::vector<Window> made;
+  std::vector<Window> closes;
+};
+
+// A program of its own with one window, optionally holding a file open (a gamepad node).
+pid_t StartDummy(const std::string& title, const std::string& heldFile) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int fd = heldFile.empty() ? -1 : open(heldFile.c_str(), O_RDONLY);
+  static_cast<void>(fd);
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) _exit(1);
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 200, 150, 0, 0, 0xFFFFFF);
+  XStoreName(d, w, title.c_str());
+  XClassHint hint{const_cast<char*>("Dummy"), const_cast<char*>("Dummy")};
+  XSetClassHint(d, w, &hint);
+  XMapWindow(d, w);
+  XSync(d, False);
+  for (;;) pause();
+}
+
+TEST_F(DesktopControlX11, PrimaryPressIsASimulatedLeftButton) {
+  Window w = Make("Editor", "notes");
+  Activate(w);
+  PointAt(w);
+  Events(100);
+  input::PadPrimaryRelease();  // nothing outstanding: nothing sent
+  EXPECT_TRUE(Events(200).empty());
+  input::PadPrimaryPress();
+  auto seen = Events(300);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].type, XI_ButtonPress);
+  EXPECT_EQ(seen[0].detail, 1);
+  EXPECT_TRUE(seen[0].simulated);
+  input::PadPrimaryRelease();
+  seen = Events(300);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].type, XI_ButtonRelease);
+}
+
+TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("pads" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    FILE* f = fopen((dir + "/js0").c_str(), "w");
+    fclose(f);
+  }
+  platform::UseGamepadDeviceFolder(dir);
+  pid_t game = StartDummy("game", dir + "/js0");
+  Window w = client->WaitForWindow("Dummy", "game", 3000);
+  ASSERT_NE(w, 0u);
+  Activate(w);
+  EXPECT_EQ(platform::GetWindowRole(w), platform::WindowRole::GamepadProgram);
+  PointAt(w);
+  Window watcher = Make("Watcher", "watcher");  // sees nothing: the pointer is over the game
+  static_cast<void>(watcher);
+  Activate(w);
+  app::BackHeld = true;
+  input::PadPrimaryPress();
+  EXPECT_FALSE(input::SimLeftDown);
+  EXPECT_FALSE(app::SimulateInput);
+  EXPECT_FALSE(app::BackHeld);
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  platform::UseGamepadDeviceFolder("");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(DesktopControlX11, ShellPopupInFrontGetsTheMenuKeyForStart) {
+  Window panel = Make("Panel", "panel", "_NET_WM_WINDOW_TYPE_DOCK");
+  Window popup = Make("Panel", "menu", "_NET_WM_WINDOW_TYPE_DIALOG", panel);
+  Activate(popup);
+  EXPECT_EQ(platform::GetWindowRole(popup), platform::WindowRole::ShellPopup);
+  PointAt(popup);
+  Events(100);
+  input::PadSecondaryClick();
+  auto seen = Events(300);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].type, XI_KeyPress);
+  EXPECT_EQ(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(seen[0].detail), 0, 0), XK_Menu);
+  EXPECT_TRUE(app::PointerFrozen);
+}
+
+TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
+  struct Case {
+    const char* type;
+    const char* title;
+    platform::WindowRole role;
+  } cases[] = {
+      {nullptr, "plain", platform::WindowRole::Ordinary},
+      {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "new mail", platform::WindowRole::ShellPopup},
+      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", "menu", platform::WindowRole::ShellPopup},
+      {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "Volume 40%", platform::WindowRole::VolumeDisplay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Window w = Make("Shell", c.title, c.type);
+    EXPECT_EQ(platform::GetWindowRole(w), c.role);
+    desktop::ClassifyForeground(w);
+    EXPECT_EQ(app::PointerFrozen, c.role == platform::WindowRole::ShellPopup);
+    EXPECT_TRUE(app::SimulateInput);
+  }
+}
+
+TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
+  Window panel = Make("Panel", "", "_NET_WM_WINDOW_TYPE_DOCK");
+  Window w = Make("Editor", "notes");
+  Activate(w);
+  PointAt(panel);
+  EXPECT_EQ(desktop::TopWindowAtPoint([&] {
+              platform::POINT p;
+              platform::GetCursorPos(&p);
+              return p;
+            }()),
+            panel);
+  input::PadCloseWindow();
+  client->MoveTo(1, 799);  // the root: no window there
+  input::PadCloseWindow();
+  Events(300);
+  EXPECT_TRUE(closes.empty());
+  PointAt(w);
+  input::PadCloseWindow();
+  Events(300);
+  EXPECT_EQ(closes, std::vector<Window>{w});
+}
+
+TEST_F(DesktopControlX11, BackAndXEndsTheProgramUnderThePointer) {
+  pid_t dummy = StartDummy("victim", "");
+  Window w = client->WaitForWindow("Dummy", "victim", 3000);
+  ASSERT_NE(w, 0u);
+  Activate(w);
+  EXPECT_EQ(platform::GetWindowThreadProcessId(w, nullptr), static_cast<std::uint32_t>(dummy));
+  PointAt(w);
+  app::BackHeld = true;
+  input::PadCloseWindow();
+  int status = 0;
+  EXPECT_TRUE(WaitUntil(3000, [&] { return waitpid(dummy, &status, WNOHANG) == dummy; }));
+  EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
+  Window w = Make("Editor", "notes");
+  Activate(w);
+  EXPECT_TRUE(desktop::HasMaximizeBox(w) && desktop::HasMinimizeBox(w) &&
+              desktop::HasSizingBorder(w));
+  app::DragTarget = w;
+  input::MaximizeTarget();
+  EXPECT_TRUE(WaitUntil(3000, [&] { return platform::IsZoomed(w); }));
+  input::MaximizeTarget();
+  EXPECT_TRUE(WaitUntil(3000, [&] { return !platform::IsZoomed(w); }));
+  input::MinimizeTarget();
+  EXPECT_TRUE(WaitUntil(3000, [&] { return platform::IsIconic(w); }));
+  input::MaximizeTarget();  // restores
+  EXPECT_TRUE(WaitUntil(3000, [&] { return !platform::IsIconic(w); }));
+
+  Window fixed = Make("Fixed", "fixed", nullptr, 0, true);
+  EXPECT_FALSE(desktop::HasMaximizeBox(fixed));
+  EXPECT_FALSE(desktop::HasSizingBorder(fixed));
+  app::DragTarget = fixed;
+  input::MaximizeTarget();
+  Settle();
+  EXPECT_FALSE(platform::IsZoomed(fixed));
+}
+
+TEST_F(DesktopControlX11, PointerStepIsExactUnderAcceleration) {
+  XChangePointerControl(dpy, True, True, 10, 1, 1);  // strong acceleration from the first pixel
+  XSync(dpy, False);
+  client->MoveTo(400, 400);
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -5, 0, platform::GetMessageExtraInfo());
+  platform::POINT p;
+  ASSERT_TRUE(WaitUntil(2000, [&] { return platform::GetCursorPos(&p) && p.x != 400; }));
+  EXPECT_EQ(p, (platform::POINT{407, 395}));
+}
+
+}  // namespace

@@ -16,10 +16,16 @@ void Button(Display* d, unsigned button, bool press) {
   XTestFakeButtonEvent(d, button, press ? True : False, CurrentTime);
 }
 
-void Wheel(Display* d, std::int32_t data, unsigned positive, unsigned negative) {
-  const int notches = std::abs(data) / WHEEL_DELTA;
-  const unsigned button = data > 0 ? positive : negative;
-  for (int i = 0; i < notches; ++i) {
+// Wheel data in units of WHEEL_DELTA per notch; the core protocol scrolls by whole notches,
+// so the parts of a notch add up until one is complete (a turn of direction starts afresh).
+void Wheel(Display* d, std::int32_t data, unsigned positive, unsigned negative,
+           std::int32_t& pending) {
+  if ((pending > 0 && data < 0) || (pending < 0 && data > 0)) pending = 0;
+  pending += data;
+  const int notches = pending / WHEEL_DELTA;
+  pending -= notches * WHEEL_DELTA;
+  const unsigned button = notches > 0 ? positive : negative;
+  for (int i = 0; i < std::abs(notches); ++i) {
     Button(d, button, true);
     Button(d, button, false);
   }
@@ -59,10 +65,14 @@ class LinuxPointerBackend final : public PointerBackend {
     if ((flags & MOUSEEVENTF_RIGHTUP) != 0) Button(d, 3, false);
     if ((flags & MOUSEEVENTF_MIDDLEDOWN) != 0) Button(d, 2, true);
     if ((flags & MOUSEEVENTF_MIDDLEUP) != 0) Button(d, 2, false);
-    if ((flags & MOUSEEVENTF_WHEEL) != 0) Wheel(d, data, 4, 5);
-    if ((flags & MOUSEEVENTF_HWHEEL) != 0) Wheel(d, data, 7, 6);
+    if ((flags & MOUSEEVENTF_WHEEL) != 0) Wheel(d, data, 4, 5, pendingVertical_);
+    if ((flags & MOUSEEVENTF_HWHEEL) != 0) Wheel(d, data, 7, 6, pendingHorizontal_);
     XFlush(d);
   }
+
+ private:
+  std::int32_t pendingVertical_ = 0;
+  std::int32_t pendingHorizontal_ = 0;
 };
 
 }  // namespace

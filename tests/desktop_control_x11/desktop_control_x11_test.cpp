@@ -25,6 +25,7 @@
 
 #include "app/shared_state.h"
 #include "desktop/modShellWatch.h"
+#include "input/clsXInput.h"
 #include "input/modInputSimulation.h"
 #include "platform/pointer.h"
 #include "platform/shell_windows.h"
@@ -325,6 +326,31 @@ TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
   input::MaximizeTarget();
   Settle();
   EXPECT_FALSE(platform::IsZoomed(fixed));
+}
+
+TEST_F(DesktopControlX11, TriggerScrollAddsUpToWholeNotches) {
+  Window w = Make("Editor", "notes");
+  Activate(w);
+  PointAt(w);
+  Events(100);
+  input::ControlHost.SticksAtRest = [] { return true; };
+  input::PadState.Gamepad.bLeftTrigger = 128;  // 19 units a frame
+  input::PadState.Gamepad.bRightTrigger = 0;
+  for (int frame = 0; frame < 13; ++frame) {  // 247 units: two notches up
+    input::ScrollFromTriggers(true);
+    input::ScrollFromTriggers(false);
+  }
+  input::PadState.Gamepad.bLeftTrigger = 0;
+  input::PadState.Gamepad.bRightTrigger = 255;  // 76 units down: the turn starts afresh
+  for (int frame = 0; frame < 2; ++frame) {
+    input::ScrollFromTriggers(true);
+    input::ScrollFromTriggers(false);
+  }
+  std::vector<int> presses;
+  for (const Seen& e : Events(300))
+    if (e.type == XI_ButtonPress) presses.push_back(e.detail);
+  EXPECT_EQ(presses, (std::vector<int>{4, 4, 5}));
+  input::PadState = {};
 }
 
 TEST_F(DesktopControlX11, PointerStepIsExactUnderAcceleration) {

@@ -13,6 +13,7 @@
 #include "app/snapshot.h"
 #include "desktop/modProcesses.h"
 #include "input/modEventHook.h"
+#include "input/modInputSimulation.h"
 #include "input/modKeyHook.h"
 #include "input/modWheel.h"
 #include "platform/forms.h"
@@ -132,6 +133,18 @@ void frmMain::CreateObjects() {
     if (soundClass) soundClass->PlayStart();
   };
   Links.UnloadMain = [this] { Unload(); };
+  input::ControlHost = {
+      hWnd,
+      [this] {
+        if (itemclass) itemclass->Fire();
+      },
+      [this] { ResetInputState(); },
+      [this] { MeasureScreen(); },
+      [] { return ScreenCentre; },
+      [this] { return LThumbDead && RThumbDead; },
+      [this](platform::HWND w, platform::HWND after, std::int32_t x, std::int32_t y,
+             std::int32_t cx, std::int32_t cy, bool show,
+             bool activate) { return SetWindowZOrder(w, after, x, y, cx, cy, show, activate); }};
 }
 
 void frmMain::Form_Load() {
@@ -250,6 +263,8 @@ void frmMain::Form_Unload() {
         tmrWheel1->Enabled(false);
         tmrWheel2->Enabled(false);
       },
+      // A simulated button still down is let go.
+      [&] { input::ReleaseSimulatedInput(); },
       // 3.
       [&] { input::RemoveWheelHook(hWnd); },
       [&] { input::RemoveWinEventHook(); },

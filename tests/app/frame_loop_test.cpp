@@ -125,9 +125,13 @@ TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
   input::PadState = {};
   ASSERT_EQ(desk.pointer.events.size(), 1u);
   EXPECT_EQ(desk.pointer.events[0].dx, 96);
+  // A shell pop-up in front freezes the pointer.
   desk.pointer.events.clear();
-  app::PointerFrozen = true;
+  const platform::HWND popup = desk.windows.Add({0, "Panel", "menu", {0, 0, 200, 300}, 0, 0, true});
+  desk.shellWindows.state[popup].role = platform::WindowRole::ShellPopup;
+  desk.shellWindows.foreground = popup;
   form.TMRPoll_Timer();
+  EXPECT_TRUE(app::PointerFrozen);
   EXPECT_TRUE(desk.pointer.events.empty());
 }
 

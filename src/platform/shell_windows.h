@@ -71,7 +71,8 @@ bool IsZoomed(HWND hwnd);
 bool IsIconic(HWND hwnd);
 // WM_CLOSE alone: the window manager's close request (WM_DELETE_WINDOW, else
 // _NET_CLOSE_WINDOW); with SMTO_ABORTIFHUNG a window that does not answer within timeoutMs
-// counts as hung. Nonzero when the request was delivered and answered.
+// counts as hung. The request is delivered without waiting (X gives it no answer), so it
+// never blocks; nonzero when it was delivered.
 std::intptr_t SendMessageTimeoutA(HWND hwnd, std::uint32_t msg, std::uintptr_t wParam,
                                   std::intptr_t lParam, std::uint32_t flags,
                                   std::uint32_t timeoutMs, std::uintptr_t* result);

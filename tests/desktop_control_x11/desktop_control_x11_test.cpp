@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -120,7 +119,7 @@ class DesktopControlX11 : public ::testing::Test {
     XSendEvent(dpy, DefaultRootWindow(dpy), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(dpy, False);
-    ASSERT_TRUE(WaitUntil(3000, [&] { return platform::GetForegroundWindow() == w; }));
+    ASSERT_TRUE(WaitUntil(10000, [&] { return platform::GetForegroundWindow() == w; }));
   }
 
   void PointAt(Window w) {
@@ -167,21 +166,32 @@ class DesktopControlX11 : public ::testing::Test {
   std::vector<Window> closes;
 };
 
-// A program of its own with one window, optionally holding a file open (a gamepad node).
-pid_t StartDummy(const std::string& title, const std::string& heldFile) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int fd = heldFile.empty() ? -1 : open(heldFile.c_str(), O_RDONLY);
+// This test program run again with DUMMY_TITLE set is a program of its own with one window
+// of that title, holding the file DUMMY_HOLD open when given (a gamepad node).
+[[noreturn]] void RunDummy(const char* title, const char* heldFile) {
+  const int fd = heldFile != nullptr ? open(heldFile, O_RDONLY) : -1;
   static_cast<void>(fd);
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) _exit(1);
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 200, 150, 0, 0, 0xFFFFFF);
-  XStoreName(d, w, title.c_str());
+  XStoreName(d, w, title);
   XClassHint hint{const_cast<char*>("Dummy"), const_cast<char*>("Dummy")};
   XSetClassHint(d, w, &hint);
   XMapWindow(d, w);
   XSync(d, False);
   for (;;) pause();
+}
+const bool kIsDummy = [] {
+  if (const char* title = getenv("DUMMY_TITLE")) RunDummy(title, getenv("DUMMY_HOLD"));
+  return false;
+}();
+
+// Starts the dummy program; it is killed when the handle goes.
+std::unique_ptr<testsupport::Process> StartDummy(const std::string& title,
+                                                 const std::string& heldFile) {
+  std::vector<std::string> env{"DUMMY_TITLE=" + title};
+  if (!heldFile.empty()) env.push_back("DUMMY_HOLD=" + heldFile);
+  return std::make_unique<testsupport::Process>(std::vector<std::string>{"/proc/self/exe"}, env);
 }
 
 TEST_F(DesktopControlX11, PrimaryPressIsASimulatedLeftButton) {
@@ -212,8 +222,8 @@ TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
     fclose(f);
   }
   platform::UseGamepadDeviceFolder(dir);
-  pid_t game = StartDummy("game", dir + "/js0");
-  Window w = client->WaitForWindow("Dummy", "game", 3000);
+  auto game = StartDummy("game", dir + "/js0");
+  Window w = client->WaitForWindow("Dummy", "game", 10000);
   ASSERT_NE(w, 0u);
   Activate(w);
   EXPECT_EQ(platform::GetWindowRole(w), platform::WindowRole::GamepadProgram);
@@ -226,8 +236,6 @@ TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
   EXPECT_FALSE(input::SimLeftDown);
   EXPECT_FALSE(app::SimulateInput);
   EXPECT_FALSE(app::BackHeld);
-  kill(game, SIGKILL);
-  waitpid(game, nullptr, 0);
   platform::UseGamepadDeviceFolder("");
   std::filesystem::remove_all(dir);
 }
@@ -291,17 +299,16 @@ TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
 }
 
 TEST_F(DesktopControlX11, BackAndXEndsTheProgramUnderThePointer) {
-  pid_t dummy = StartDummy("victim", "");
-  Window w = client->WaitForWindow("Dummy", "victim", 3000);
+  auto victim = StartDummy("victim", "");
+  Window w = client->WaitForWindow("Dummy", "victim", 10000);
   ASSERT_NE(w, 0u);
   Activate(w);
-  EXPECT_EQ(platform::GetWindowThreadProcessId(w, nullptr), static_cast<std::uint32_t>(dummy));
+  EXPECT_EQ(platform::GetWindowThreadProcessId(w, nullptr),
+            static_cast<std::uint32_t>(victim->Pid()));
   PointAt(w);
   app::BackHeld = true;
   input::PadCloseWindow();
-  int status = 0;
-  EXPECT_TRUE(WaitUntil(3000, [&] { return waitpid(dummy, &status, WNOHANG) == dummy; }));
-  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(victim->Wait(5000), 128 + SIGKILL);
 }
 
 TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {

@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "app/shared_state.h"
 #include "desktop/modProcesses.h"
+#include "input/modInputSimulation.h"
 #include "input/modKeyHook.h"
 #include "platform/loop.h"
 #include "platform/pointer.h"
@@ -28,7 +29,18 @@ void frmMain::WireGamepad() {
   x.OnDeviceConnected = [this] { xinputClass_OnDeviceConnected(); };
   x.OnDeviceDisconnected = [this] { xinputClass_OnDeviceDisconnected(); };
   x.OnButtonADown = [this] { xinputClass_OnButtonADown(); };
+  x.OnButtonAUp = [] { input::PadPrimaryRelease(); };
   x.OnButtonBDown = [this] { xinputClass_OnButtonBDown(); };
+  x.OnButtonXDown = [] { input::PadCloseWindow(); };
+  x.OnButtonYDown = [] { input::ToggleDesktopMode(); };
+  x.OnButtonUpDown = [] { input::PressArrowKey(38); };
+  x.OnButtonDownDown = [] { input::PressArrowKey(40); };
+  x.OnButtonLeftDown = [] { input::PressArrowKey(37); };
+  x.OnButtonRightDown = [] { input::PressArrowKey(39); };
+  x.OnButtonLSHDown = [] { input::MinimizeTarget(); };
+  x.OnButtonRSHDown = [] { input::MaximizeTarget(); };
+  x.OnButtonLSDown = [] { input::SendWindowBack(); };
+  x.OnButtonRSDown = [] { input::BringWindowFront(); };
   x.OnButtonStartDown = [this] { xinputClass_OnButtonStartDown(); };
   x.OnButtonStartUp = [this] { xinputClass_OnButtonStartUp(); };
   x.OnButtonBackDown = [this] { xinputClass_OnButtonBackDown(); };
@@ -51,16 +63,15 @@ void frmMain::xinputClass_OnDeviceConnected() {
 void frmMain::xinputClass_OnDeviceDisconnected() {
   isconnected = false;
   input::InstallKeyHook();
+  input::ReleaseSimulatedInput();
 }
 
 void frmMain::xinputClass_OnButtonADown() {
-  // The world's shot; the desktop's click comes with the input simulation.
-  if (SimulateInput && !PointerFrozen && !DesktopMode && itemclass) itemclass->Fire();
+  input::PadPrimaryPress();
 }
 
 void frmMain::xinputClass_OnButtonBDown() {
-  // Cancelling ends a context menu; the desktop's Esc comes with the input simulation.
-  desktop::KillProcessByName("TarvelContextMenu.exe");
+  input::PadCancel();
 }
 
 void frmMain::xinputClass_OnButtonStartDown() {
@@ -68,10 +79,7 @@ void frmMain::xinputClass_OnButtonStartDown() {
 }
 
 void frmMain::xinputClass_OnButtonStartUp() {
-  // The world's context-menu shot; the desktop's right click comes with the input simulation.
-  if (DesktopMode || !itemclass) return;
-  RightClickPending = true;
-  itemclass->Fire();
+  input::PadSecondaryClick();
 }
 
 void frmMain::xinputClass_OnButtonBackDown() {

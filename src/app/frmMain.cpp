@@ -17,6 +17,7 @@
 #include "input/modKeyHook.h"
 #include "input/modWheel.h"
 #include "platform/forms.h"
+#include "platform/loop.h"
 #include "platform/paths.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
@@ -88,7 +89,15 @@ void frmMain::CreateObjects() {
   xinputClass = std::make_unique<input::clsXInput>();
   khclass = std::make_unique<input::clsKeyHook>();
 
-  TMRPoll->OnTimer = [this] { TMRPoll_Timer(); };
+  // Frames come at most every 10 ms, the shortest period of the thread timers the frame loop
+  // was made for: its per-frame pointer, scroll and turn steps then keep their speed, while
+  // the simulation keeps its own 5 ms clock.
+  TMRPoll->OnTimer = [this] {
+    const std::int64_t now = platform::QueryPerformanceCounter();
+    if (now - LastFrameCounter < kMinFramePeriodNs) return;
+    LastFrameCounter = now;
+    TMRPoll_Timer();
+  };
   TMRPollBatteries->OnTimer = [this] { TMRPollBatteries_Timer(); };
   WireGamepad();
   itemclass->Map = mapClass.get();

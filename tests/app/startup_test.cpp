@@ -197,6 +197,18 @@ TEST(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
   app::MainForm().Unload();
 }
 
+TEST(MainForm, FramesComeAtMostEveryTenMilliseconds) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  desk.loop.Advance(1);
+  const int first = Count("dev_Present");
+  desk.loop.Advance(100);  // a hundred 1 ms ticks
+  EXPECT_EQ(Count("dev_Present") - first, 10);
+  app::MainForm().Unload();
+}
+
 TEST(MainForm, LeftPressLooksAndReactivatesTheWorld) {
   apptest::FakeDesktop desk;
   app::frmMain form;

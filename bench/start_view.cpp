@@ -1,0 +1,96 @@
+// Milliseconds per frame of the shipped world from the start point at 1920 x 1080 on this
+// machine's GL (a private Xvfb): the whole frame with the shadow pass, the same without it,
+// and a frame that only clears and presents; and the ratios between them.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/player.h"
+#include "app/shared_state.h"
+#include "dx9_vb/dx9_vb.h"
+#include "entities/clsButton.h"
+#include "entities/clsShadow.h"
+#include "platform/paths.h"
+#include "platform/sdl_windows.h"
+#include "render/device_setup.h"
+#include "support/xserver.h"
+#include "world/clsMap.h"
+#include "world/modWorld.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 20;
+
+template <typename F>
+double MillisecondsPerFrame(F frame) {
+  frame();  // warm up
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) frame();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+             .count() /
+         kFrames;
+}
+
+}  // namespace
+
+int main() {
+  testsupport::XServer x(false, kWidth, kHeight);
+  if (!x.Ok()) return std::fprintf(stderr, "no Xvfb\n"), 1;
+  x.Export();
+  if (!platform::EnsureSdlVideo() || !dx9::SelectBackend(dx9::Backend::Gl)) return 1;
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+  platform::HWND hwnd = platform::RegisterSdlWindow(window);
+  platform::SetAppPathForTests(TARVEL_BIN_DIR);
+  app::ScreenWidth = kWidth;
+  app::ScreenHeight = kHeight;
+  render::CreateGraphicsDevice(hwnd);
+  world::clsMap map;
+  entities::clsButton buttons;
+  buttons.Init();
+  map.AddWallButton = [&](const std::array<world::MapVertex, 4>& v, std::int32_t link,
+                          std::int32_t sector) { buttons.Add(v, link, sector); };
+  map.DrawButtons = [&] { buttons.Draw(); };
+  map.FreeButtons = [&] { buttons.Free(); };
+  map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
+  app::ResetPlayer();
+  app::UpdateCamera();
+  entities::clsShadow shadow;
+  shadow.Init();
+  const auto& device = render::Device;
+
+  auto frame = [&](bool shadows) {
+    if (shadows) {
+      shadow.BeginPass();
+      map.DrawShade();
+      if (world::Landscape) world::Landscape->DrawShade();
+      shadow.EndPass();
+    }
+    device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->BeginScene();
+    device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
+    map.Draw();
+    device->EndScene();
+    device->Present();
+  };
+  const double full = MillisecondsPerFrame([&] { frame(true); });
+  const double noShadow = MillisecondsPerFrame([&] { frame(false); });
+  const double clear = MillisecondsPerFrame([&] {
+    device->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->Present();
+  });
+  std::printf("start_view_frame_ms %.2f\n", full);
+  std::printf("start_view_without_shadow_pass_ms %.2f\n", noShadow);
+  std::printf("clear_and_present_ms %.2f\n", clear);
+  std::printf("ratio_full_to_no_shadow %.2f\nratio_full_to_clear %.2f\n", full / noShadow,
+              full / clear);
+
+  shadow.Free();
+  map.Free();
+  world::ResetWorldState();
+  render::ReleaseGraphics();
+  platform::UnregisterSdlWindow(hwnd);
+  SDL_DestroyWindow(window);
+  return 0;
+}

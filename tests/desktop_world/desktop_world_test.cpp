@@ -1,0 +1,128 @@
+// The whole program in this process under a private X server with openbox, on the shipped
+// world, with a desktop of its own: the entries appear as boxes within the first check, a
+// double click at the box straight ahead opens its entry with the default application, and a
+// right-button shot starts the context-menu sibling with that entry's path. The main form and
+// the graphics are process-wide, so this is the only case of this program.
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib defines None.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "app/frmMain.h"
+#include "app/shared_state.h"
+#include "platform/loop.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
+#include "support/xserver.h"
+#include "timers/Timer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// Runs the message loop through the steps, each at its time (ms after the start).
+void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
+  std::vector<std::shared_ptr<timers::Timer>> timers;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    auto t = timers::Timer::Create();
+    t->Interval = steps[i].first;
+    bool last = i + 1 == steps.size();
+    std::function<void()> act = steps[i].second;
+    timers::Timer* self = t.get();
+    t->OnTimer = [self, act, last] {
+      self->Enabled(false);
+      act();
+      if (last) platform::PostQuitMessage(0);
+    };
+    t->Enabled(true);
+    timers.push_back(t);
+  }
+  platform::RunMessageLoop();
+}
+
+void Script(const std::string& path, const std::string& record) {
+  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record << "\"\n";
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
+  testsupport::XServer x(true, 1024, 768);
+  ASSERT_TRUE(x.Ok());
+  x.Export();
+  char tmpl[] = "/tmp/tarvel-desktop-world-XXXXXX";
+  const std::string root = mkdtemp(tmpl), home = root + "/home", app = root + "/app";
+  for (const char* d : {"/Desktop", "/data/applications", "/config"})
+    fs::create_directories(home + d);
+  fs::create_directories(app);
+  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetAppPathForTests(app);
+  // A default application for text files and a context-menu sibling, each recording the
+  // path it was given.
+  Script(root + "/opener.sh", root + "/opened");
+  std::ofstream(home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << root
+      << "/opener.sh %f\nMimeType=text/plain;\n";
+  std::ofstream(home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  Script(app + "/TarvelContextMenu", root + "/menu");
+  for (int i = 0; i < 9; ++i)
+    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+
+  app::MainForm().Show();
+  int itemsAtStart = -1, itemsAfterCheck = 0;
+  Display* dpy = XOpenDisplay(x.Display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  auto click = [&](unsigned button, int times) {
+    XTestFakeMotionEvent(dpy, -1, 512, 384, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+      XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+    }
+    XSync(dpy, False);
+  };
+  RunTimeline({
+      {500, [&] { itemsAtStart = app::MainForm().itemclass->Count; }},
+      {3000,
+       [&] {
+         itemsAfterCheck = app::MainForm().itemclass->Count;
+         click(1, 2);  // a double click fires at the box straight ahead
+       }},
+      {5000, [&] { click(3, 1); }},  // the right button's shot asks for that entry's menu
+      {7000, [] {}},
+  });
+  XCloseDisplay(dpy);
+
+  EXPECT_EQ(itemsAtStart, 0) << "no boxes before the first check";
+  EXPECT_EQ(itemsAfterCheck, 9) << "every entry is a box after the first check (2 s)";
+  const std::string opened = FirstLine(root + "/opened");
+  EXPECT_EQ(opened.rfind(home + "/Desktop/notes ", 0), 0u) << "opened: '" << opened << "'";
+  EXPECT_EQ(FirstLine(root + "/menu"), opened) << "the menu is asked for the same entry";
+  EXPECT_FALSE(app::WorldActive) << "a strike pauses the world";
+
+  app::DiscardMainForm();
+  render::ReleaseGraphics();
+  platform::SetAppPathForTests("");
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Fuzz target of the texture loader: any bytes (PNG, JPG, BMP, TGA or garbage) give a texture
+// or none on the trace device, never a crash, and the handle rules hold.
+#include <cstdint>
+#include <cstdlib>
+
+#include "dx9_vb/dx9_vb.h"
+#include "dx9_vb/trace.h"
+#include "input_file.h"
+
+namespace {
+dx9::Handle Device() {
+  static const dx9::Handle device = [] {
+    dx9::SelectBackend(dx9::Backend::Trace);
+    dx9::Handle d3d = 0, dev = 0;
+    dx9::d3d_Create(&d3d);
+    dx9::D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 64;
+    p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
+    p.Windowed = 1;
+    dx9::d3d_CreateDevice(d3d, 0, 0x42, &p, &dev);
+    return dev;
+  }();
+  return device;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
+  dx9::Handle texture = 0;
+  dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
+                                    dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,
+                                    dx9::D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &texture);
+  dx9::tex_Release(texture);
+  if (!dx9::trace::Errors().empty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,116 @@
+// The whole program with its shipped world under a private X server with openbox: holding W
+// for a second walks towards the icon wall, one wheel notch away walks too; with no input the
+// picture stays (almost) the same over the same time.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Picture Shot(const std::string& display, const std::string& path) {
+  Picture p;
+  if (!testsupport::Screenshot(display, path)) return p;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
+  if (data != nullptr) {
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+// Share of pixels that changed clearly between two pictures.
+double Changed(const Picture& a, const Picture& b) {
+  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return -1;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+    int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+            std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+    if (d > 24) ++changed;
+  }
+  return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
+}
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
+  testsupport::XServer x(true, 640, 480);
+  ASSERT_TRUE(x.Ok());
+  char tmpl[] = "/tmp/tarvel-walk-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  const std::string app = root + "/app", home = root + "/home";
+  fs::create_directories(app);
+  fs::create_directories(home + "/Desktop");
+  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+  fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
+  for (int i = 0; i < 8; ++i)
+    std::ofstream(home + "/Desktop/note" + std::to_string(i) + ".txt") << i;
+
+  testsupport::Process program(
+      {app + "/tarvel", "runas"},
+      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
+       "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"});
+  ASSERT_TRUE(program.Started());
+  testsupport::XClient client(x.Display());
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
+  Sleep(4000);  // the splash goes, icons and the first frames come
+
+  const std::string a = root + "/a.png";
+  Picture still1 = Shot(x.Display(), a);
+  Sleep(1000);
+  Picture still2 = Shot(x.Display(), a);
+  const double idle = Changed(still1, still2);
+
+  Display* dpy = client.Raw();
+  KeyCode w = XKeysymToKeycode(dpy, XK_w);
+  XTestFakeKeyEvent(dpy, w, True, CurrentTime);
+  XSync(dpy, False);
+  Sleep(1000);
+  XTestFakeKeyEvent(dpy, w, False, CurrentTime);
+  XSync(dpy, False);
+  Sleep(300);
+  Picture walked = Shot(x.Display(), a);
+  const double byKey = Changed(still2, walked);
+
+  client.MoveTo(320, 240);
+  client.Click(4);
+  Sleep(1000);
+  Picture rolled = Shot(x.Display(), a);
+  const double byWheel = Changed(walked, rolled);
+
+  EXPECT_TRUE(program.Running());
+  program.Kill();
+  fs::remove_all(root);
+  ASSERT_GE(idle, 0.0) << "no screenshot";
+  EXPECT_LT(idle, 0.02);
+  EXPECT_GT(byKey, 0.05) << "idle " << idle;
+  EXPECT_GT(byWheel, 0.02) << "idle " << idle;
+}
+
+}  // namespace

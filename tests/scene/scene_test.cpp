@@ -33,6 +33,9 @@ class Scene : public ::testing::Test {
     ASSERT_TRUE(x.Ok());
     x.Export();
     ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
+    // Keeps the GL driver loaded until the process ends: unloaded with the window, its
+    // allocations would have no module for the leak checker at exit.
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
     ASSERT_TRUE(dx9::SelectBackend(dx9::Backend::Gl));
     window =
         SDL_CreateWindow("scene", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);

@@ -20,6 +20,7 @@
 #include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
+#include "support/timeline.h"
 #include "support/xserver.h"
 #include "timers/Timer.h"
 
@@ -32,26 +33,6 @@ std::string FirstLine(const std::string& path) {
   std::string line;
   std::getline(in, line);
   return line;
-}
-
-// Runs the message loop through the steps, each at its time (ms after the start).
-void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
-  std::vector<std::shared_ptr<timers::Timer>> timers;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    auto t = timers::Timer::Create();
-    t->Interval = steps[i].first;
-    bool last = i + 1 == steps.size();
-    std::function<void()> act = steps[i].second;
-    timers::Timer* self = t.get();
-    t->OnTimer = [self, act, last] {
-      self->Enabled(false);
-      act();
-      if (last) platform::PostQuitMessage(0);
-    };
-    t->Enabled(true);
-    timers.push_back(t);
-  }
-  platform::RunMessageLoop();
 }
 
 void Script(const std::string& path, const std::string& record) {
@@ -100,7 +81,7 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
     }
     XSync(dpy, False);
   };
-  RunTimeline({
+  testsupport::RunTimeline({
       {500, [&] { itemsAtStart = app::MainForm().itemclass->Count; }},
       {3000,
        [&] {

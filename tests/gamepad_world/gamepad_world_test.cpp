@@ -24,6 +24,7 @@
 #include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
+#include "support/timeline.h"
 #include "support/virtual_pad.h"
 #include "support/xserver.h"
 #include "timers/Timer.h"
@@ -35,26 +36,6 @@ namespace fs = std::filesystem;
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the message loop through the steps, each at its time (ms after the start).
-void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
-  std::vector<std::shared_ptr<timers::Timer>> timers;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    auto t = timers::Timer::Create();
-    t->Interval = steps[i].first;
-    bool last = i + 1 == steps.size();
-    std::function<void()> act = steps[i].second;
-    timers::Timer* self = t.get();
-    t->OnTimer = [self, act, last] {
-      self->Enabled(false);
-      act();
-      if (last) platform::PostQuitMessage(0);
-    };
-    t->Enabled(true);
-    timers.push_back(t);
-  }
-  platform::RunMessageLoop();
 }
 
 // A private X server with openbox, a temporary home with a desktop folder and an application
@@ -100,7 +81,7 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   bool connected = false, keysWhileConnected = true, keysAfterUnplug = false,
        connectedAfterUnplug = true;
   const std::string shotBefore = root + "/before.png", shotAfter = root + "/after.png";
-  RunTimeline({
+  testsupport::RunTimeline({
       {1500,
        [&] {
          connected = app::isconnected;
@@ -153,7 +134,7 @@ TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
   bool worldBefore = false, worldAfter = true;
   int items = 0;
   dx9::Vec3 at{};
-  RunTimeline({
+  testsupport::RunTimeline({
       {3000,
        [&] {
          worldBefore = app::WorldActive && !app::DesktopMode;

@@ -24,7 +24,7 @@ float Fract(float x) {
 }
 
 // Parameters of one "texture" line.
-struct Spec {
+struct TextureParams {
   const Line* line;
   int width, height;
   uint32_t seed;
@@ -44,11 +44,11 @@ struct Canvas {
   Image color;
   Image height;
 };
-using Pattern = std::function<void(const Spec&, Canvas&)>;
+using Pattern = std::function<void(const TextureParams&, Canvas&)>;
 
 // Runs f(u, v, x, y) for every pixel centre.
 template <class F>
-void ForEachPixel(const Spec& s, F f) {
+void ForEachPixel(const TextureParams& s, F f) {
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x)
       f((static_cast<float>(x) + 0.5f) / static_cast<float>(s.width),
@@ -56,7 +56,7 @@ void ForEachPixel(const Spec& s, F f) {
 }
 
 // Stone blocks or bricks in staggered courses with mortar joints.
-void Masonry(const Spec& s, Canvas& c) {
+void Masonry(const TextureParams& s, Canvas& c) {
   int rows = static_cast<int>(s.Num("rows", 4)), cols = static_cast<int>(s.Num("cols", 2));
   float mortar = static_cast<float>(s.Num("mortar", 0.08)) * static_cast<float>(s.height) / rows;
   float vary = static_cast<float>(s.Num("vary", 0.25));
@@ -78,7 +78,7 @@ void Masonry(const Spec& s, Canvas& c) {
 }
 
 // Wooden boards running along v, with grain, gaps and butt joints.
-void Planks(const Spec& s, Canvas& c) {
+void Planks(const TextureParams& s, Canvas& c) {
   int boards = static_cast<int>(s.Num("boards", 6));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     int board = static_cast<int>(u * boards);
@@ -97,7 +97,7 @@ void Planks(const Spec& s, Canvas& c) {
 }
 
 // Riveted metal plates with brushed surfaces.
-void Plates(const Spec& s, Canvas& c) {
+void Plates(const TextureParams& s, Canvas& c) {
   int grid = static_cast<int>(s.Num("grid", 2));
   float rivet = static_cast<float>(s.Num("rivet", 0.018));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
@@ -119,7 +119,7 @@ void Plates(const Spec& s, Canvas& c) {
 }
 
 // Rounded paving stones between joints (cellular noise).
-void Cobbles(const Spec& s, Canvas& c) {
+void Cobbles(const TextureParams& s, Canvas& c) {
   int cells = static_cast<int>(s.Num("cells", 6));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     Cell cell = Cellular(u, v, cells, 0.85f, s.seed);
@@ -132,7 +132,7 @@ void Cobbles(const Spec& s, Canvas& c) {
 }
 
 // Overlapping roof tiles with rounded lower edges.
-void RoofTiles(const Spec& s, Canvas& c) {
+void RoofTiles(const TextureParams& s, Canvas& c) {
   int rows = static_cast<int>(s.Num("rows", 8)), cols = static_cast<int>(s.Num("cols", 6));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     int row = static_cast<int>(v * rows);
@@ -152,7 +152,7 @@ void RoofTiles(const Spec& s, Canvas& c) {
 }
 
 // Smooth painted plaster.
-void Plaster(const Spec& s, Canvas& c) {
+void Plaster(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float n = Fbm(u, v, 4, 6, s.seed), fine = Fbm(u, v, 32, 3, s.seed + 4);
     c.color.SetColor(x, y, Mix(s.c2, s.c1, 0.6f + 0.4f * n + 0.1f * (fine - 0.5f)));
@@ -161,7 +161,7 @@ void Plaster(const Spec& s, Canvas& c) {
 }
 
 // Polished marble with winding veins.
-void Marble(const Spec& s, Canvas& c) {
+void Marble(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float warp = Fbm(u, v, 3, 6, s.seed);
     float vein = std::pow(std::abs(std::sin(kPi * (u * 2.0f + v * 2.0f + warp * 3.0f))), 0.25f);
@@ -173,7 +173,7 @@ void Marble(const Spec& s, Canvas& c) {
 }
 
 // Meadow grass: two greens, fine blades and a few dry flecks.
-void Grass(const Spec& s, Canvas& c) {
+void Grass(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float patch = Fbm(u, v, 4, 5, s.seed);
     float blades = Fbm(u, v, 64, 2, s.seed + 1);
@@ -186,7 +186,7 @@ void Grass(const Spec& s, Canvas& c) {
 }
 
 // Weathered rock with dark cracks.
-void Rock(const Spec& s, Canvas& c) {
+void Rock(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float n = Fbm(u, v, 4, 6, s.seed);
     float ridge = 1.0f - std::abs(2.0f * Fbm(u, v, 6, 4, s.seed + 3) - 1.0f);
@@ -212,7 +212,7 @@ float ConeElevation(float v) {
 // The upper dome: zenith colour c1 fading to the horizon colour c2, soft clouds (c3) that
 // thin out toward the apex and the horizon, and the sun's disc and glow in the direction the
 // "sun x y z" option gives.
-void SkyUp(const Spec& s, Canvas& c) {
+void SkyUp(const TextureParams& s, Canvas& c) {
   float cover = static_cast<float>(s.Num("clouds", 0.55));
   Color sunColor{1.0f, 0.93f, 0.75f};
   float sx = 0, sy = 1, sz = 0;
@@ -244,14 +244,14 @@ void SkyUp(const Spec& s, Canvas& c) {
 }
 
 // The lower dome: the nadir colour c1 at the apex (top row) brightening to the horizon c2.
-void SkyDown(const Spec& s, Canvas& c) {
+void SkyDown(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float, float v, int x, int y) {
     c.color.SetColor(x, y, Mix(s.c1, s.c2, std::pow(v, 0.6f)));
   });
 }
 
 // A round glow with a bright core; "fire" adds flickering noise (explosions).
-void Glow(const Spec& s, Canvas& c) {
+void Glow(const TextureParams& s, Canvas& c) {
   float core = static_cast<float>(s.Num("core", 0.2));
   float fire = static_cast<float>(s.Num("fire", 0.0));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
@@ -266,7 +266,7 @@ void Glow(const Spec& s, Canvas& c) {
 }
 
 // A soft cloud puff: lumpy round alpha, lit from above.
-void Puff(const Spec& s, Canvas& c) {
+void Puff(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float r = Radius(u, v);
     float n = Fbm(u, v, 4, 5, s.seed);
@@ -277,7 +277,7 @@ void Puff(const Spec& s, Canvas& c) {
 }
 
 // Crosshair: four ticks around a gap and a centre dot, light with a dark rim.
-void Crosshair(const Spec& s, Canvas& c) {
+void Crosshair(const TextureParams& s, Canvas& c) {
   float half = static_cast<float>(s.width) * 0.5f;
   ForEachPixel(s, [&](float, float, int x, int y) {
     float dx = std::abs(static_cast<float>(x) + 0.5f - half),
@@ -295,7 +295,7 @@ void Crosshair(const Spec& s, Canvas& c) {
 }
 
 // A rounded horizontal bar running from c1 on the left to c2 on the right.
-void Bar(const Spec& s, Canvas& c) {
+void Bar(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float ends = std::min(u * s.width, (1.0f - u) * s.width) / (s.height * 0.5f);
     float across = 1.0f - std::abs(2.0f * v - 1.0f);
@@ -306,7 +306,7 @@ void Bar(const Spec& s, Canvas& c) {
 }
 
 // A red flash: clear in the middle, thick toward the edges with splashes.
-void Vignette(const Spec& s, Canvas& c) {
+void Vignette(const TextureParams& s, Canvas& c) {
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float r = Radius(u, v);
     float n = Fbm(u, v, 6, 5, s.seed);
@@ -317,7 +317,7 @@ void Vignette(const Spec& s, Canvas& c) {
 }
 
 // The wall button's face: brushed steel with a round push disc (c1); "lit" lights it up.
-void ButtonFace(const Spec& s, Canvas& c) {
+void ButtonFace(const TextureParams& s, Canvas& c) {
   float lit = static_cast<float>(s.Num("lit", 0));
   ForEachPixel(s, [&](float u, float v, int x, int y) {
     float r = Radius(u, v);
@@ -353,13 +353,13 @@ void MakeTextures(const std::vector<Line>& source, const std::string& outDir) {
     auto found = Patterns().find(l[2]);
     if (found == Patterns().end()) l.Fail("unknown pattern '" + l[2] + "'");
     int size = static_cast<int>(l.Option("size", 256));
-    Spec spec{&l,
-              size,
-              static_cast<int>(l.Option("tall", size)),
-              static_cast<uint32_t>(l.Option("seed", 1)),
-              ReadColor(l, "color", {0.5f, 0.5f, 0.5f}),
-              ReadColor(l, "color2", {0.2f, 0.2f, 0.2f}),
-              ReadColor(l, "color3", {1.0f, 1.0f, 1.0f})};
+    TextureParams spec{&l,
+                       size,
+                       static_cast<int>(l.Option("tall", size)),
+                       static_cast<uint32_t>(l.Option("seed", 1)),
+                       ReadColor(l, "color", {0.5f, 0.5f, 0.5f}),
+                       ReadColor(l, "color2", {0.2f, 0.2f, 0.2f}),
+                       ReadColor(l, "color3", {1.0f, 1.0f, 1.0f})};
     if (spec.width < 4 || spec.width > 2048 || spec.height < 4 || spec.height > 2048)
       l.Fail("picture size out of range");
     Canvas canvas{Image(spec.width, spec.height, found->second.second),

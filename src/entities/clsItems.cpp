@@ -99,13 +99,7 @@ void clsItems::DrawModel(std::int32_t meshIndex) {
 void clsItems::Draw() {
   const auto& device = render::Device;
   if (!device) return;
-  device->SetRenderState(dx9::D3DRS_ZENABLE, 1);
-  device->SetRenderState(dx9::D3DRS_ZWRITEENABLE, 1);
-  device->SetRenderState(dx9::D3DRS_ALPHABLENDENABLE, 0);
-  device->SetRenderState(dx9::D3DRS_CULLMODE, dx9::D3DCULL_CCW);
-  device->SetVertexDeclaration(Declaration);
-  device->SetVertexShader(VertexShader);
-  device->SetPixelShader(PixelShader);
+  BeginModelPass(Declaration, VertexShader, PixelShader);
   for (std::int32_t i = 0; i < Count; ++i) {
     FillObjectConstants(Items[i].world, Items[i].pos);
     device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, 16);

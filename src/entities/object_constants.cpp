@@ -28,6 +28,19 @@ std::array<dx9::D3DVERTEXELEMENT9, 4> ModelVertexElements() {
   };
 }
 
+void BeginModelPass(const render::Ref<render::Direct3DVertexDeclaration>& declaration,
+                    const render::Ref<render::Direct3DVertexShader9>& vertexShader,
+                    const render::Ref<render::Direct3DPixelShader9>& pixelShader) {
+  const auto& device = render::Device;
+  device->SetRenderState(dx9::D3DRS_ZENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ZWRITEENABLE, 1);
+  device->SetRenderState(dx9::D3DRS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(dx9::D3DRS_CULLMODE, dx9::D3DCULL_CCW);
+  device->SetVertexDeclaration(declaration);
+  device->SetVertexShader(vertexShader);
+  device->SetPixelShader(pixelShader);
+}
+
 void StoreLightTransform(dx9::Vec4* registers, const dx9::Matrix& world) {
   dx9::Matrix toLight, lightClip;
   dx9::MatrixMultiply(toLight, world, render::LightViewMatrix);

@@ -25,6 +25,14 @@ class Siblings : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home); }
 
+  // A copy of the context menu under a name of its own, so that tests that end the sibling by
+  // its image name elsewhere never end this one.
+  std::string ContextMenu() const {
+    const std::string copy = home + "/ContextMenuUnderTest";
+    if (!fs::exists(copy)) fs::copy_file(TARVEL_BIN_DIR "/TarvelContextMenu", copy);
+    return copy;
+  }
+
   std::vector<std::string> Env() const {
     return {"DISPLAY=" + x.Display(),
             "HOME=" + home,
@@ -45,7 +53,7 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
   std::ofstream(path) << "hello";
   testsupport::XClient client(x.Display());
   client.MoveTo(100, 100);
-  testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", path}, Env());
+  testsupport::Process menu({ContextMenu(), path}, Env());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
   ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
       << "the menu never took the keyboard";
@@ -62,7 +70,7 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
 
 TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::XClient client(x.Display());
-  testsupport::Process menu({TARVEL_BIN_DIR "/TarvelContextMenu", home + "/Desktop"}, Env());
+  testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u);
   ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
       << "the menu never took the keyboard";

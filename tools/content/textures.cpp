@@ -353,18 +353,18 @@ void MakeTextures(const std::vector<Line>& source, const std::string& outDir) {
     auto found = Patterns().find(l[2]);
     if (found == Patterns().end()) l.Fail("unknown pattern '" + l[2] + "'");
     int size = static_cast<int>(l.Option("size", 256));
-    TextureParams spec{&l,
-                       size,
-                       static_cast<int>(l.Option("tall", size)),
-                       static_cast<uint32_t>(l.Option("seed", 1)),
-                       ReadColor(l, "color", {0.5f, 0.5f, 0.5f}),
-                       ReadColor(l, "color2", {0.2f, 0.2f, 0.2f}),
-                       ReadColor(l, "color3", {1.0f, 1.0f, 1.0f})};
-    if (spec.width < 4 || spec.width > 2048 || spec.height < 4 || spec.height > 2048)
+    TextureParams params{&l,
+                         size,
+                         static_cast<int>(l.Option("tall", size)),
+                         static_cast<uint32_t>(l.Option("seed", 1)),
+                         ReadColor(l, "color", {0.5f, 0.5f, 0.5f}),
+                         ReadColor(l, "color2", {0.2f, 0.2f, 0.2f}),
+                         ReadColor(l, "color3", {1.0f, 1.0f, 1.0f})};
+    if (params.width < 4 || params.width > 2048 || params.height < 4 || params.height > 2048)
       l.Fail("picture size out of range");
-    Canvas canvas{Image(spec.width, spec.height, found->second.second),
-                  Image(spec.width, spec.height, 1)};
-    found->second.first(spec, canvas);
+    Canvas canvas{Image(params.width, params.height, found->second.second),
+                  Image(params.width, params.height, 1)};
+    found->second.first(params, canvas);
     WriteFileBytes(outDir + "/" + path, EncodeImage(canvas.color, path));
     for (size_t i = 0; i + 1 < l.size(); ++i)
       if (l[i] == "normal") {

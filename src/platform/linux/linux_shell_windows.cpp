@@ -180,11 +180,11 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
   std::uint32_t ProcessIdOf(HWND hwnd) override {
     Display* d = x11::Connection();
     if (d == nullptr || hwnd == 0) return 0;
-    XResClientIdSpec spec{hwnd, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query{hwnd, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     std::uint32_t pid = 0;
-    if (x11::Checked([&] { XResQueryClientIds(d, 1, &spec, &count, &ids); }) && ids != nullptr) {
+    if (x11::Checked([&] { XResQueryClientIds(d, 1, &query, &count, &ids); }) && ids != nullptr) {
       for (long i = 0; i < count && pid == 0; ++i) {
         const pid_t p = XResGetClientPid(&ids[i]);
         if (p > 0) pid = static_cast<std::uint32_t>(p);

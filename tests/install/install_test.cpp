@@ -1,33 +1,128 @@
 // Installation: cmake --install lays out the program, its siblings, the data folder with the
-// shaders, the bin/tarvel link and the menu entry under the prefix.
+// shaders, the bin/tarvel link, the menu entry and the manual page under the prefix; the
+// installed program runs from any working directory and, where its own folder is not writable,
+// writes its icon pictures and snapshots under the user's cache and state folders.
 #include <gtest/gtest.h>
+// X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Install, LaysOutTheProgramBesideItsDataWithALinkAndAMenuEntry) {
-  char tmpl[] = "/tmp/tarvel-install-XXXXXX";
-  const std::string prefix = mkdtemp(tmpl);
-  const std::string build = fs::path(TARVEL_BIN_DIR).parent_path().string();
-  const std::string command =
-      "cmake --install '" + build + "' --prefix '" + prefix + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string lib = prefix + "/lib/tarvel";
+// An unprivileged user for the case where the tests run as root (root may write anywhere).
+constexpr const char* kNobody = "65534";
+
+std::string TempDir(const char* pattern) {
+  std::string tmpl = std::string("/tmp/") + pattern + "-XXXXXX";
+  const std::string dir = mkdtemp(tmpl.data());
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  return dir;
+}
+
+class Install : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix = TempDir("tarvel-install");
+    const std::string build = fs::path(TARVEL_BIN_DIR).parent_path().string();
+    const std::string command =
+        "cmake --install '" + build + "' --prefix '" + prefix + "' > /dev/null 2>&1";
+    installed = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(prefix); }
+
+  void SetUp() override { ASSERT_TRUE(installed) << "cmake --install into " << prefix; }
+
+  static std::string Lib() { return prefix + "/lib/tarvel"; }
+
+  static inline std::string prefix;
+  static inline bool installed = false;
+};
+
+TEST_F(Install, LaysOutTheProgramBesideItsDataWithALinkAMenuEntryAndAManualPage) {
   for (const char* file : {"tarvel", "TarvelContextMenu", "TarvelWallpaper"})
-    EXPECT_EQ(access((lib + "/" + file).c_str(), X_OK), 0) << file;
+    EXPECT_EQ(access((Lib() + "/" + file).c_str(), X_OK), 0) << file;
   for (const char* file : {"3DEngine/Maps/Quits.map", "3DEngine/ShaderCompiler/Out/Map.vsh.shader",
                            "3DEngine/Meshes/medkit.mesh"})
-    EXPECT_TRUE(fs::exists(lib + "/" + file)) << file;
+    EXPECT_TRUE(fs::exists(Lib() + "/" + file)) << file;
   ASSERT_TRUE(fs::is_symlink(prefix + "/bin/tarvel"));
   EXPECT_EQ(fs::read_symlink(prefix + "/bin/tarvel"), "../lib/tarvel/tarvel");
-  EXPECT_TRUE(fs::equivalent(prefix + "/bin/tarvel", lib + "/tarvel"));
+  EXPECT_TRUE(fs::equivalent(prefix + "/bin/tarvel", Lib() + "/tarvel"));
   EXPECT_TRUE(fs::exists(prefix + "/share/applications/tarvel.desktop"));
-  fs::remove_all(prefix);
+  EXPECT_TRUE(fs::exists(prefix + "/share/man/man6/tarvel.6"));
+}
+
+TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnly) {
+  testsupport::XServer x(true, 1280, 800);
+  ASSERT_TRUE(x.Ok());
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const std::string root = TempDir("tarvel-installed-run");
+  const std::string home = root + "/home", cache = root + "/cache", state = root + "/state";
+  fs::create_directories(home + "/Desktop");
+  std::ofstream(home + "/Desktop/notes.txt") << "a document on the desktop\n";
+  // The leak checker's suppressions, where the other user can read them.
+  fs::copy_file(TARVEL_LSAN_SUPPRESSIONS, root + "/lsan.supp");
+
+  // As root the program runs as an unprivileged user (the installed folder is root's, read-only
+  // to others); otherwise the installed folder is made read-only.
+  std::vector<std::string> argv = {prefix + "/bin/tarvel"};
+  if (geteuid() == 0) {
+    ASSERT_EQ(std::system(
+                  ("chown -R " + std::string(kNobody) + ":" + kNobody + " '" + root + "'").c_str()),
+              0);
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
+                               std::string("--regid=") + kNobody, "--clear-groups"});
+  } else {
+    fs::permissions(Lib(), fs::perms::owner_write, fs::perm_options::remove);
+  }
+  const std::vector<std::string> env = {
+      "DISPLAY=" + x.Display(),
+      "HOME=" + home,
+      "XDG_DATA_HOME=" + home + "/data",
+      "XDG_CONFIG_HOME=" + home + "/config",
+      "XDG_CACHE_HOME=" + cache,
+      "XDG_STATE_HOME=" + state,
+      "SDL_AUDIODRIVER=dummy",
+      "GSETTINGS_BACKEND=memory",
+      "NO_AT_BRIDGE=1",
+      "LSAN_OPTIONS=suppressions=" + root + "/lsan.supp:print_suppressions=0"};
+
+  // Started from the root folder, far from the program's own.
+  const fs::path here = fs::current_path();
+  fs::current_path("/");
+  testsupport::Process program(argv, env);
+  fs::current_path(here);
+  ASSERT_TRUE(program.Started());
+
+  const std::string icon = cache + "/tarvel/3DEngine/Meshes/icon0.jpg";
+  const std::string snapshot = state + "/tarvel/Game0.sav";
+  EXPECT_TRUE(testsupport::WaitUntil(60000, [&] {
+    return !program.Running() || (fs::exists(icon) && fs::exists(snapshot));
+  })) << "no icon picture or snapshot in the user's folders";
+  ASSERT_TRUE(program.Running());
+  testsupport::XClient client(x.Display());
+  EXPECT_FALSE(client.FindWindows("Tarvel").empty()) << "no world window";
+  EXPECT_GT(fs::file_size(icon), 0u);
+  for (const char* written : {"Game0.sav", "3DEngine/Meshes/icon0.jpg"})
+    EXPECT_FALSE(fs::exists(Lib() + "/" + written)) << written;
+
+  kill(program.Pid(), SIGTERM);
+  EXPECT_EQ(program.Wait(20000), std::optional<int>(0));
+  EXPECT_FALSE(fs::exists(snapshot));
+  fs::permissions(Lib(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
   EXPECT_EQ(platform::GetWindowRole(w), platform::WindowRole::GamepadProgram);
   PointAt(w);
   Window watcher = Make("Watcher", "watcher");  // sees nothing: the pointer is over the game
-  static_cast<void>(watcher);
+  // openbox focuses the new window a little after it maps; the game must be in front after it.
+  WaitUntil(2000, [&] { return platform::GetForegroundWindow() == watcher; });
   Activate(w);
   app::BackHeld = true;
   input::PadPrimaryPress();

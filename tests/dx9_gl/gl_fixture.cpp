@@ -9,6 +9,7 @@
 
 #include "dx9_vb/trace.h"
 #include "platform/sdl_windows.h"
+#include "render/device_setup.h"
 #include "support/xserver.h"
 
 namespace gltest {
@@ -47,16 +48,8 @@ void GlDeviceTest::SetUp() {
   hwnd_ = platform::RegisterSdlWindow(window_);
   ASSERT_NE(hwnd_, 0u);
   dx9::d3d_Create(&d3d_);
-  dx9::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = kWidth;
-  p.BackBufferHeight = kHeight;
-  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = dx9::D3DSWAPEFFECT_DISCARD;
-  p.Windowed = 1;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
-  p.PresentationInterval = dx9::D3DPRESENT_INTERVAL_IMMEDIATE;
+  dx9::D3DPRESENT_PARAMETERS p =
+      render::WindowPresentParameters(kWidth, kHeight, dx9::D3DPRESENT_INTERVAL_IMMEDIATE);
   if (GetParam()) {
     unsetenv("TARVEL_GRAPHICS_NO_CLIP_CONTROL");
   } else {

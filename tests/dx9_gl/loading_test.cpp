@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "gl_fixture.h"
+#include "render/device_setup.h"
 #include "support/xserver.h"
 
 namespace gltest {
@@ -93,13 +94,8 @@ TEST_P(GlDeviceTest, AResetKeepsManagedTexturesAndTheDeviceDrawsOn) {
   dx9::SimulateDeviceLoss();
   EXPECT_EQ(dx9::dev_TestCooperativeLevel(dev_), dx9::D3DERR_DEVICELOST);
   EXPECT_EQ(dx9::dev_TestCooperativeLevel(dev_), dx9::D3DERR_DEVICENOTRESET);
-  dx9::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = kWidth;
-  p.BackBufferHeight = kHeight;
-  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
-  p.PresentationInterval = dx9::D3DPRESENT_INTERVAL_ONE;
+  dx9::D3DPRESENT_PARAMETERS p =
+      render::WindowPresentParameters(kWidth, kHeight, dx9::D3DPRESENT_INTERVAL_ONE);
   EXPECT_EQ(dx9::dev_Reset(dev_, &p), dx9::D3D_OK);
   EXPECT_EQ(dx9::dev_TestCooperativeLevel(dev_), dx9::D3D_OK);
   UsePositionsAndUv();

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "render/device_setup.h"
+
 namespace testsupport {
 
 void TraceGraphicsTest::SetUp() {
@@ -20,17 +22,7 @@ void TraceGraphicsTest::TearDown() {
 }
 
 dx9::D3DPRESENT_PARAMETERS TraceGraphicsTest::Params(std::uint32_t interval) {
-  dx9::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = 640;
-  p.BackBufferHeight = 480;
-  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = dx9::D3DSWAPEFFECT_DISCARD;
-  p.Windowed = 1;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
-  p.PresentationInterval = interval;
-  return p;
+  return render::WindowPresentParameters(640, 480, interval);
 }
 
 dx9::Handle TraceGraphicsTest::Device() {

@@ -27,15 +27,8 @@ TEST(ShippedMapGl, EveryDeviceObjectOfTheMapIsCreated) {
   const platform::HWND hwnd = platform::RegisterSdlWindow(window);
 
   auto d3d = render::CreateDirect3D();
-  dx9::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = 64;
-  p.BackBufferHeight = 48;
-  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = dx9::D3DSWAPEFFECT_DISCARD;
-  p.Windowed = 1;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
+  dx9::D3DPRESENT_PARAMETERS p =
+      render::WindowPresentParameters(64, 48, dx9::D3DPRESENT_INTERVAL_DEFAULT);
   render::Device = d3d->CreateDevice(hwnd, dx9::D3DCREATE_HARDWARE_VERTEXPROCESSING, &p);
   ASSERT_TRUE(render::Device) << dx9::LastError();
 

@@ -45,6 +45,9 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 800;
 constexpr double kSampleEvery = 3, kChurnEvery = 4;
 // Legitimate ends (status 0) after which the soak gives up: the input would be at fault.
 constexpr int kMaxLegitimateEnds = 3;
+// Ended children of the program nobody reaps: a moment between an end and the next loop turn
+// shows one or two; more are a leak of processes.
+constexpr int kMaxUnreaped = 4;
 
 void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -132,7 +135,12 @@ std::optional<Sample> Measure(pid_t pid, double seconds) {
   const auto rss = soak::ParseVmRssKiB(ReadFile(base + "/status"));
   const auto stat = soak::ParseProcStat(ReadFile(base + "/stat"));
   if (!rss || !stat) return std::nullopt;
-  return Sample{seconds, *rss, static_cast<double>(stat->cpuTicks) / sysconf(_SC_CLK_TCK)};
+  int files = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base + "/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++files;
+  return Sample{seconds, *rss, static_cast<double>(stat->cpuTicks) / sysconf(_SC_CLK_TCK), files};
 }
 
 // The program's world window (class Tarvel, a normal window) once the splash has gone.
@@ -342,15 +350,16 @@ double MiB(long kib) {
 
 // The table of one run: a row every 15 s and the last sample.
 void PrintTable(const Run& run) {
-  std::printf("   time  RSS MiB   CPU s  CPU %%\n");
+  std::printf("   time  RSS MiB   CPU s  CPU %%  open files\n");
   double lastCpu = 0, lastTime = 0, lastRow = -100;
   for (std::size_t i = 0; i < run.samples.size(); ++i) {
     const Sample& s = run.samples[i];
     if (s.seconds - lastRow >= 15 || i + 1 == run.samples.size()) {
       const double share =
           s.seconds > lastTime ? (s.cpuSeconds - lastCpu) / (s.seconds - lastTime) : 0;
-      std::printf("  %2d:%02d  %7.1f  %6.1f  %5.0f\n", static_cast<int>(s.seconds) / 60,
-                  static_cast<int>(s.seconds) % 60, MiB(s.rssKiB), s.cpuSeconds, 100 * share);
+      std::printf("  %2d:%02d  %7.1f  %6.1f  %5.0f  %10d\n", static_cast<int>(s.seconds) / 60,
+                  static_cast<int>(s.seconds) % 60, MiB(s.rssKiB), s.cpuSeconds, 100 * share,
+                  s.openFiles);
       lastRow = s.seconds;
       lastCpu = s.cpuSeconds;
       lastTime = s.seconds;
@@ -535,6 +544,9 @@ int Soak(double minutes) {
     std::printf("\n  CPU time %.1f s in %.0f s (%.0f %% of one core)\n", last.cpuSeconds,
                 last.seconds, 100 * last.cpuSeconds / std::max(last.seconds, 1.0));
   }
+  if (maxZombies > kMaxUnreaped)
+    failures.push_back(std::to_string(maxZombies) +
+                       " ended children of the program were left unreaped (zombies)");
   if (!judged && failures.empty())
     failures.push_back("no run lasted long enough past its first minute to judge memory");
   std::printf("soak: input:");

@@ -14,6 +14,7 @@ struct Sample {
   double seconds = 0;  // since the program's start
   long rssKiB = 0;
   double cpuSeconds = 0;  // user + system
+  int openFiles = 0;
 };
 
 struct GrowthVerdict {

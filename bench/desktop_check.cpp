@@ -13,22 +13,28 @@
 #include "desktop/modDesktopIcons.h"
 #include "entities/clsItems.h"
 #include "platform/paths.h"
+#include "report/report.h"
 #include "support/xserver.h"
 
 namespace {
 
+const bench::Figure kCheck{"desktop_change_check_1000_entries_ms", "ms", bench::AtMost(5), ""};
+const bench::Figure kRebuild{"rebuild_icons_36_entries_ms", "ms", bench::AtMost(100), ""};
+
+// Milliseconds per call of f over the given number of calls.
 template <typename F>
-double Milliseconds(int rounds, F f) {
+double Milliseconds(int calls, F f) {
   auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < rounds; ++r) f();
+  for (int r = 0; r < calls; ++r) f();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
              .count() /
-         rounds;
+         calls;
 }
 
 }  // namespace
 
 int main() {
+  bench::Announce({kCheck, kRebuild});
   namespace fs = std::filesystem;
   char tmpl[] = "/tmp/tarvel-bench-desktop-XXXXXX";
   const std::string root = mkdtemp(tmpl);
@@ -42,13 +48,19 @@ int main() {
 
   desktop::clsDesktopShell shell;
   std::size_t length = 0;
-  const double check = Milliseconds(50, [&] {
-    length =
-        desktop::DesktopSignatureOf(shell.ListFolder(big), shell.ListFolder(big + "/none")).size();
+  const double check = bench::MedianOf(bench::kRounds, [&] {
+    return Milliseconds(10, [&] {
+      length = desktop::DesktopSignatureOf(shell.ListFolder(big), shell.ListFolder(big + "/none"))
+                   .size();
+    });
   });
-  std::printf("desktop_change_check_1000_entries_ms %.2f (signature %zu chars)\n", check, length);
+  bench::Report(kCheck, check, "signature " + std::to_string(length) + " chars");
 
   testsupport::XServer x(false, 320, 240);
+  if (!x.Ok()) {
+    std::fprintf(stderr, "desktop_check: Xvfb did not start\n");
+    return 1;
+  }
   x.Export();
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -56,8 +68,9 @@ int main() {
   entities::clsItems items;
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
   desktop::RebuildIcons(items, canvas);  // the icon theme's first load
-  const double rebuild = Milliseconds(5, [&] { desktop::RebuildIcons(items, canvas); });
-  std::printf("rebuild_icons_36_entries_ms %.2f (%d items)\n", rebuild, items.Count);
+  const double rebuild = bench::MedianOf(
+      bench::kRounds, [&] { return Milliseconds(1, [&] { desktop::RebuildIcons(items, canvas); }); });
+  bench::Report(kRebuild, rebuild, std::to_string(items.Count) + " items");
   platform::SetAppPathForTests("");
   fs::remove_all(root);
   return 0;

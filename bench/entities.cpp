@@ -2,19 +2,22 @@
 // and microseconds per update step of the items and buttons (36 items, the shipped map's
 // buttons and moving sectors).
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include "entities/clsButton.h"
 #include "entities/clsItems.h"
 #include "entities/clsProjectile.h"
 #include "platform/paths.h"
+#include "report/report.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const bench::Figure kShot{"shot_1000_steps_36_items_us", "us", {}, ""};
+const bench::Figure kUpdate{"update_step_items_buttons_us", "us", {}, ""};
 
 double Since(Clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
@@ -32,6 +35,7 @@ void AddItems(entities::clsItems& items) {
 }  // namespace
 
 int main() {
+  bench::Announce({kShot, kUpdate});
   entities::clsItems items;
   entities::clsProjectile shot;
   entities::clsButton buttons;
@@ -51,23 +55,30 @@ int main() {
   AddItems(items);
 
   // Upwards from below the grid: every step is tested against all 36 items, none is struck.
-  const int shots = 2000;
   int misses = 0;
   shot.OnMiss = [&](std::int32_t, std::int32_t, float, float, float, float) { ++misses; };
-  auto t0 = Clock::now();
-  for (int i = 0; i < shots; ++i) shot.Fire(dx9::Vec3{0, -5000, 0}, dx9::Vec3{0, 1, 0});
-  std::printf("shot_1000_steps_36_items_us %.2f (%d misses)\n", Since(t0) / shots, misses);
+  const double perShot = bench::MedianOf(bench::kRounds, [&] {
+    const int shots = 300;
+    auto t0 = Clock::now();
+    for (int i = 0; i < shots; ++i) shot.Fire(dx9::Vec3{0, -5000, 0}, dx9::Vec3{0, 1, 0});
+    return Since(t0) / shots;
+  });
+  bench::Report(kShot, perShot, std::to_string(misses) + " misses");
 
-  const int steps = 100000;
-  t0 = Clock::now();
-  for (int i = 0; i < steps; ++i) {
-    buttons.Update();
-    items.UpdateMuzzle();
-    items.Update();
-  }
-  std::printf("update_step_items_buttons_us %.3f (36 items, %d buttons, %d moving sectors%s)\n",
-              Since(t0) / steps, buttons.Count, world::DoorCount,
-              haveMap ? "" : "; shipped map not built");
+  const double perStep = bench::MedianOf(bench::kRounds, [&] {
+    const int steps = 20000;
+    auto t0 = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+      buttons.Update();
+      items.UpdateMuzzle();
+      items.Update();
+    }
+    return Since(t0) / steps;
+  });
+  bench::Report(kUpdate, perStep,
+                "36 items, " + std::to_string(buttons.Count) + " buttons, " +
+                    std::to_string(world::DoorCount) + " moving sectors" +
+                    (haveMap ? "" : "; shipped map not built"));
   map.Free();
   world::ResetWorldState();
   return 0;

@@ -8,10 +8,13 @@
 
 #include "input/clsXInput.h"
 #include "platform/fake/fake_loop.h"
+#include "report/report.h"
 
 namespace {
 
-constexpr int kTicks = 20000;
+const bench::Figure kNone{"gamepad_poll_no_controller_us_per_tick", "us", {}, ""};
+const bench::Figure kIdle{"gamepad_poll_idle_controller_us_per_tick", "us", {}, ""};
+constexpr int kTicks = 5000;
 
 // Microseconds per poll over kTicks ticks of the poll's 1 ms timer.
 double MicrosecondsPerTick(platform::fake::FakeLoop& loop) {
@@ -24,6 +27,7 @@ double MicrosecondsPerTick(platform::fake::FakeLoop& loop) {
 }  // namespace
 
 int main() {
+  bench::Announce({kNone, kIdle});
   platform::fake::FakeLoop loop;
   input::clsXInput poller;
   int events = 0;
@@ -31,7 +35,7 @@ int main() {
   poller.OnLThumbChange = [&](double, double) { ++events; };
 
   loop.Advance(1);  // the controller subsystem starts on the first reading
-  std::printf("gamepad_poll_no_controller_us_per_tick %.2f\n", MicrosecondsPerTick(loop));
+  bench::Report(kNone, bench::MedianOf(bench::kRounds, [&] { return MicrosecondsPerTick(loop); }));
 
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -42,12 +46,13 @@ int main() {
   desc.product_id = 0x028e;
   desc.name = "Bench pad";
   if (SDL_JoystickAttachVirtualEx(&desc) < 0) {
-    std::printf("no virtual controller: %s\n", SDL_GetError());
+    std::fprintf(stderr, "gamepad_poll: no virtual controller: %s\n", SDL_GetError());
     return 1;
   }
   loop.Advance(1);
   events = 0;
-  std::printf("gamepad_poll_idle_controller_us_per_tick %.2f (events raised: %d)\n",
-              MicrosecondsPerTick(loop), events);
+  const double idle =
+      bench::MedianOf(bench::kRounds, [&] { return MicrosecondsPerTick(loop); });
+  bench::Report(kIdle, idle, "events raised: " + std::to_string(events));
   return 0;
 }

@@ -2,7 +2,8 @@
 // a private Xvfb: a shadow pass into a 4096 x 4096 R32F target (map, terrain, models), then the
 // sky's two fans, about 40 map batches in a depth pre-pass and an EQUAL shading pass, a
 // 32768-triangle terrain with four textures and 36 small models; against a frame that only
-// clears and presents. Prints both and their ratio, and each pass alone (with the present).
+// clears and presents. Reports both (the world frame against the clear one), and each pass
+// alone (with the present).
 #include <SDL.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "dx9_vb/d3dx_math.h"
 #include "dx9_vb/dx9_vb.h"
 #include "platform/sdl_windows.h"
+#include "report/report.h"
 #include "support/xserver.h"
 
 namespace {
@@ -21,7 +23,14 @@ namespace {
 using dx9::Handle;
 
 constexpr int kWidth = 1920, kHeight = 1080, kShadowSize = 4096;
-constexpr int kFrames = 30;
+constexpr int kFrames = 10;  // per round
+
+const bench::Figure kClear{"graphics_frame_clear_present_ms", "ms", {}, ""};
+const bench::Figure kShadow{"graphics_frame_shadow_pass_and_present_ms", "ms", {},
+                            "graphics_frame_clear_present_ms"};
+const bench::Figure kMain{"graphics_frame_main_pass_and_present_ms", "ms", {},
+                          "graphics_frame_clear_present_ms"};
+const bench::Figure kWorld{"graphics_frame_world_ms", "ms", {}, "graphics_frame_clear_present_ms"};
 
 const char* kTransformVS = R"(out vec2 uv;
 out vec3 n;
@@ -310,19 +319,23 @@ class Frame {
   dx9::Matrix view_{}, proj_{}, camera_{}, light_{};
 };
 
+// The median over rounds of the milliseconds per frame.
 template <typename F>
 double MillisecondsPerFrame(F frame) {
   for (int i = 0; i < 5; ++i) frame();  // warm up: programs linked, buffers resident
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) frame();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-             .count() /
-         kFrames;
+  return bench::MedianOf(bench::kRounds, [&] {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kFrames;
+  });
 }
 
 }  // namespace
 
 int main() {
+  bench::Announce({kClear, kShadow, kMain, kWorld});
   testsupport::XServer server(false, kWidth, kHeight);
   if (!server.Ok()) {
     std::fprintf(stderr, "graphics_frame: Xvfb did not start\n");
@@ -352,15 +365,10 @@ int main() {
   }
   Frame frame(dev);
   frame.Build();
-  double clear = MillisecondsPerFrame([&] { frame.ClearFrame(); });
-  double world = MillisecondsPerFrame([&] { frame.WorldFrame(); });
-  double shadow = MillisecondsPerFrame([&] { frame.WorldFrame(true, false); });
-  double main = MillisecondsPerFrame([&] { frame.WorldFrame(false, true); });
-  std::printf("graphics_frame_clear_present_ms %.2f\n", clear);
-  std::printf("graphics_frame_shadow_pass_and_present_ms %.2f\n", shadow);
-  std::printf("graphics_frame_main_pass_and_present_ms %.2f\n", main);
-  std::printf("graphics_frame_world_ms %.2f\n", world);
-  std::printf("graphics_frame_world_to_clear_ratio %.2f\n", world / clear);
+  bench::Report(kClear, MillisecondsPerFrame([&] { frame.ClearFrame(); }));
+  bench::Report(kWorld, MillisecondsPerFrame([&] { frame.WorldFrame(); }));
+  bench::Report(kShadow, MillisecondsPerFrame([&] { frame.WorldFrame(true, false); }));
+  bench::Report(kMain, MillisecondsPerFrame([&] { frame.WorldFrame(false, true); }));
   frame.Release();
   dx9::dev_Release(dev);
   dx9::d3d_Release(d3d);

@@ -1,10 +1,11 @@
 // Milliseconds per frame of the shipped world from the start point at 1920 x 1080 on this
-// machine's GL (a private Xvfb): the whole frame with the shadow pass, the same without it,
-// and a frame that only clears and presents; and the ratios between them.
+// machine's GL (a private Xvfb): the whole frame with the shadow pass and the same without it,
+// each against a frame that only clears and presents, and the ratio of the two.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "app/player.h"
 #include "app/shared_state.h"
@@ -14,17 +15,23 @@
 #include "platform/paths.h"
 #include "platform/sdl_windows.h"
 #include "render/device_setup.h"
+#include "report/report.h"
 #include "support/xserver.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080, kFrames = 20;
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 5;  // frames per round
+
+const bench::Figure kClear{"clear_and_present_ms", "ms", {}, ""};
+const bench::Figure kFull{"start_view_frame_ms", "ms", {}, "clear_and_present_ms"};
+const bench::Figure kNoShadow{"start_view_without_shadow_pass_ms", "ms", {},
+                              "clear_and_present_ms"};
+const bench::Figure kShadowShare{"ratio_full_to_no_shadow", "x", {}, ""};
 
 template <typename F>
 double MillisecondsPerFrame(F frame) {
-  frame();  // warm up
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFrames; ++i) frame();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -35,6 +42,7 @@ double MillisecondsPerFrame(F frame) {
 }  // namespace
 
 int main() {
+  bench::Announce({kClear, kFull, kNoShadow, kShadowShare});
   testsupport::XServer x(false, kWidth, kHeight);
   if (!x.Ok()) return std::fprintf(stderr, "no Xvfb\n"), 1;
   x.Export();
@@ -74,17 +82,26 @@ int main() {
     device->EndScene();
     device->Present();
   };
-  const double full = MillisecondsPerFrame([&] { frame(true); });
-  const double noShadow = MillisecondsPerFrame([&] { frame(false); });
-  const double clear = MillisecondsPerFrame([&] {
+  auto clearFrame = [&] {
     device->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->Present();
-  });
-  std::printf("start_view_frame_ms %.2f\n", full);
-  std::printf("start_view_without_shadow_pass_ms %.2f\n", noShadow);
-  std::printf("clear_and_present_ms %.2f\n", clear);
-  std::printf("ratio_full_to_no_shadow %.2f\nratio_full_to_clear %.2f\n", full / noShadow,
-              full / clear);
+  };
+  // Warm up, then rounds of each kind of frame in turn, so that a change of the machine's
+  // load falls on all three alike.
+  frame(true);
+  frame(false);
+  clearFrame();
+  std::vector<double> full, noShadow, clear, share;
+  for (int r = 0; r < bench::kRounds; ++r) {
+    full.push_back(MillisecondsPerFrame([&] { frame(true); }));
+    noShadow.push_back(MillisecondsPerFrame([&] { frame(false); }));
+    clear.push_back(MillisecondsPerFrame(clearFrame));
+    share.push_back(full.back() / noShadow.back());
+  }
+  bench::Report(kClear, bench::Median(clear));
+  bench::Report(kFull, bench::Median(full));
+  bench::Report(kNoShadow, bench::Median(noShadow));
+  bench::Report(kShadowShare, bench::Median(share));
 
   shadow.Free();
   map.Free();

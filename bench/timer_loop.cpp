@@ -1,12 +1,15 @@
-// Figures of the message loop: ticks per second of a 1 ms timer (goal at least 900), and the
-// process CPU time of an idle loop over 2 s (goal near 0: the loop blocks in poll).
+// Figures of the message loop: ticks per second of a 1 ms timer over 1 s (goal at least 900),
+// and the process CPU time of an idle loop over 2 s (near 0: the loop blocks in poll).
 #include <time.h>
 
-#include <cstdio>
-
 #include "platform/loop.h"
+#include "report/report.h"
 
 namespace {
+
+const bench::Figure kTicks{"timer_1ms_ticks_per_second", "per_s", bench::AtLeast(900), ""};
+const bench::Figure kIdle{"idle_loop_cpu_ms_over_2s", "ms", {}, ""};
+constexpr int kRounds = 5;
 
 long ticks = 0;
 void OnTick(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
@@ -23,20 +26,29 @@ double CpuSeconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-}  // namespace
-
-int main() {
+double TicksPerSecond() {
+  ticks = 0;
   auto tick = platform::SetTimer(0, 0, 1, &OnTick);
-  platform::SetTimer(0, 0, 2000, &OnStop);
+  platform::SetTimer(0, 0, 1000, &OnStop);
   std::int64_t start = platform::QueryPerformanceCounter();
   platform::RunMessageLoop();
   double seconds = (platform::QueryPerformanceCounter() - start) / 1e9;
   platform::KillTimer(0, tick);
-  std::printf("timer_1ms_ticks_per_second %.0f (goal >= 900)\n", ticks / seconds);
+  return ticks / seconds;
+}
 
+double IdleCpuMilliseconds() {
   double cpu0 = CpuSeconds();
   platform::SetTimer(0, 0, 2000, &OnStop);
   platform::RunMessageLoop();
-  std::printf("idle_loop_cpu_ms_over_2s %.2f (goal near 0)\n", (CpuSeconds() - cpu0) * 1000);
+  return (CpuSeconds() - cpu0) * 1000;
+}
+
+}  // namespace
+
+int main() {
+  bench::Announce({kTicks, kIdle});
+  bench::Report(kTicks, bench::MedianOf(kRounds, TicksPerSecond));
+  bench::Report(kIdle, bench::MedianOf(kRounds, IdleCpuMilliseconds));
   return 0;
 }

@@ -11,12 +11,18 @@
 
 #include "app/player.h"
 #include "platform/paths.h"
+#include "report/report.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const bench::Figure kLoad{"load_shipped_map_ms", "ms", {}, ""};
+const bench::Figure kShipped{"player_step_shipped_map_us", "us", {}, ""};
+const bench::Figure kMany{"player_step_1000_sectors_us", "us", {}, ""};
+constexpr int kSteps = 5000;
 
 double Since(Clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
@@ -69,19 +75,32 @@ std::string WriteGeneratedMap(const std::string& dir) {
 }  // namespace
 
 int main() {
+  bench::Announce({kLoad, kShipped, kMany});
   const std::string binDir = platform::AppPath() + "/../bin";
   platform::SetAppPathForTests(binDir);
   const std::string shipped = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map");
-  if (std::filesystem::exists(shipped)) {
+  if (!std::filesystem::exists(shipped)) {
+    std::fprintf(stderr, "world_player: no %s\n", shipped.c_str());
+    return 1;
+  }
+  int sectors = 0;
+  const double load = bench::MedianOf(bench::kRounds, [&] {
     world::clsMap map;
     auto t0 = Clock::now();
     map.LoadMap(shipped);
-    std::printf("load_shipped_map_ms %.2f (%d sectors)\n", Since(t0) / 1000, world::SectorCount);
-    std::printf("player_step_shipped_map_us %.3f\n", WalkSteps(20000));
+    const double ms = Since(t0) / 1000;
+    sectors = world::SectorCount;
     map.Free();
     world::ResetWorldState();
-  } else {
-    std::printf("load_shipped_map_ms n/a (no %s)\n", shipped.c_str());
+    return ms;
+  });
+  bench::Report(kLoad, load, std::to_string(sectors) + " sectors");
+  {
+    world::clsMap map;
+    map.LoadMap(shipped);
+    bench::Report(kShipped, bench::MedianOf(bench::kRounds, [] { return WalkSteps(kSteps); }));
+    map.Free();
+    world::ResetWorldState();
   }
 
   char tmpl[] = "/tmp/tarvel-bench-XXXXXX";
@@ -90,8 +109,8 @@ int main() {
   {
     world::clsMap map;
     map.LoadMap(WriteGeneratedMap(dir));
-    std::printf("player_step_1000_sectors_us %.3f (%d sectors)\n", WalkSteps(20000),
-                world::SectorCount);
+    bench::Report(kMany, bench::MedianOf(bench::kRounds, [] { return WalkSteps(kSteps); }),
+                  std::to_string(world::SectorCount) + " sectors");
     map.Free();
   }
   world::ResetWorldState();

@@ -89,8 +89,13 @@ TEST(DesktopShell, ListsSubfoldersFirstInFileManagerOrderWithoutIniFiles) {
   for (const char* f : {"file10.txt", "File2.txt", "desktop.INI", "notes.ini.txt", ".hidden"})
     Touch(d + "/" + f);
   for (const char* f : {"zeta", "Alpha"}) fs::create_directories(d + "/" + f);
+  // Links count as what they lead to; one that leads nowhere is no entry.
+  fs::create_directory_symlink(d + "/zeta", d + "/link to zeta");
+  fs::create_symlink(d + "/File2.txt", d + "/link to file");
+  fs::create_symlink(d + "/gone", d + "/broken link");
   std::vector<std::string> expected;
-  for (const char* f : {"Alpha", "zeta", "File2.txt", "file10.txt", "notes.ini.txt"})
+  for (const char* f :
+       {"Alpha", "link to zeta", "zeta", "File2.txt", "file10.txt", "link to file", "notes.ini.txt"})
     expected.push_back(d + "/" + f);
   EXPECT_EQ(desktop::clsDesktopShell().ListFolder(d), expected);
   EXPECT_TRUE(desktop::clsDesktopShell().ListFolder(d + "/missing").empty());

@@ -32,9 +32,15 @@ std::vector<std::string> List(const std::string& folder, bool folders) {
   while (dirent* e = readdir(dir)) {
     if (e->d_name[0] == '.') continue;
     std::string path = folder + "/" + e->d_name;
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode) != folders) continue;
+    // The entry's type from the listing itself; a stat only for links (whose target counts)
+    // and where the file system gives no type. A link that leads nowhere is left out.
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type != DT_DIR && e->d_type != DT_REG) {
+      struct stat st {};
+      if (stat(path.c_str(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    if (isFolder != folders) continue;
     char* key = g_utf8_collate_key_for_filename(e->d_name, -1);
     entries.push_back({key, path});
     g_free(key);

@@ -68,8 +68,9 @@ int main() {
   entities::clsItems items;
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
   desktop::RebuildIcons(items, canvas);  // the icon theme's first load
-  const double rebuild = bench::MedianOf(
-      bench::kRounds, [&] { return Milliseconds(1, [&] { desktop::RebuildIcons(items, canvas); }); });
+  const double rebuild = bench::MedianOf(bench::kRounds, [&] {
+    return Milliseconds(1, [&] { desktop::RebuildIcons(items, canvas); });
+  });
   bench::Report(kRebuild, rebuild, std::to_string(items.Count) + " items");
   platform::SetAppPathForTests("");
   fs::remove_all(root);

@@ -51,8 +51,7 @@ int main() {
   }
   loop.Advance(1);
   events = 0;
-  const double idle =
-      bench::MedianOf(bench::kRounds, [&] { return MicrosecondsPerTick(loop); });
+  const double idle = bench::MedianOf(bench::kRounds, [&] { return MicrosecondsPerTick(loop); });
   bench::Report(kIdle, idle, "events raised: " + std::to_string(events));
   return 0;
 }

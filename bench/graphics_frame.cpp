@@ -26,10 +26,10 @@ constexpr int kWidth = 1920, kHeight = 1080, kShadowSize = 4096;
 constexpr int kFrames = 10;  // per round
 
 const bench::Figure kClear{"graphics_frame_clear_present_ms", "ms", {}, ""};
-const bench::Figure kShadow{"graphics_frame_shadow_pass_and_present_ms", "ms", {},
-                            "graphics_frame_clear_present_ms"};
-const bench::Figure kMain{"graphics_frame_main_pass_and_present_ms", "ms", {},
-                          "graphics_frame_clear_present_ms"};
+const bench::Figure kShadow{
+    "graphics_frame_shadow_pass_and_present_ms", "ms", {}, "graphics_frame_clear_present_ms"};
+const bench::Figure kMain{
+    "graphics_frame_main_pass_and_present_ms", "ms", {}, "graphics_frame_clear_present_ms"};
 const bench::Figure kWorld{"graphics_frame_world_ms", "ms", {}, "graphics_frame_clear_present_ms"};
 
 const char* kTransformVS = R"(out vec2 uv;

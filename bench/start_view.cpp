@@ -26,8 +26,8 @@ constexpr int kWidth = 1920, kHeight = 1080, kFrames = 5;  // frames per round
 
 const bench::Figure kClear{"clear_and_present_ms", "ms", {}, ""};
 const bench::Figure kFull{"start_view_frame_ms", "ms", {}, "clear_and_present_ms"};
-const bench::Figure kNoShadow{"start_view_without_shadow_pass_ms", "ms", {},
-                              "clear_and_present_ms"};
+const bench::Figure kNoShadow{
+    "start_view_without_shadow_pass_ms", "ms", {}, "clear_and_present_ms"};
 const bench::Figure kShadowShare{"ratio_full_to_no_shadow", "x", {}, ""};
 
 template <typename F>

@@ -18,7 +18,7 @@ std::string GoalText(const Goal& goal) {
     case Goal::Kind::AtLeast:
       std::snprintf(text, sizeof text, ">=%g", goal.limit);
       return text;
-    case Goal::Kind::None:
+    case Goal::Kind::NoLimit:
       break;
   }
   return "-";

@@ -14,8 +14,8 @@
 namespace bench {
 
 struct Goal {
-  enum class Kind { None, AtMost, AtLeast };
-  Kind kind = Kind::None;
+  enum class Kind { NoLimit, AtMost, AtLeast };
+  Kind kind = Kind::NoLimit;
   double limit = 0;
 };
 

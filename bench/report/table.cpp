@@ -93,7 +93,7 @@ Row::Result Judge(const Row& row) {
       return *row.median <= row.goal.limit ? Row::Result::Met : Row::Result::Missed;
     case Goal::Kind::AtLeast:
       return *row.median >= row.goal.limit ? Row::Result::Met : Row::Result::Missed;
-    case Goal::Kind::None:
+    case Goal::Kind::NoLimit:
       break;
   }
   return Row::Result::NoGoal;
@@ -111,7 +111,7 @@ std::string GoalCell(const Row& row) {
       return "<= " + Number(row.goal.limit) + " " + row.unit;
     case Goal::Kind::AtLeast:
       return ">= " + Number(row.goal.limit) + " " + row.unit;
-    case Goal::Kind::None:
+    case Goal::Kind::NoLimit:
       break;
   }
   return row.figure.empty() ? "" : "-";
@@ -190,8 +190,8 @@ std::string Render(const std::vector<Row>& rows) {
     cells.push_back(c);
   }
   Cells head{"figure", "goal", "median", "ratio", "result", "note"};
-  std::size_t w[5] = {head.figure.size(), head.goal.size(), head.median.size(),
-                      head.ratio.size(), head.result.size()};
+  std::size_t w[5] = {head.figure.size(), head.goal.size(), head.median.size(), head.ratio.size(),
+                      head.result.size()};
   for (const Cells& c : cells) {
     w[0] = std::max(w[0], c.figure.size() + 2);
     w[1] = std::max(w[1], c.goal.size());

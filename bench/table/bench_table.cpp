@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::ifstream in(argv[i + 2], std::ios::binary);
-    runs.push_back({argv[i], static_cast<int>(status),
-                    std::string(std::istreambuf_iterator<char>(in), {})});
+    runs.push_back(
+        {argv[i], static_cast<int>(status), std::string(std::istreambuf_iterator<char>(in), {})});
   }
   const auto rows = bench::Collect(runs);
   std::fputs(bench::Render(rows).c_str(), stdout);

@@ -142,6 +142,9 @@ class frmMain {
 
   // One frame (TMRPoll's Timer event).
   void TMRPoll_Timer();
+  // One fixed 5 ms step of the world: buttons and moving blocks, player and camera, items,
+  // blasts, clouds, sounds and the message fade.
+  void SimulationStep();
   // Stops all gamepad-driven movement and hands the gamepad to the desktop.
   void ResetInputState();
 
@@ -174,7 +177,6 @@ class frmMain {
   void RightStick(std::int32_t dxR, std::int32_t dyR);
   void MoveDirection(std::uint8_t leftTrigger);
   void SimulateAndDraw();
-  void SimulationStep();
   void PressPadKey(bool& flag, std::int32_t key);
   void ReleasePadKey(bool& flag, std::int32_t key);
 };

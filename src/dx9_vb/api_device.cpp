@@ -1,5 +1,8 @@
 // The flat functions of the Direct3D object and the device: each records itself (trace),
 // checks its handles and arguments, keeps the device state and hands the effect to the driver.
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +91,19 @@ std::uint32_t LoseAfterPresents() {
   if (value == nullptr) return 0;
   long n = std::strtol(value, nullptr, 10);
   return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+
+// With TARVEL_REPORT_FIRST_PRESENT set, the first presented frame of the process writes the
+// monotonic clock's time to standard error (start-up benchmarks compare it with their own).
+void ReportFirstPresent() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (std::getenv("TARVEL_REPORT_FIRST_PRESENT") == nullptr) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "tarvel: first frame presented at monotonic %lld.%09ld\n",
+               static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 
 std::uint32_t ElementBytes(std::uint8_t type) {
@@ -367,6 +383,7 @@ void dev_Present(Handle dev) {
   detail::DeviceState& state = *device->state;
   if (state.loss != detail::Loss::None) return;
   Reg().driver().Present(*device);
+  ReportFirstPresent();
   ++state.presents;
   static const std::uint32_t loseAfter = LoseAfterPresents();
   if (loseAfter != 0 && state.presents == loseAfter) state.loss = detail::Loss::Lost;

@@ -25,7 +25,9 @@
 // Device loss: GL never loses the device, so dev_TestCooperativeLevel reports D3D_OK. For tests
 // SimulateDeviceLoss makes it report D3DERR_DEVICELOST once and then D3DERR_DEVICENOTRESET until
 // dev_Reset; the environment variable TARVEL_GRAPHICS_LOSE_DEVICE=N does the same after the Nth
-// dev_Present (whole-program tests). dev_Reset keeps managed-pool resources; default-pool
+// dev_Present (whole-program tests). TARVEL_REPORT_FIRST_PRESENT set makes the first dev_Present
+// of the process write "tarvel: first frame presented at monotonic SECONDS" (CLOCK_MONOTONIC) to
+// standard error, for start-up benchmarks. dev_Reset keeps managed-pool resources; default-pool
 // resources (render targets, depth surfaces, extra references to the back buffer) must be
 // released before it, else the reset still happens and a handle-rule error is recorded.
 //

@@ -94,8 +94,8 @@ TEST(DesktopShell, ListsSubfoldersFirstInFileManagerOrderWithoutIniFiles) {
   fs::create_symlink(d + "/File2.txt", d + "/link to file");
   fs::create_symlink(d + "/gone", d + "/broken link");
   std::vector<std::string> expected;
-  for (const char* f :
-       {"Alpha", "link to zeta", "zeta", "File2.txt", "file10.txt", "link to file", "notes.ini.txt"})
+  for (const char* f : {"Alpha", "link to zeta", "zeta", "File2.txt", "file10.txt", "link to file",
+                        "notes.ini.txt"})
     expected.push_back(d + "/" + f);
   EXPECT_EQ(desktop::clsDesktopShell().ListFolder(d), expected);
   EXPECT_TRUE(desktop::clsDesktopShell().ListFolder(d + "/missing").empty());

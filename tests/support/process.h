@@ -12,8 +12,10 @@ namespace testsupport {
 
 class Process {
  public:
-  // Starts argv[0] (a path) with the current environment plus env ("NAME=value" entries).
-  Process(std::vector<std::string> argv, std::vector<std::string> env = {});
+  // Starts argv[0] (a path) with the current environment plus env ("NAME=value" entries);
+  // its standard error goes to the file stderrPath when one is given.
+  Process(std::vector<std::string> argv, std::vector<std::string> env = {},
+          const std::string& stderrPath = "");
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

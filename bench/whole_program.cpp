@@ -1,0 +1,211 @@
+// Figures of the whole program (build/bin/tarvel, as a user starts it: no arguments, so it
+// relaunches itself in place) on a private 1920 x 1080 Xvfb with openbox, a temporary HOME
+// whose desktop holds nine documents and a default application for them, in rounds of:
+// - start to the first presented frame (goal at most 0.5 s): from just before the process is
+//   spawned to the time the program writes at its first Present (TARVEL_REPORT_FIRST_PRESENT);
+// - resident memory after 3 s in the world with the boxes (goal at most 300 MiB): VmHWM, the
+//   peak, and VmRSS from /proc;
+// - the paused world's CPU use (goal at most 2 % of one core): a double click shoots the box
+//   ahead, its document opens (the default application records it) and the world pauses; the
+//   process's CPU time over the next 3 s.
+// Each round ends the program with SIGTERM, which must end it with status 0.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "report/report.h"
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.5), ""};
+const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(300), ""};
+const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(300), ""};
+const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(2), ""};
+constexpr int kRounds = 5;
+constexpr int kWidth = 1920, kHeight = 1080;
+
+double Monotonic() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The monotonic time the program wrote at its first Present, once it has.
+std::optional<double> FirstPresent(const std::string& stderrPath) {
+  const std::string text = ReadAll(stderrPath);
+  const std::string mark = "tarvel: first frame presented at monotonic ";
+  const auto at = text.find(mark);
+  if (at == std::string::npos || text.find('\n', at) == std::string::npos) return std::nullopt;
+  return std::strtod(text.c_str() + at + mark.size(), nullptr);
+}
+
+// A "VmHWM:" or "VmRSS:" line of /proc/PID/status in MiB.
+std::optional<double> StatusMiB(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0)
+      return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024;
+  return std::nullopt;
+}
+
+// The process's CPU time (all its threads) in seconds.
+std::optional<double> CpuSeconds(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return std::nullopt;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The program's world window (class Tarvel, type normal), or 0.
+Window WorldWindow(testsupport::XClient& client) {
+  for (Window w : client.FindWindows("Tarvel")) {
+    auto types = client.AtomList(w, "_NET_WM_WINDOW_TYPE");
+    if (std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_NORMAL") != types.end())
+      return w;
+  }
+  return 0;
+}
+
+struct Round {
+  std::optional<double> start, peak, resident, paused;
+};
+
+class Bench {
+ public:
+  explicit Bench(const testsupport::XServer& x) : x_(x) {
+    char tmpl[] = "/tmp/tarvel-bench-program-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    home_ = root_ + "/home";
+    for (const char* d : {"/Desktop", "/data/applications", "/config"})
+      fs::create_directories(home_ + d);
+    const std::string opener = root_ + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << Opened() << "\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    std::ofstream(home_ + "/data/applications/bench-opener.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
+        << " %f\nMimeType=text/plain;\n";
+    std::ofstream(home_ + "/config/mimeapps.list")
+        << "[Default Applications]\ntext/plain=bench-opener.desktop\n";
+    for (int i = 0; i < 9; ++i)
+      std::ofstream(home_ + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  }
+  ~Bench() { fs::remove_all(root_); }
+
+  // One run of the program; a figure it could not measure stays empty, with the reason on
+  // standard error.
+  Round Run() {
+    Round r;
+    fs::remove(Opened());
+    const std::string err = root_ + "/stderr.txt";
+    const double spawned = Monotonic();
+    testsupport::Process program({TARVEL_BIN_DIR "/tarvel"}, Env(), err);
+    if (!program.Started()) return Fail(r, "the program did not start");
+    std::optional<double> presented;
+    testsupport::WaitUntil(30000, [&] { return (presented = FirstPresent(err)).has_value(); });
+    if (!presented) return Fail(r, "no first frame within 30 s:\n" + ReadAll(err));
+    r.start = *presented - spawned;
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the boxes come at the first check
+    r.peak = StatusMiB(program.Pid(), "VmHWM");
+    r.resident = StatusMiB(program.Pid(), "VmRSS");
+
+    testsupport::XClient client(x_.Display());
+    const Window world = client.Ok() ? WorldWindow(client) : 0;
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    if (world == 0 || !client.Geometry(world, gx, gy, gw, gh)) return Fail(r, "no world window");
+    client.MoveTo(gx + gw / 2, gy + gh / 2);
+    client.Click(1, 2);  // a double click shoots at the box ahead
+    client.Sync();
+    if (!testsupport::WaitUntil(10000, [&] { return fs::exists(Opened()); }))
+      return Fail(r, "the shot opened no document");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<double> cpu0 = CpuSeconds(program.Pid());
+    const double t0 = Monotonic();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::optional<double> cpu1 = CpuSeconds(program.Pid());
+    if (cpu0 && cpu1) r.paused = (*cpu1 - *cpu0) / (Monotonic() - t0) * 100;
+
+    kill(program.Pid(), SIGTERM);
+    if (program.Wait(15000) != std::optional<int>(0))
+      return Fail(r, "SIGTERM did not end it with 0");
+    return r;
+  }
+
+ private:
+  std::string Opened() const { return root_ + "/opened"; }
+
+  std::vector<std::string> Env() const {
+    return {"DISPLAY=" + x_.Display(),
+            "HOME=" + home_,
+            "XDG_DATA_HOME=" + home_ + "/data",
+            "XDG_CONFIG_HOME=" + home_ + "/config",
+            "XDG_CACHE_HOME=" + home_ + "/cache",
+            "XDG_STATE_HOME=" + home_ + "/state",
+            "SDL_AUDIODRIVER=dummy",
+            "GSETTINGS_BACKEND=memory",
+            "NO_AT_BRIDGE=1",
+            "TARVEL_REPORT_FIRST_PRESENT=1"};
+  }
+
+  Round Fail(Round r, const std::string& why) {
+    std::fprintf(stderr, "whole_program: %s\n", why.c_str());
+    failed_ = true;
+    return r;
+  }
+
+ public:
+  bool failed_ = false;
+
+ private:
+  const testsupport::XServer& x_;
+  std::string root_, home_;
+};
+
+double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Round::*figure) {
+  std::vector<double> values;
+  for (const Round& r : rounds)
+    if (r.*figure) values.push_back(*(r.*figure));
+  // A figure some round could not measure is not measured.
+  return values.size() == rounds.size() ? bench::Median(values) : bench::Median({});
+}
+
+}  // namespace
+
+int main() {
+  bench::Announce({kStart, kPeak, kResident, kPaused});
+  testsupport::XServer x(true, kWidth, kHeight);
+  if (!x.Ok()) {
+    std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
+    return 1;
+  }
+  // Windows come and go while the bench reads them (the splash): a vanished one is no error.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Bench bench(x);
+  std::vector<Round> rounds;
+  for (int i = 0; i < kRounds; ++i) rounds.push_back(bench.Run());
+  bench::Report(kStart, MedianOfKnown(rounds, &Round::start));
+  bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
+  bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
+  bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
+  return bench.failed_ ? 1 : 0;
+}

@@ -119,6 +119,48 @@ TEST_F(LinuxLoop, ReadableDescriptorComesBeforeADueTick) {
   EXPECT_EQ(recorded[2], "fast");
 }
 
+// Pumps stay registered for the rest of the program: this one counts into a static.
+int pumped = 0;
+int pumpedAtInput = -1;     // pumps run before the source's callback
+int pumpedAfterInput = -1;  // pumps run before the first tick after it
+void OnTickAfterInput(platform::HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  if (pumpedAtInput >= 0 && pumpedAfterInput < 0) pumpedAfterInput = pumped;
+}
+
+TEST_F(LinuxLoop, PumpsRunAfterInputAndOtherwiseEveryFewMilliseconds) {
+  static bool added = false;
+  if (!added) platform::AddLoopPump([] { ++pumped; });
+  added = true;
+  pumped = 0;
+  Start(1, &OnFast);
+  RunFor(200);
+  // A turn per 1 ms tick, a pump at most every 5 ms: about 40 in 200 ms, not 200.
+  EXPECT_GE(pumped, 5);
+  EXPECT_LE(pumped, 45);
+  EXPECT_GT(Count(recorded, "fast"), 2 * pumped) << "ticks come in turns without a pump";
+
+  // Input from a source is followed by the pumps in the same turn, before the next tick.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  platform::AddLoopSource(fds[0], [&] {
+    char c;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    pumpedAtInput = pumped;
+  });
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(write(fds[1], "x", 1), 1);
+  });
+  Start(1, &OnTickAfterInput);
+  RunFor(60);
+  writer.join();
+  platform::RemoveLoopSource(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+  ASSERT_GE(pumpedAtInput, 0);
+  EXPECT_GE(pumpedAfterInput, pumpedAtInput + 1);
+}
+
 TEST_F(LinuxLoop, ClockIsMonotonicNanoseconds) {
   auto a = platform::QueryPerformanceCounter();
   std::this_thread::sleep_for(std::chrono::milliseconds(2));

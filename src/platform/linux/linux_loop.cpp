@@ -76,7 +76,13 @@ class Linux final : public LoopBackend {
         hadInput = true;
       }
     }
-    for (std::size_t i = 0; i < pumps_.size() && !quit_; ++i) pumps_[i]();
+    // Pumps cost system calls even when their library holds nothing: they run after input from
+    // a source and otherwise once per pump period, not in every turn of the 1 ms timers.
+    const std::int64_t now = NowNanoseconds();
+    if (hadInput || now - lastPump_ >= kPumpPeriodNs) {
+      lastPump_ = now;
+      for (std::size_t i = 0; i < pumps_.size() && !quit_; ++i) pumps_[i]();
+    }
     while (!tasks_.empty() && !quit_) {
       auto task = std::move(tasks_.front());
       tasks_.pop_front();
@@ -87,7 +93,10 @@ class Linux final : public LoopBackend {
     timers_.DeliverOne(NowNanoseconds());
   }
 
+  static constexpr std::int64_t kPumpPeriodNs = 5'000'000;
+
   TimerQueue timers_;
+  std::int64_t lastPump_ = 0;
   std::map<int, std::function<void()>> sources_;
   std::vector<std::function<void()>> pumps_;
   std::deque<std::function<void()>> tasks_;

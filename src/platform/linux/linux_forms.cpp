@@ -110,6 +110,10 @@ class LinuxFormBackend final : public FormBackend {
     // Pictures go through X11 images, never through a renderer that would take a GL context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!EnsureSdlVideo()) return 0;
+    // The graphics layer draws into a back buffer of its own, with its own depth buffer, and
+    // only copies colour to the window: the window's framebuffer needs no depth or stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     const Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, width, height, flags);

@@ -86,6 +86,7 @@ TEST(ProcReadings, StatFields) {
     const char* what;
     std::string text;
     bool ok;
+    const char* name;
     char state;
     int ppid;
     long long ticks;
@@ -94,16 +95,19 @@ TEST(ProcReadings, StatFields) {
   // cmajflt, then utime 120 and stime 30.
   const std::string rest = " 7 7 0 -1 4194560 900 0 0 0 120 30 0 0 20 0 1 0 100 1000 50";
   const Case cases[] = {
-      {"plain", "4321 (tarvel) S 17" + rest, true, 'S', 17, 150},
-      {"name with spaces and parentheses", "99 (a (b) c) R 1" + rest, true, 'R', 1, 150},
-      {"zombie", "77 (TarvelContextMe) Z 4321 77 77 0 -1 0 0 0 0 0 5 7 0 0", true, 'Z', 4321, 12},
-      {"cut short", "77 (x) S 1 77 77", false, '?', 0, 0},
-      {"no name", "", false, '?', 0, 0},
+      {"plain", "4321 (tarvel) S 17" + rest, true, "tarvel", 'S', 17, 150},
+      {"name with spaces and parentheses", "99 (a (b) c) R 1" + rest, true, "a (b) c", 'R', 1, 150},
+      {"zombie", "77 (TarvelContextMe) Z 4321 77 77 0 -1 0 0 0 0 0 5 7 0 0", true,
+       "TarvelContextMe", 'Z', 4321, 12},
+      {"cut short", "77 (x) S 1 77 77", false, "", '?', 0, 0},
+      {"no opening parenthesis", "77 x) S 1" + rest, false, "", '?', 0, 0},
+      {"empty", "", false, "", '?', 0, 0},
   };
   for (const Case& c : cases) {
     const auto s = soak::ParseProcStat(c.text);
     ASSERT_EQ(s.has_value(), c.ok) << c.what;
     if (!s) continue;
+    EXPECT_EQ(s->name, c.name) << c.what;
     EXPECT_EQ(s->state, c.state) << c.what;
     EXPECT_EQ(s->ppid, c.ppid) << c.what;
     EXPECT_EQ(s->cpuTicks, c.ticks) << c.what;
@@ -115,6 +119,7 @@ TEST(ProcReadings, ThisProcessStatFile) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto s = soak::ParseProcStat(text);
   ASSERT_TRUE(s.has_value()) << text;
+  EXPECT_EQ(s->name, "test_soak");
   EXPECT_EQ(s->state, 'R');
   EXPECT_EQ(s->ppid, getppid());
   EXPECT_GE(s->cpuTicks, 0);

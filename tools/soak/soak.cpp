@@ -72,52 +72,49 @@ struct Scan {
   int programZombies = 0;      // ended children of the program nobody has reaped
 };
 
-// Reads the process table; reaps ended orphans that came to this driver (it is their
-// subreaper), except the program, whose end the run itself waits for.
-Scan ScanProcesses(pid_t program) {
-  Scan s;
-  const pid_t self = getpid();
+// Calls visit(pid, stat) for every process but this driver.
+template <typename Visit>
+void ForEachProcess(Visit visit) {
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) return s;
+  if (proc == nullptr) return;
   while (dirent* e = readdir(proc)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-    if (pid <= 0 || pid == self) continue;
-    const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto open = text.find('('), close = text.rfind(')');
-    const auto stat = soak::ParseProcStat(text);
-    if (!stat || open == std::string::npos) continue;
-    const std::string comm = text.substr(open + 1, close - open - 1);
-    const bool ended = stat->state == 'Z' || stat->state == 'X';
-    if (stat->ppid == program && ended) ++s.programZombies;
-    if (stat->ppid == self && ended && pid != program && comm != "Xvfb" && comm != "openbox")
-      waitpid(pid, nullptr, WNOHANG);
-    if (ended) continue;
-    if (comm == "TarvelContextMe") s.menus.insert(pid);
-    if (comm == "TarvelWallpaper") s.wallpapers.insert(pid);
-    if (comm == "tarvel_soak") ++s.handlers;
+    if (pid <= 0 || pid == getpid()) continue;
+    if (auto stat = soak::ParseProcStat(ReadFile("/proc/" + std::to_string(pid) + "/stat")))
+      visit(pid, *stat);
   }
   closedir(proc);
+}
+
+// A child of this driver that came to it when its parent ended (it is their subreaper): not
+// the X server or the window manager, which it started itself.
+bool IsOrphan(const soak::ProcStat& stat) {
+  return stat.ppid == getpid() && stat.name != "Xvfb" && stat.name != "openbox";
+}
+
+// Reads the process table; reaps ended orphans, but not the program, whose end the run itself
+// waits for.
+Scan ScanProcesses(pid_t program) {
+  Scan s;
+  ForEachProcess([&](pid_t pid, const soak::ProcStat& stat) {
+    const bool ended = stat.state == 'Z' || stat.state == 'X';
+    if (stat.ppid == program && ended) ++s.programZombies;
+    if (ended && pid != program && IsOrphan(stat)) waitpid(pid, nullptr, WNOHANG);
+    if (ended) return;
+    if (stat.name == "TarvelContextMe") s.menus.insert(pid);
+    if (stat.name == "TarvelWallpaper") s.wallpapers.insert(pid);
+    if (stat.name == "tarvel_soak") ++s.handlers;
+  });
   return s;
 }
 
-// Ends the processes that came to this driver after their parent ended (handlers, menus, the
-// wallpaper), by their ids, and reaps them.
-void EndOrphans(pid_t keep) {
+// Ends the orphans (handlers, menus, the wallpaper) by their ids, and reaps them.
+void EndOrphans() {
   for (int round = 0; round < 3; ++round) {
     std::vector<pid_t> orphans;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return;
-    while (dirent* e = readdir(proc)) {
-      const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-      if (pid <= 0 || pid == keep) continue;
-      const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-      const auto stat = soak::ParseProcStat(text);
-      const auto open = text.find('('), close = text.rfind(')');
-      if (!stat || stat->ppid != getpid() || open == std::string::npos) continue;
-      const std::string comm = text.substr(open + 1, close - open - 1);
-      if (comm != "Xvfb" && comm != "openbox") orphans.push_back(pid);
-    }
-    closedir(proc);
+    ForEachProcess([&](pid_t pid, const soak::ProcStat& stat) {
+      if (IsOrphan(stat)) orphans.push_back(pid);
+    });
     if (orphans.empty()) return;
     for (pid_t pid : orphans) kill(pid, SIGTERM);
     Sleep(300);
@@ -181,6 +178,15 @@ std::unique_ptr<testsupport::Process> StartProgram(const soak::SoakHome& home,
   return program;
 }
 
+// Where a program that hangs is stuck: every thread's stack, appended to the log, when gdb is
+// installed.
+void AppendStacks(pid_t pid, const std::string& log) {
+  if (access("/usr/bin/gdb", X_OK) != 0) return;
+  const std::string command = "/usr/bin/gdb -p " + std::to_string(pid) +
+                              " -batch -ex 'thread apply all bt' >>" + log + " 2>&1";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "soak: gdb could not attach\n");
+}
+
 std::string Tail(const std::string& path, std::size_t lines) {
   std::ifstream in(path);
   std::vector<std::string> all;
@@ -203,17 +209,27 @@ struct Run {
 // The random input and its counts.
 class Driver {
  public:
-  Driver(Display* dpy, std::mt19937& rng)
-      : hands_(dpy), windows_(dpy, kScreenWidth, kScreenHeight), dpy_(dpy), rng_(rng) {}
+  Driver(Display* dpy, std::uint32_t seed)
+      : hands_(dpy), windows_(dpy, kScreenWidth, kScreenHeight), dpy_(dpy), seed_(seed) {}
 
-  // One random action; walking only while nothing that can change the window in front is
-  // pending (a launch, a menu, a handler window), so that each hold and its opposite both
-  // walk or both stand.
+  // The next random action. Each action draws from a generator of its own, seeded from the
+  // run's seed and its number, so that a seed repeats the same actions however long the
+  // program takes to answer. Walking waits while something that can change the window in
+  // front is pending (a launch, a menu, a handler window), so that each hold and its
+  // opposite both walk or both stand.
   void Act(bool settled) {
-    const double walk = settled ? 1 : 0;
-    std::discrete_distribution<int> pick(
-        {5 * walk, 2, 1.5, 1, 0.7, 1.5 * walk, 0.8, 0.4, 1.2, 0.5});
-    switch (pick(rng_)) {
+    rng_.seed(seed_ + 0x9E3779B9u * ++actions_);
+    const std::vector<double> weights = {5, 2, 1.5, 1, 0.7, 1.5, 0.8, 0.4, 1.2, 0.5};
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    int action = pick(rng_);
+    if (!settled && (action == 0 || action == 5)) {
+      // Something else instead: the same choice among the actions that do not walk.
+      ++counts_["walks deferred"];
+      std::vector<double> still = weights;
+      still[0] = still[5] = 0;
+      action = std::discrete_distribution<int>(still.begin(), still.end())(rng_);
+    }
+    switch (action) {
       case 0:
         WalkPair();
         break;
@@ -253,10 +269,10 @@ class Driver {
   void CloseMenu() {
     hands_.KeyTap("Escape");  // the program ends the context menu on Esc
     ++counts_["Esc taps"];
-    Sleep(Uniform(100, 300));
+    Sleep(200);
   }
 
-  bool ShotRecently() const { return Since(lastShot_) < 2.0; }
+  bool ShotRecently() const { return Since(lastShot_) < 1.2; }
   soak::Hands& HandsOf() { return hands_; }
   const std::map<std::string, int>& Counts() const { return counts_; }
   void Count(const std::string& what) { ++counts_[what]; }
@@ -339,7 +355,9 @@ class Driver {
   soak::Hands hands_;
   soak::OwnWindows windows_;
   Display* dpy_;
-  std::mt19937& rng_;
+  std::uint32_t seed_;
+  std::uint32_t actions_ = 0;
+  std::mt19937 rng_;
   Clock::time_point lastShot_{};
   std::map<std::string, int> counts_;
 };
@@ -384,7 +402,7 @@ int Soak(double minutes) {
     }
     seed = static_cast<std::uint32_t>(v);
   }
-  std::mt19937 rng(seed);
+  std::mt19937 churn(seed ^ 0x5bd1e995u);  // the desktop folder's changes
   std::printf("soak: seed %u (TARVEL_SOAK_SEED=%u repeats it), %.3g minutes\n", seed, seed,
               minutes);
 
@@ -410,7 +428,7 @@ int Soak(double minutes) {
 
   std::vector<Run> runs;
   std::vector<std::string> failures;
-  Driver driver(x.Raw(), rng);
+  Driver driver(x.Raw(), seed);
   std::set<pid_t> menusSeen;
   std::map<pid_t, Clock::time_point> menuSince;
   int maxZombies = 0, menusKilled = 0;
@@ -451,7 +469,7 @@ int Soak(double minutes) {
       std::printf("soak: at %.0f s the program %s; starting it again with a new baseline\n",
                   Since(soakStart), run.end.c_str());
       driver.HandsOf().ReleaseAll();
-      EndOrphans(-1);
+      EndOrphans();
       if (static_cast<int>(runs.size()) > kMaxLegitimateEnds) {
         failures.push_back("the program ended by its own ways " + std::to_string(runs.size()) +
                            " times: the input walks too far");
@@ -484,7 +502,7 @@ int Soak(double minutes) {
       nextSample += kSampleEvery;
     }
     if (Since(soakStart) >= nextChurn) {
-      home.Churn(rng);
+      home.Churn(churn);
       driver.Count("desktop changes");
       nextChurn += kChurnEvery;
     }
@@ -510,12 +528,13 @@ int Soak(double minutes) {
     const auto status = run.process->Wait(20000);
     run.end = status ? "ended at the soak's end with status " + std::to_string(*status)
                      : "did not end within 20 s of SIGTERM";
+    if (!status) AppendStacks(run.process->Pid(), log);
     if (status != std::optional<int>(0)) failures.push_back("the program " + run.end);
     Sleep(300);
     for (const std::string& h : soak::HeldKeysAndButtons(x.Raw()))
       failures.push_back(h + " is down after the program ended");
   }
-  EndOrphans(-1);
+  EndOrphans();
 
   // The figures.
   std::printf("soak: %.0f s of input; runs of the program: %zu\n", Since(soakStart), runs.size());
@@ -558,7 +577,8 @@ int Soak(double minutes) {
   if (!failures.empty()) {
     std::printf("soak: FAIL (seed %u)\n", seed);
     for (const std::string& f : failures) std::printf("  - %s\n", f.c_str());
-    std::printf("soak: the program's last output:\n%s", Tail(log, 30).c_str());
+    std::printf("soak: the program's last output (all of it in %s):\n%s", log.c_str(),
+                Tail(log, 30).c_str());
     return 1;
   }
   std::printf("soak: PASS\n");

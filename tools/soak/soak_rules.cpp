@@ -30,10 +30,11 @@ GrowthVerdict JudgeMemoryGrowth(const std::vector<Sample>& samples, double basel
 }
 
 std::optional<ProcStat> ParseProcStat(const std::string& text) {
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
+  const std::size_t open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
   std::istringstream in(text.substr(close + 1));
   ProcStat s;
+  s.name = text.substr(open + 1, close - open - 1);
   long long ppid = 0, skip = 0, utime = 0, stime = 0;
   // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
   in >> s.state >> ppid;

@@ -34,6 +34,7 @@ GrowthVerdict JudgeMemoryGrowth(const std::vector<Sample>& samples, double basel
 // The fields of /proc/PID/stat the driver reads. The command name stands in parentheses and
 // may itself hold spaces and parentheses: the fields are counted after the last ')'.
 struct ProcStat {
+  std::string name;  // the command name, at most 15 characters
   char state = '?';
   pid_t ppid = 0;
   long long cpuTicks = 0;  // utime + stime, in clock ticks

@@ -81,20 +81,30 @@ void clsMap::LoadMap(const std::string& path) {
   ColorTextures = {};
   NormalTextures = {};
 
-  std::string geometryPath;
+  MapFiles files;
   std::ifstream in(path, std::ios::binary);
   if (in) {
     std::string text;
     text.resize(MaxMapFileBytes);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), geometryPath);
+    for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), files);
   }
-  BuildWorld(geometryPath);
+  for (auto& [target, load] : files.loads) load();
+  BuildWorld(files.geometryPath);
   LoadComplete();
 }
 
-void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
+void clsMap::MapFiles::Load(const void* target, std::function<void()> load) {
+  std::erase_if(loads, [&](const auto& entry) { return entry.first == target; });
+  loads.emplace_back(target, std::move(load));
+}
+
+void clsMap::MapFiles::Texture(render::Ref<render::Direct3DTexture9>& target, std::string name) {
+  Load(&target, [&target, name = std::move(name)] { target = LoadMapTexture(name); });
+}
+
+void clsMap::ProcessLine(std::string line, MapFiles& files) {
   std::string value = LowerAscii(TrimSpaces(line));
   std::string key = NextToken(value);
   if (key.rfind("texc", 0) == 0) {
@@ -109,30 +119,32 @@ void clsMap::ProcessLine(std::string line, std::string& geometryPath) {
   }
 
   if (key == "gmap") {
-    geometryPath = platform::ResolveAppPath("\\3DEngine\\maps\\" + value);
+    files.geometryPath = platform::ResolveAppPath("\\3DEngine\\maps\\" + value);
   } else if (key == "hmap") {
-    Landscape = std::make_unique<clsLandScape>();
-    Landscape->Init(platform::ResolveAppPath("\\3DEngine\\maps\\" + value), 2.0f, 35.0f);
+    files.Load(&Landscape, [path = platform::ResolveAppPath("\\3DEngine\\maps\\" + value)] {
+      Landscape = std::make_unique<clsLandScape>();
+      Landscape->Init(path, 2.0f, 35.0f);
+    });
   } else if (key == "lstex1") {
-    GroundTexture1 = LoadMapTexture(value);
+    files.Texture(GroundTexture1, value);
   } else if (key == "lstex2") {
-    GroundTexture2 = LoadMapTexture(value);
+    files.Texture(GroundTexture2, value);
   } else if (key == "lsmask") {
-    GroundMask = LoadMapTexture(value);
+    files.Texture(GroundMask, value);
   } else if (key == "texc") {
-    if (IsMaterialSlot(Slot)) ColorTextures[Slot] = LoadMapTexture(value);
+    if (IsMaterialSlot(Slot)) files.Texture(ColorTextures[Slot], value);
   } else if (key == "texn") {
-    if (IsMaterialSlot(Slot)) NormalTextures[Slot] = LoadMapTexture(value);
+    if (IsMaterialSlot(Slot)) files.Texture(NormalTextures[Slot], value);
   } else if (key == "skytexup") {
-    SkyTextureUp = LoadMapTexture(value);
+    files.Texture(SkyTextureUp, value);
   } else if (key == "skytexdown") {
-    SkyTextureDown = LoadMapTexture(value);
+    files.Texture(SkyTextureDown, value);
   } else if (key == "suntex") {
-    SunTexture = LoadMapTexture(value);
+    files.Texture(SunTexture, value);
   } else if (key == "buttex") {
-    ButtonTexture = LoadMapTexture(value);
+    files.Texture(ButtonTexture, value);
   } else if (key == "butltex") {
-    ButtonLitTexture = LoadMapTexture(value);
+    files.Texture(ButtonLitTexture, value);
   } else if (key == "tex") {
     if (Slot < 0) return;
     TexScale[Slot] = static_cast<float>(ReadNumber(value) * 0.01 / 8);

@@ -83,7 +83,16 @@ class clsMap {
   }
 
  private:
-  void ProcessLine(std::string line, std::string& geometryPath);
+  // The files the map text names: loaded once after the last line, in the order of the lines
+  // that count, so that a repeated key (the last one wins) costs no repeated load.
+  struct MapFiles {
+    std::string geometryPath;
+    // One load per target (a texture slot or the terrain), keyed by the target's address.
+    std::vector<std::pair<const void*, std::function<void()>>> loads;
+    void Load(const void* target, std::function<void()> load);
+    void Texture(render::Ref<render::Direct3DTexture9>& target, std::string name);
+  };
+  void ProcessLine(std::string line, MapFiles& files);
   void BuildWorld(const std::string& geometryPath);
   void ReadGeometry(const std::string& geometryPath);
   void UploadBatches();

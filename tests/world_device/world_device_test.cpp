@@ -76,6 +76,27 @@ TEST_F(WorldDevice, TextureKeysLoadLowerCaseNamesFromTheMapTextureFolder) {
   EXPECT_THAT(loads[0].Str(), HasSubstr("0, 0, 0, 0, 21, 1, 5, 3, 0"));
 }
 
+TEST_F(WorldDevice, RepeatedKeysLoadOnceWithTheLastValueInTheOrderOfTheLinesThatCount) {
+  Picture("3DEngine/Maptex/grass.png");
+  Picture("3DEngine/Maptex/sky.png");
+  dir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
+  dir.Write("3DEngine/Maps/high.raw", testsupport::HeightFile(255));
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "skytexup missing.png\nhmap flat.raw\nlstex1 grass.png\n";
+  text += "skytexup sky.png\nhmap high.raw\n";
+  dir.Write("3DEngine/Maps/t.map", text);
+  map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
+  EXPECT_TRUE(map.SkyTextureUp);
+  EXPECT_TRUE(map.GroundTexture1);
+  ASSERT_TRUE(world::Landscape);
+  EXPECT_FLOAT_EQ(world::Landscape->HeightAt(10, 10), 35);
+  const auto loads = dx9::trace::CallsNamed("D3DX_CreateTextureFromFileEx");
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].text, dir.Path("3DEngine/Maptex/grass.png"));  // lstex1's last line first
+  EXPECT_EQ(loads[1].text, dir.Path("3DEngine/Maptex/sky.png"));
+  EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateIndexBuffer").size(), 1u);  // one terrain built
+}
+
 TEST_F(WorldDevice, BatchesAreUploadedAndTheirStagingEmptied) {
   SectorRecord still{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)};
   SectorRecord moving{2, 3, 4, 0, 1, 1, Rectangle(20, 0, 30, 10)};

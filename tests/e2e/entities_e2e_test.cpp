@@ -38,8 +38,6 @@ Window WindowOfType(testsupport::XClient& client, const char* type) {
 TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   testsupport::XServer x(true, 1280, 800);
   ASSERT_TRUE(x.Ok());
-  // Windows come and go while the test reads them (the splash): a vanished one is no error.
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   char tmpl[] = "/tmp/tarvel-e2e-exit-XXXXXX";
   const std::string root = mkdtemp(tmpl);
   const std::string app = root + "/app";

@@ -80,8 +80,6 @@ class WholeProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x.Ok());
-    // Windows come and go while the test reads them (the splash): a vanished one is no error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     char tmpl[] = "/tmp/tarvel-e2e-XXXXXX";
     root = mkdtemp(tmpl);
     app = root + "/app";

@@ -17,6 +17,7 @@
 #include "input_x11/run_loop.h"
 #include "platform/hooks.h"
 #include "platform/loop.h"
+#include "platform/shell_windows.h"
 #include "support/process.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -257,3 +258,38 @@ TEST(Foreground, ActivatingAWindowUnderOpenboxReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+int otherClientErrors = 0;
+int CountOtherClientError(Display*, XErrorEvent*) {
+  ++otherClientErrors;
+  return 0;
+}
+
+}  // namespace
+
+TEST(XErrorHandlers, ErrorsOfAnotherClientReachItsHandlerAfterTheKeyHookComesBack) {
+  testsupport::XServer server(false, 320, 240);
+  ASSERT_TRUE(server.Ok());
+  server.Export();
+  XSetErrorHandler(&CountOtherClientError);
+  // The key hook's connection and the platform's window connection each put their handler
+  // before the one they found; taking the hook away and back must not make the chain a loop.
+  input::InstallKeyHook();
+  ASSERT_NE(input::KeyHookHandle(), 0u);
+  platform::GetForegroundWindow();
+  input::RemoveKeyHook();
+  input::InstallKeyHook();
+  ASSERT_NE(input::KeyHookHandle(), 0u);
+
+  Display* other = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(other, nullptr);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(other, 0x7fffff, &root, &parent, &children, &count);  // no such window
+  XSync(other, False);
+  EXPECT_EQ(otherClientErrors, 1);
+  XCloseDisplay(other);
+  input::RemoveKeyHook();
+}

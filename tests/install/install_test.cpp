@@ -67,7 +67,6 @@ TEST_F(Install, LaysOutTheProgramBesideItsDataWithALinkAMenuEntryAndAManualPage)
 TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnly) {
   testsupport::XServer x(true, 1280, 800);
   ASSERT_TRUE(x.Ok());
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const std::string root = TempDir("tarvel-installed-run");
   const std::string home = root + "/home", cache = root + "/cache", state = root + "/state";
   fs::create_directories(home + "/Desktop");

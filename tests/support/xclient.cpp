@@ -6,18 +6,48 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "support/process.h"
 
 namespace testsupport {
 
+namespace {
+
+// The test clients' connections: windows of the program under test come and go while a test
+// reads them, so an X error on one of these is a failed request, never the end of the test
+// process (Xlib's default handler exits, leaving its servers and children behind). Errors of
+// other connections go on to the handler found before.
+std::set<Display*>& ClientDisplays() {
+  static std::set<Display*> displays;
+  return displays;
+}
+XErrorHandler previousHandler = nullptr;
+
+int OnClientError(Display* display, XErrorEvent* error) {
+  if (ClientDisplays().count(display) != 0) return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
 XClient::XClient(const std::string& display) {
   dpy_ = XOpenDisplay(display.c_str());
+  if (dpy_ == nullptr) return;
+  ClientDisplays().insert(dpy_);
+  // Once per process, so that the chain of handlers never loops.
+  static const bool installed = [] {
+    previousHandler = XSetErrorHandler(&OnClientError);
+    return true;
+  }();
+  static_cast<void>(installed);
 }
 
 XClient::~XClient() {
-  if (dpy_ != nullptr) XCloseDisplay(dpy_);
+  if (dpy_ == nullptr) return;
+  ClientDisplays().erase(dpy_);
+  XCloseDisplay(dpy_);
 }
 
 std::string XClient::Title(Window w) {

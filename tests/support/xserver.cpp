@@ -4,10 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stb_image_write.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,24 +16,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/spawn.h"
 
 namespace testsupport {
 
 namespace {
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+pid_t Spawn(const std::vector<std::string>& args) {
+  return SpawnTied(args, EnvironmentWith({}), SpawnOutput{"/dev/null", "/dev/null"});
 }
 
 void Stop(pid_t pid) {

@@ -66,8 +66,13 @@ Display* AcquireDisplay() {
     if (closePending) return nullptr;  // being closed from inside a handler
     display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
-    XErrorHandler old = XSetErrorHandler(&OnXError);
-    if (old != &OnXError) previousHandler = old;
+    // Once per process: installed again on a reopen, it would take a handler that already
+    // passes errors on to it as the one to pass them to, and the chain would become a loop.
+    static const bool installed = [] {
+      previousHandler = XSetErrorHandler(&OnXError);
+      return true;
+    }();
+    static_cast<void>(installed);
     AddLoopSource(ConnectionNumber(display), &Drain);
   }
   ++users;

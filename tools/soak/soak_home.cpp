@@ -56,6 +56,17 @@ const unsigned char kPng[] = {
     0xd7, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d,
     0xb0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
+// One argument of a desktop entry's Exec line: quoted, with the characters the Exec format
+// escapes given a backslash, and each backslash then doubled for the key file.
+std::string ExecArgument(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
+    quoted += c == '\\' ? std::string(4, '\\') : std::string(1, c);
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 SoakHome::SoakHome(const std::string& binDir, const std::string& driverExe)
@@ -81,8 +92,8 @@ SoakHome::SoakHome(const std::string& binDir, const std::string& driverExe)
   std::string types;
   for (const char* t : kHandledTypes) types += std::string(t) + ";";
   std::ofstream(home + "/data/applications/soak-handler.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Soak handler\nExec=" << driverExe_
-      << " --handler " << root_ << "/launches.log %f\nMimeType=" << types << "\n";
+      << "[Desktop Entry]\nType=Application\nName=Soak handler\nExec=" << HandlerCommand()
+      << " %f\nMimeType=" << types << "\n";
   std::ofstream mimeapps(home + "/config/mimeapps.list");
   mimeapps << "[Default Applications]\n";
   for (const char* t : kHandledTypes) mimeapps << t << "=soak-handler.desktop\n";
@@ -98,6 +109,10 @@ SoakHome::SoakHome(const std::string& binDir, const std::string& driverExe)
 SoakHome::~SoakHome() {
   std::error_code ec;
   if (!root_.empty()) fs::remove_all(root_, ec);
+}
+
+std::string SoakHome::HandlerCommand() const {
+  return ExecArgument(driverExe_) + " --handler " + ExecArgument(root_ + "/launches.log");
 }
 
 std::vector<std::string> SoakHome::ProgramEnv(const std::string& display) const {
@@ -136,8 +151,7 @@ void SoakHome::AddEntry(int kind, const std::string& name) {
     case Launcher:
     case Untrusted:
       std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name
-                          << "\nExec=" << driverExe_ << " --handler " << root_
-                          << "/launches.log launcher\n";
+                          << "\nExec=" << HandlerCommand() << " launcher\n";
       // Trusted: executable and written by its owner only; the untrusted one is not executable.
       fs::permissions(path, kind == Launcher ? fs::perms(0744) : fs::perms(0644), ec);
       break;

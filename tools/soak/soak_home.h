@@ -32,6 +32,8 @@ class SoakHome {
 
  private:
   void AddEntry(int kind, const std::string& name);
+  // The Exec line's start that runs the handler with the launch log.
+  std::string HandlerCommand() const;
   std::string Desktop() const { return root_ + "/home/Desktop"; }
 
   std::string root_;

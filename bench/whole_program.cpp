@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -111,6 +112,9 @@ class Bench {
   }
   ~Bench() { fs::remove_all(root_); }
 
+  // Whether a round could not measure everything.
+  bool Failed() const { return failed_; }
+
   // One run of the program; a figure it could not measure stays empty, with the reason on
   // standard error.
   Round Run() {
@@ -173,12 +177,9 @@ class Bench {
     return r;
   }
 
- public:
-  bool failed_ = false;
-
- private:
   const testsupport::XServer& x_;
   std::string root_, home_;
+  bool failed_ = false;
 };
 
 double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Round::*figure) {
@@ -207,5 +208,5 @@ int main() {
   bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
   bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
   bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
-  return bench.failed_ ? 1 : 0;
+  return bench.Failed() ? 1 : 0;
 }

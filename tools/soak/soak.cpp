@@ -210,7 +210,7 @@ struct Run {
 class Driver {
  public:
   Driver(Display* dpy, std::uint32_t seed)
-      : hands_(dpy), windows_(dpy, kScreenWidth, kScreenHeight), dpy_(dpy), seed_(seed) {}
+      : hands_(dpy), windows_(dpy, kScreenWidth, kScreenHeight), seed_(seed) {}
 
   // The next random action. Each action draws from a generator of its own, seeded from the
   // run's seed and its number, so that a seed repeats the same actions however long the
@@ -354,7 +354,6 @@ class Driver {
 
   soak::Hands hands_;
   soak::OwnWindows windows_;
-  Display* dpy_;
   std::uint32_t seed_;
   std::uint32_t actions_ = 0;
   std::mt19937 rng_;

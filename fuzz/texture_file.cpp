@@ -1,5 +1,10 @@
 // Fuzz target of the texture loader: any bytes (PNG, JPG, BMP, TGA or garbage) give a texture
-// or none on the trace device, never a crash, and the handle rules hold.
+// or none on the trace device, never a crash, and the handle rules hold. Pictures that claim
+// more than a million texels are passed over: decoding costs time in proportion to the size
+// a picture claims (up to the loader's limit), which is no hang but would trip the fuzzer's
+// time limit under its instrumentation.
+#include <stb_image.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,6 +31,11 @@ dx9::Handle Device() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  int w = 0, h = 0, channels = 0;
+  if (size <= std::size_t(INT32_MAX) &&
+      stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0 &&
+      std::int64_t(w) * h > (std::int64_t(1) << 20))
+    return 0;
   const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
   dx9::Handle texture = 0;
   dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,

@@ -18,6 +18,9 @@ namespace {
 constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxSize = 16384;
+// At most 64 MiB of texels (4096 x 4096): a small file can claim any size within kMaxSize,
+// and decoding allocates for what it claims.
+constexpr std::size_t kMaxTexels = std::size_t(1) << 24;
 
 struct Picture {
   std::uint32_t width = 0;
@@ -36,7 +39,7 @@ bool Decode(const char* path, Picture* picture) {
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w <= 0 ||
-      h <= 0 || w > kMaxSize || h > kMaxSize) {
+      h <= 0 || w > kMaxSize || h > kMaxSize || std::size_t(w) * std::size_t(h) > kMaxTexels) {
     return false;
   }
   unsigned char* rgba =

@@ -35,6 +35,18 @@ class TextureLoader : public testsupport::TraceGraphicsTest {
     files_.push_back(path);
     return path;
   }
+  // The 54 header bytes of a 24-bit BMP of w x h, without its pixels.
+  static std::string BmpHeader(int w, int h) {
+    std::string bmp = "BM";
+    bmp.resize(54, '\0');
+    bmp[10] = 54;
+    bmp[14] = 40;
+    for (auto [at, value] : {std::pair{18, w}, std::pair{22, h}})
+      for (int i = 0; i < 4; ++i) bmp[at + i] = char((value >> (8 * i)) & 0xFF);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+  }
   dx9::Handle Load(const std::string& path, std::uint32_t w = 0, std::uint32_t levels = 0) {
     dx9::Handle tex = 0;
     dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), w, w, levels, 0, dx9::D3DFMT_A8R8G8B8,
@@ -80,19 +92,13 @@ TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
   EXPECT_EQ(Load(WriteBytes("text.png", "this is not a picture")), 0u);
   // A PNG signature with a truncated header.
   EXPECT_EQ(Load(WriteBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))), 0u);
-  // A BMP header claiming 100000 x 100000 pixels.
-  std::string bmp = "BM";
-  bmp.resize(54, '\0');
-  bmp[10] = 54;
-  bmp[14] = 40;
-  for (int at : {18, 22}) {
-    bmp[at] = char(0xA0);
-    bmp[at + 1] = char(0x86);
-    bmp[at + 2] = 0x01;
-  }
-  bmp[26] = 1;
-  bmp[28] = 24;
-  EXPECT_EQ(Load(WriteBytes("huge.bmp", bmp)), 0u);
+  // BMP headers without pixels claiming 100000 x 100000 pixels, and 4097 x 4096: each side
+  // within the largest texture, but more than 64 MiB of texels from a 54-byte file.
+  for (auto [w, h] : {std::pair{100000, 100000}, std::pair{4097, 4096}})
+    EXPECT_EQ(Load(WriteBytes("huge.bmp", BmpHeader(w, h))), 0u) << w << " x " << h;
+  const dx9::Handle large = Load(WriteBmp("large.bmp", 4096, 4096));  // at the limit
+  EXPECT_NE(large, 0u);
+  dx9::tex_Release(large);
 }
 
 }  // namespace

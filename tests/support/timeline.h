@@ -1,5 +1,6 @@
 // Whole-program tests in the test process: runs the message loop through timed steps.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -10,24 +11,27 @@
 
 namespace testsupport {
 
-// Runs the message loop through the steps, each at its time (ms after the start); the loop
-// ends after the last one.
+// Runs the message loop through the steps, each planned at its time (ms after the start); the
+// loop ends after the last one. Each step waits its planned gap after the previous step has
+// ended, so a slow step (a screenshot on a loaded machine) never shortens the time the
+// program has between two steps.
 inline void RunTimeline(std::vector<std::pair<int, std::function<void()>>> steps) {
-  std::vector<std::shared_ptr<timers::Timer>> timers;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    auto t = timers::Timer::Create();
-    t->Interval = steps[i].first;
-    bool last = i + 1 == steps.size();
-    std::function<void()> act = steps[i].second;
-    timers::Timer* self = t.get();
-    t->OnTimer = [self, act, last] {
-      self->Enabled(false);
-      act();
-      if (last) platform::PostQuitMessage(0);
-    };
-    t->Enabled(true);
-    timers.push_back(t);
-  }
+  if (steps.empty()) return;
+  auto timer = timers::Timer::Create();
+  std::size_t next = 0;
+  int plannedAt = 0;
+  timers::Timer* self = timer.get();
+  timer->OnTimer = [&, self] {
+    self->Enabled(false);
+    steps[next].second();
+    plannedAt = steps[next].first;
+    if (++next == steps.size()) {
+      platform::PostQuitMessage(0);
+      return;
+    }
+    self->EnableTimer(std::max(1, steps[next].first - plannedAt));
+  };
+  timer->EnableTimer(std::max(1, steps[0].first));
   platform::RunMessageLoop();
 }
 

@@ -1,5 +1,7 @@
 // Figures of the message loop: ticks per second of a 1 ms timer over 1 s (goal at least 900),
-// and the process CPU time of an idle loop over 2 s (near 0: the loop blocks in poll).
+// the process CPU time of an idle loop over 2 s (near 0: the loop blocks in poll), and the
+// share of a core that three 1 ms timers with empty handlers take, the loop's part of a paused
+// world (the frame loop, the gamepad poll and the wheel timer tick every millisecond).
 #include <time.h>
 
 #include "platform/loop.h"
@@ -9,6 +11,7 @@ namespace {
 
 const bench::Figure kTicks{"timer_1ms_ticks_per_second", "per_s", bench::AtLeast(900), ""};
 const bench::Figure kIdle{"idle_loop_cpu_ms_over_2s", "ms", {}, ""};
+const bench::Figure kThree{"three_1ms_timers_cpu_percent", "%", {}, ""};
 constexpr int kRounds = 5;
 
 long ticks = 0;
@@ -44,11 +47,23 @@ double IdleCpuMilliseconds() {
   return (CpuSeconds() - cpu0) * 1000;
 }
 
+double ThreeTimersCpuPercent() {
+  std::uintptr_t timers[3];
+  for (auto& t : timers) t = platform::SetTimer(0, 0, 1, &OnTick);
+  const double cpu0 = CpuSeconds();
+  platform::SetTimer(0, 0, 2000, &OnStop);
+  platform::RunMessageLoop();
+  const double percent = (CpuSeconds() - cpu0) / 2 * 100;
+  for (auto t : timers) platform::KillTimer(0, t);
+  return percent;
+}
+
 }  // namespace
 
 int main() {
-  bench::Announce({kTicks, kIdle});
+  bench::Announce({kTicks, kIdle, kThree});
   bench::Report(kTicks, bench::MedianOf(kRounds, TicksPerSecond));
   bench::Report(kIdle, bench::MedianOf(kRounds, IdleCpuMilliseconds));
+  bench::Report(kThree, bench::MedianOf(kRounds, ThreeTimersCpuPercent));
   return 0;
 }

@@ -1,10 +1,13 @@
-// Tied child processes: fork, the parent-death signal, then exec.
+// Tied child processes: fork, the parent-death signal, then exec, waited for.
 #include "support/spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 extern char** environ;
 
@@ -30,16 +33,40 @@ pid_t SpawnTied(const std::vector<std::string>& argv, const std::vector<std::str
   args.push_back(nullptr);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  // The child reports a failure before its program runs through this pipe; the exec closes
+  // it. The parent waits for either, so that, as with posix_spawn, the output files are
+  // already truncated and the program is running when this returns.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid != 0) return pid;  // the parent, or -1
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(127);  // the parent ended before the tie was made
-  if (!output.stdoutPath.empty() && !Redirect(1, output.stdoutPath.c_str())) _exit(127);
-  if (!output.stderrPath.empty() && !Redirect(2, output.stderrPath.c_str())) _exit(127);
-  environ = envp.data();
-  execvp(args[0], args.data());
-  _exit(127);
+  if (pid == 0) {
+    close(report[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == parent &&  // else the parent ended before the tie was made
+        (output.stdoutPath.empty() || Redirect(1, output.stdoutPath.c_str())) &&
+        (output.stderrPath.empty() || Redirect(2, output.stderrPath.c_str()))) {
+      environ = envp.data();
+      execvp(args[0], args.data());
+    }
+    const char failed = 1;
+    static_cast<void>(write(report[1], &failed, 1));
+    _exit(127);
+  }
+  close(report[1]);
+  char failed = 0;
+  ssize_t got = -1;
+  if (pid > 0) {
+    do {
+      got = read(report[0], &failed, 1);
+    } while (got < 0 && errno == EINTR);
+  }
+  close(report[0]);
+  if (pid > 0 && got > 0) {
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
 }
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {

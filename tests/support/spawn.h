@@ -15,8 +15,8 @@ struct SpawnOutput {
 };
 
 // Starts argv[0] (searched in PATH when it has no slash) with the environment env ("NAME=value"
-// entries, the whole environment); the files of output are created or truncated. Returns the
-// child's pid, or -1.
+// entries, the whole environment); the files of output are created or truncated. Returns once
+// the program runs, with the child's pid, or -1 when it could not be started.
 pid_t SpawnTied(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 const SpawnOutput& output = {});
 

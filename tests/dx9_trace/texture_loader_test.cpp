@@ -90,6 +90,9 @@ TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
   EXPECT_EQ(Load(Path("missing.png")), 0u);
   EXPECT_EQ(Load(WriteBytes("empty.png", "")), 0u);
   EXPECT_EQ(Load(WriteBytes("text.png", "this is not a picture")), 0u);
+  // A 16-bit PNM picture (the decoder's PNM path overflowed its buffer on it): not a format
+  // pictures come in.
+  EXPECT_EQ(Load(WriteBytes("pnm.png", std::string("P666\n6\t6666\n6\t\t67\f\xc2", 19))), 0u);
   // A PNG signature with a truncated header.
   EXPECT_EQ(Load(WriteBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))), 0u);
   // BMP headers without pixels claiming 100000 x 100000 pixels, and 4097 x 4096: each side

@@ -3,6 +3,7 @@
 // more than a million texels are passed over: decoding costs time in proportion to the size
 // a picture claims (up to the loader's limit), which is no hang but would trip the fuzzer's
 // time limit under its instrumentation.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stb_image.h>
 
 #include <cstdint>
@@ -31,12 +32,14 @@ dx9::Handle Device() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int w = 0, h = 0, channels = 0;
-  if (size <= std::size_t(INT32_MAX) &&
-      stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0 &&
-      std::int64_t(w) * h > (std::int64_t(1) << 20))
-    return 0;
   const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
+  // The claimed size, read as the loader reads the picture: JPEG headers by libjpeg.
+  int w = 0, h = 0, channels = 0;
+  const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+  const bool known = jpeg ? gdk_pixbuf_get_file_info(path.c_str(), &w, &h) != nullptr
+                          : size <= std::size_t(INT32_MAX) &&
+                                stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0;
+  if (known && std::int64_t(w) * h > (std::int64_t(1) << 20)) return 0;
   dx9::Handle texture = 0;
   dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
                                     dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,

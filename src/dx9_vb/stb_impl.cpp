@@ -1,6 +1,7 @@
 // The one translation unit that compiles the image reader and writer. The reader knows only
-// the formats pictures come in here (JPEG, PNG, BMP, TGA): the others of the library are
-// unneeded, and its 16-bit PNM path overflows its buffer on a crafted file.
+// JPEG, PNG, BMP and TGA: its other readers are unneeded, and its 16-bit PNM path writes past
+// its buffer on a crafted file. Its JPEG reader does the same on corrupt Huffman tables: the
+// texture loader gives it no JPEG (libjpeg reads those); tests read the generated data with it.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG

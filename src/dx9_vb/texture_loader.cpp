@@ -1,5 +1,7 @@
-// The D3DX texture loader: a picture file decoded by stb_image (format from the contents),
-// converted to 32-bit ARGB, sized, colour-keyed, and given a box-filtered mip chain.
+// The D3DX texture loader: a picture file decoded by format from its contents (JPEG by
+// gdk-pixbuf's libjpeg reader, PNG, BMP and TGA by stb_image), converted to 32-bit ARGB,
+// sized, colour-keyed, and given a box-filtered mip chain.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -28,6 +30,54 @@ struct Picture {
   std::vector<std::uint32_t> argb;  // top row first
 };
 
+bool SizeAllowed(int w, int h) {
+  return w > 0 && h > 0 && w <= kMaxSize && h <= kMaxSize &&
+         std::size_t(w) * std::size_t(h) <= kMaxTexels;
+}
+
+// JPEG through libjpeg: stb_image's JPEG reader trusts the Huffman data of a file and writes
+// past its tables on a corrupt one. A picture that claims too large a size is read at 1 x 1
+// and refused.
+bool DecodeJpeg(const std::vector<unsigned char>& bytes, Picture* picture) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
+  if (loader == nullptr) return false;
+  bool allowed = true;
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader* self, int w, int h, gpointer allowedFlag) {
+                     if (SizeAllowed(w, h)) return;
+                     *static_cast<bool*>(allowedFlag) = false;
+                     gdk_pixbuf_loader_set_size(self, 1, 1);
+                   }),
+                   &allowed);
+  const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);  // always, even after a failure
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);      // owned by the loader
+  bool ok = written && closed && allowed && pixbuf != nullptr &&
+            gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
+            gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+            SizeAllowed(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
+  if (ok) {
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) && channels == 4;
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    picture->width = std::uint32_t(w);
+    picture->height = std::uint32_t(h);
+    picture->argb.resize(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const guchar* p = pixels + std::size_t(y) * stride + std::size_t(x) * channels;
+        picture->argb[std::size_t(y) * w + x] = std::uint32_t(alpha ? p[3] : 0xFF) << 24 |
+                                                std::uint32_t(p[0]) << 16 |
+                                                std::uint32_t(p[1]) << 8 | p[2];
+      }
+    }
+  }
+  g_object_unref(loader);
+  return ok;
+}
+
 bool Decode(const char* path, Picture* picture) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
@@ -37,9 +87,11 @@ bool Decode(const char* path, Picture* picture) {
   file.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  // Whatever stb_image would take for a JPEG (it needs no more than these two bytes).
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return DecodeJpeg(bytes, picture);
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w <= 0 ||
-      h <= 0 || w > kMaxSize || h > kMaxSize || std::size_t(w) * std::size_t(h) > kMaxTexels) {
+  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) ||
+      !SizeAllowed(w, h)) {
     return false;
   }
   unsigned char* rgba =

@@ -93,6 +93,25 @@ TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
   // A 16-bit PNM picture (the decoder's PNM path overflowed its buffer on it): not a format
   // pictures come in.
   EXPECT_EQ(Load(WriteBytes("pnm.png", std::string("P666\n6\t6666\n6\t\t67\f\xc2", 19))), 0u);
+  // A JPEG whose Huffman table counts 300 codes, put before the tables of a good picture (a
+  // reader that trusts the count writes past its tables).
+  const unsigned char pixels[8 * 8 * 3] = {};
+  std::string jpeg;
+  stbi_write_jpg_to_func(
+      [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), std::size_t(size));
+      },
+      &jpeg, 8, 8, 3, pixels, 90);
+  const dx9::Handle good = Load(WriteBytes("good.jpg", jpeg));
+  ASSERT_NE(good, 0u);
+  dx9::tex_Release(good);
+  std::string table = "\xFF\xC4\x01\x3F";
+  table += '\0';  // a DC table, number 0
+  table += '\xFF';
+  table += '\x2D';
+  table.append(14, '\0');
+  table.append(300, '\x01');
+  EXPECT_EQ(Load(WriteBytes("codes.jpg", jpeg.substr(0, 2) + table + jpeg.substr(2))), 0u);
   // A PNG signature with a truncated header.
   EXPECT_EQ(Load(WriteBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))), 0u);
   // BMP headers without pixels claiming 100000 x 100000 pixels, and 4097 x 4096: each side

@@ -3,12 +3,12 @@
 // fraction of the 1000 us between ticks).
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "input/clsXInput.h"
 #include "platform/fake/fake_loop.h"
 #include "report/report.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -18,10 +18,7 @@ constexpr int kTicks = 5000;
 
 // Microseconds per poll over kTicks ticks of the poll's 1 ms timer.
 double MicrosecondsPerTick(platform::fake::FakeLoop& loop) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kTicks; ++i) loop.Advance(1);
-  std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / kTicks;
+  return 1000 * bench::MillisecondsPerCall(kTicks, [&] { loop.Advance(1); });
 }
 
 }  // namespace
@@ -37,15 +34,8 @@ int main() {
   loop.Advance(1);  // the controller subsystem starts on the first reading
   bench::Report(kNone, bench::MedianOf(bench::kRounds, [&] { return MicrosecondsPerTick(loop); }));
 
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.vendor_id = 0x045e;
-  desc.product_id = 0x028e;
-  desc.name = "Bench pad";
-  if (SDL_JoystickAttachVirtualEx(&desc) < 0) {
+  testsupport::VirtualPad pad;  // plugged in, at rest
+  if (!pad.Ok()) {
     std::fprintf(stderr, "gamepad_poll: no virtual controller: %s\n", SDL_GetError());
     return 1;
   }

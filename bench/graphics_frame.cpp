@@ -15,6 +15,7 @@
 #include "dx9_vb/d3dx_math.h"
 #include "dx9_vb/dx9_vb.h"
 #include "platform/sdl_windows.h"
+#include "render/device_setup.h"
 #include "report/report.h"
 #include "support/xserver.h"
 
@@ -323,13 +324,8 @@ class Frame {
 template <typename F>
 double MillisecondsPerFrame(F frame) {
   for (int i = 0; i < 5; ++i) frame();  // warm up: programs linked, buffers resident
-  return bench::MedianOf(bench::kRounds, [&] {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() /
-           kFrames;
-  });
+  return bench::MedianOf(bench::kRounds,
+                         [&] { return bench::MillisecondsPerCall(kFrames, frame); });
 }
 
 }  // namespace
@@ -348,16 +344,8 @@ int main() {
   platform::HWND hwnd = platform::RegisterSdlWindow(window);
   Handle d3d = 0, dev = 0;
   dx9::d3d_Create(&d3d);
-  dx9::D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = kWidth;
-  p.BackBufferHeight = kHeight;
-  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = dx9::D3DSWAPEFFECT_DISCARD;
-  p.Windowed = 1;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = dx9::D3DFMT_D24S8;
-  p.PresentationInterval = dx9::D3DPRESENT_INTERVAL_IMMEDIATE;
+  dx9::D3DPRESENT_PARAMETERS p =
+      render::WindowPresentParameters(kWidth, kHeight, dx9::D3DPRESENT_INTERVAL_IMMEDIATE);
   dx9::d3d_CreateDevice(d3d, hwnd, 0x42, &p, &dev);
   if (dev == 0) {
     std::fprintf(stderr, "graphics_frame: no device: %s\n", dx9::LastError().c_str());

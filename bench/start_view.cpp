@@ -30,15 +30,6 @@ const bench::Figure kNoShadow{
     "start_view_without_shadow_pass_ms", "ms", {}, "clear_and_present_ms"};
 const bench::Figure kShadowShare{"ratio_full_to_no_shadow", "x", {}, ""};
 
-template <typename F>
-double MillisecondsPerFrame(F frame) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) frame();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-             .count() /
-         kFrames;
-}
-
 }  // namespace
 
 int main() {
@@ -93,9 +84,9 @@ int main() {
   clearFrame();
   std::vector<double> full, noShadow, clear, share;
   for (int r = 0; r < bench::kRounds; ++r) {
-    full.push_back(MillisecondsPerFrame([&] { frame(true); }));
-    noShadow.push_back(MillisecondsPerFrame([&] { frame(false); }));
-    clear.push_back(MillisecondsPerFrame(clearFrame));
+    full.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(true); }));
+    noShadow.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(false); }));
+    clear.push_back(bench::MillisecondsPerCall(kFrames, clearFrame));
     share.push_back(full.back() / noShadow.back());
   }
   bench::Report(kClear, bench::Median(clear));

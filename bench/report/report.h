@@ -8,6 +8,7 @@
 // reference names the figure this one is divided by in the table ("-" for none); the note is
 // free text to the end of the line. A figure reported twice keeps the last line.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ double MedianOf(int rounds, Measure measure) {
   std::vector<double> values;
   for (int r = 0; r < rounds; ++r) values.push_back(measure());
   return Median(std::move(values));
+}
+
+// Milliseconds per call of f, averaged over calls calls.
+template <typename F>
+double MillisecondsPerCall(int calls, F f) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+             .count() /
+         calls;
 }
 
 // Rounds most benchmarks repeat their measurement for.

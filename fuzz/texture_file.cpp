@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
@@ -33,12 +34,13 @@ dx9::Handle Device() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
-  // The claimed size, read as the loader reads the picture: JPEG headers by libjpeg.
+  // The claimed size, read as the loader reads the picture: JPEG and PNG headers by gdk-pixbuf.
   int w = 0, h = 0, channels = 0;
-  const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-  const bool known = jpeg ? gdk_pixbuf_get_file_info(path.c_str(), &w, &h) != nullptr
-                          : size <= std::size_t(INT32_MAX) &&
-                                stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0;
+  const bool pixbuf = (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) ||
+                      (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0);
+  const bool known = pixbuf ? gdk_pixbuf_get_file_info(path.c_str(), &w, &h) != nullptr
+                            : size <= std::size_t(INT32_MAX) &&
+                                  stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0;
   if (known && std::int64_t(w) * h > (std::int64_t(1) << 20)) return 0;
   dx9::Handle texture = 0;
   dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,

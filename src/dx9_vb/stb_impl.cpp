@@ -1,7 +1,8 @@
 // The one translation unit that compiles the image reader and writer. The reader knows only
 // JPEG, PNG, BMP and TGA: its other readers are unneeded, and its 16-bit PNM path writes past
-// its buffer on a crafted file. Its JPEG reader does the same on corrupt Huffman tables: the
-// texture loader gives it no JPEG (libjpeg reads those); tests read the generated data with it.
+// its buffer on a crafted file. Its JPEG and PNG readers have faults on corrupt files too: the
+// texture loader gives it neither (libjpeg and libpng read those); tests read our own files
+// with it.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG

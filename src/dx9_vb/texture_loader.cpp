@@ -1,6 +1,6 @@
-// The D3DX texture loader: a picture file decoded by format from its contents (JPEG by
-// gdk-pixbuf's libjpeg reader, PNG, BMP and TGA by stb_image), converted to 32-bit ARGB,
-// sized, colour-keyed, and given a box-filtered mip chain.
+// The D3DX texture loader: a picture file decoded by format from its contents (JPEG and PNG
+// by gdk-pixbuf's libjpeg and libpng readers, BMP and TGA by stb_image), converted to 32-bit
+// ARGB, sized, colour-keyed, and given a box-filtered mip chain.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stb_image.h>
 
@@ -35,11 +35,12 @@ bool SizeAllowed(int w, int h) {
          std::size_t(w) * std::size_t(h) <= kMaxTexels;
 }
 
-// JPEG through libjpeg: stb_image's JPEG reader trusts the Huffman data of a file and writes
-// past its tables on a corrupt one. A picture that claims too large a size is read at 1 x 1
-// and refused.
-bool DecodeJpeg(const std::vector<unsigned char>& bytes, Picture* picture) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
+// JPEG and PNG (type "jpeg" or "png") through libjpeg and libpng: stb_image's JPEG reader
+// trusts the Huffman data of a file and writes past its tables on a corrupt one, its PNG
+// reader copies through a null pointer on an empty data chunk. A picture that claims too
+// large a size is read at 1 x 1 and refused.
+bool DecodeWithPixbuf(const std::vector<unsigned char>& bytes, const char* type, Picture* picture) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (loader == nullptr) return false;
   bool allowed = true;
   g_signal_connect(loader, "size-prepared",
@@ -87,8 +88,12 @@ bool Decode(const char* path, Picture* picture) {
   file.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  // Whatever stb_image would take for a JPEG (it needs no more than these two bytes).
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return DecodeJpeg(bytes, picture);
+  // Whatever stb_image would take for a JPEG (it needs no more than these two bytes) or a PNG.
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+    return DecodeWithPixbuf(bytes, "jpeg", picture);
+  static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin()))
+    return DecodeWithPixbuf(bytes, "png", picture);
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) ||
       !SizeAllowed(w, h)) {

@@ -112,6 +112,20 @@ TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
   table.append(14, '\0');
   table.append(300, '\x01');
   EXPECT_EQ(Load(WriteBytes("codes.jpg", jpeg.substr(0, 2) + table + jpeg.substr(2))), 0u);
+  // A PNG whose data begins with an empty chunk, as PNG allows: it loads (a reader that copies
+  // that chunk into its not yet allocated buffer passes a null pointer).
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), std::size_t(size));
+      },
+      &png, 8, 8, 3, pixels, 8 * 3);
+  const std::size_t data = png.find("IDAT") - 4;
+  const dx9::Handle empty = Load(WriteBytes(
+      "empty-chunk.png",
+      png.substr(0, data) + std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12) + png.substr(data)));
+  EXPECT_NE(empty, 0u);
+  dx9::tex_Release(empty);
   // A PNG signature with a truncated header.
   EXPECT_EQ(Load(WriteBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))), 0u);
   // BMP headers without pixels claiming 100000 x 100000 pixels, and 4097 x 4096: each side

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
   // The claimed size, read as the loader reads the picture: JPEG and PNG headers by gdk-pixbuf.
   int w = 0, h = 0, channels = 0;
-  const bool pixbuf = (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) ||
+  const bool pixbuf = (size >= 1 && data[0] == 0xFF) ||
                       (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0);
   const bool known = pixbuf ? gdk_pixbuf_get_file_info(path.c_str(), &w, &h) != nullptr
                             : size <= std::size_t(INT32_MAX) &&

@@ -88,9 +88,9 @@ bool Decode(const char* path, Picture* picture) {
   file.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  // Whatever stb_image would take for a JPEG (it needs no more than these two bytes) or a PNG.
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
-    return DecodeWithPixbuf(bytes, "jpeg", picture);
+  // Whatever stb_image could take for a JPEG (a first byte 0xFF: it skips any further 0xFF
+  // before the start marker) or a PNG goes to libjpeg or libpng.
+  if (bytes[0] == 0xFF) return DecodeWithPixbuf(bytes, "jpeg", picture);
   static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin()))
     return DecodeWithPixbuf(bytes, "png", picture);

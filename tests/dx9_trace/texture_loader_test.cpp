@@ -111,7 +111,9 @@ TEST_F(TextureLoader, MissingAndCorruptFilesGiveNoTexture) {
   table += '\x2D';
   table.append(14, '\0');
   table.append(300, '\x01');
-  EXPECT_EQ(Load(WriteBytes("codes.jpg", jpeg.substr(0, 2) + table + jpeg.substr(2))), 0u);
+  const std::string codes = jpeg.substr(0, 2) + table + jpeg.substr(2);
+  EXPECT_EQ(Load(WriteBytes("codes.jpg", codes)), 0u);
+  EXPECT_EQ(Load(WriteBytes("fill.jpg", "\xFF\xFF\xFF" + codes)), 0u);  // fill bytes first
   // A PNG whose data begins with an empty chunk, as PNG allows: it loads (a reader that copies
   // that chunk into its not yet allocated buffer passes a null pointer).
   std::string png;

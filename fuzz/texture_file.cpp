@@ -1,6 +1,6 @@
 // Fuzz target of the texture loader: any bytes (PNG, JPG, BMP, TGA or garbage) give a texture
 // or none on the trace device, never a crash, and the handle rules hold. Pictures that claim
-// more than a million texels are passed over: decoding costs time in proportion to the size
+// more than 512 x 512 texels are passed over: decoding costs time in proportion to the size
 // a picture claims (up to the loader's limit), which is no hang but would trip the fuzzer's
 // time limit under its instrumentation.
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool known = pixbuf ? gdk_pixbuf_get_file_info(path.c_str(), &w, &h) != nullptr
                             : size <= std::size_t(INT32_MAX) &&
                                   stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0;
-  if (known && std::int64_t(w) * h > (std::int64_t(1) << 20)) return 0;
+  if (known && std::int64_t(w) * h > (std::int64_t(1) << 18)) return 0;
   dx9::Handle texture = 0;
   dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
                                     dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,

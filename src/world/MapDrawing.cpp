@@ -28,6 +28,17 @@ void UploadConstants(std::uint32_t registers) {
   Device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, registers);
 }
 
+// The ready batches of one slot and group, each from its own buffers.
+void DrawBatches(const std::vector<MapBatch>& batches, std::int32_t stride) {
+  for (const MapBatch& batch : batches) {
+    if (!batch.Ready) continue;
+    Device->SetStreamSource(0, batch.VertexBuffer, 0, static_cast<std::uint32_t>(stride));
+    Device->SetIndices(batch.IndexBuffer);
+    Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, batch.VertexCount, 0,
+                                 batch.PrimitiveCount);
+  }
+}
+
 void SetVec3(Vec4& reg, const Vec3& v) {
   reg.x = v.x;
   reg.y = v.y;
@@ -57,13 +68,7 @@ void clsMap::Draw() {
   Device->SetVertexDeclaration(MapDeclaration);
 
   auto drawBatches = [this](int slot, int group) {
-    for (const MapBatch& batch : Batches(slot, group)) {
-      if (!batch.Ready) continue;
-      Device->SetStreamSource(0, batch.VertexBuffer, 0, VertexStride);
-      Device->SetIndices(batch.IndexBuffer);
-      Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, batch.VertexCount, 0,
-                                   batch.PrimitiveCount);
-    }
+    DrawBatches(Batches(slot, group), VertexStride);
   };
   auto doorConstants = [](int g) {
     StoreProduct(0, &Doors[g].world, render::ViewMatrix, render::ProjMatrix);
@@ -127,14 +132,7 @@ void clsMap::DrawShade() {
   UploadConstants(4);
   Device->SetVertexDeclaration(MapDeclaration);
   auto drawGroup = [this](int group) {
-    for (int slot = 1; slot <= 9; ++slot)
-      for (const MapBatch& batch : Batches(slot, group)) {
-        if (!batch.Ready) continue;
-        Device->SetStreamSource(0, batch.VertexBuffer, 0, VertexStride);
-        Device->SetIndices(batch.IndexBuffer);
-        Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, batch.VertexCount, 0,
-                                     batch.PrimitiveCount);
-      }
+    for (int slot = 1; slot <= 9; ++slot) DrawBatches(Batches(slot, group), VertexStride);
   };
   drawGroup(0);
   for (int g = 1; g <= DoorCount; ++g) {

@@ -110,14 +110,7 @@ class DesktopControlX11 : public ::testing::Test {
   }
 
   void Activate(Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    testsupport::SendRootMessage(dpy, w, "_NET_ACTIVE_WINDOW", 2);
     XSync(dpy, False);
     ASSERT_TRUE(WaitUntil(10000, [&] { return platform::GetForegroundWindow() == w; }));
   }

@@ -58,15 +58,7 @@ Window Focus(Display* d) {
 }
 
 void RequestClose(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = CurrentTime;
-  e.xclient.data.l[1] = 2;
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(d);
+  testsupport::SendRootMessage(d, w, "_NET_CLOSE_WINDOW", CurrentTime, 2);
 }
 
 std::string CommandLineOf(pid_t pid) {

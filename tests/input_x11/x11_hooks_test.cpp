@@ -39,15 +39,7 @@ Window MakeWindow(Display* dpy, const char* name, long eventMask) {
 
 // Asks the window manager to activate w, as a pager does.
 void Activate(Display* dpy, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 2;
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &e);
+  testsupport::SendRootMessage(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
   XSync(dpy, False);
 }
 

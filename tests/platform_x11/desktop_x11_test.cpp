@@ -126,14 +126,7 @@ TEST_F(DesktopX11, MainFormStaysBelowNeverTakesTheFocusAndReportsItsEvents) {
                                               "down 1", "up 1", "dblclick", "up 1"}));
 
   // A close request from the window manager reaches the form.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = main;
-  e.xclient.message_type = XInternAtom(client.Raw(), "_NET_CLOSE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[1] = 2;
-  XSendEvent(client.Raw(), DefaultRootWindow(client.Raw()), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  testsupport::SendRootMessage(client.Raw(), main, "_NET_CLOSE_WINDOW", 0, 2);
   client.Sync();
   RunLoopFor(300);
   EXPECT_EQ(events.back(), "close");

@@ -32,6 +32,19 @@ int OnClientError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void SendRootMessage(::Display* dpy, Window w, const char* type, long d0, long d1) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, type, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = d0;
+  e.xclient.data.l[1] = d1;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XFlush(dpy);
+}
+
 XClient::XClient(const std::string& display) {
   dpy_ = XOpenDisplay(display.c_str());
   if (dpy_ == nullptr) return;

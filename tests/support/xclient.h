@@ -8,6 +8,10 @@
 
 namespace testsupport {
 
+// Sends an EWMH request about w to the root window, as pagers and taskbars do
+// (_NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW, ...), and flushes it.
+void SendRootMessage(::Display* dpy, Window w, const char* type, long d0, long d1 = 0);
+
 class XClient {
  public:
   explicit XClient(const std::string& display);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/xclient.h"
+
 namespace soak {
 
 namespace {
@@ -97,16 +99,9 @@ OwnWindows::~OwnWindows() {
 }
 
 void OwnWindows::Activate(std::size_t which) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = windows_[which % windows_.size()];
-  e.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 2;  // a request from a pager: honoured whatever has the focus
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(dpy_);
+  // Source 2, a request from a pager: honoured whatever has the focus.
+  testsupport::SendRootMessage(dpy_, windows_[which % windows_.size()], "_NET_ACTIVE_WINDOW", 2,
+                               CurrentTime);
 }
 
 std::vector<std::string> HeldKeysAndButtons(Display* dpy) {

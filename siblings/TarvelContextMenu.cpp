@@ -1,6 +1,7 @@
 // TarvelContextMenu PATH: a pop-up menu at the pointer with what can be done to PATH (open,
-// open with, open its folder, copy the path, move to the trash, properties, and for a folder a
-// terminal there). It ends on Esc, on a click outside, or once the chosen action is done.
+// open with, open its folder, copy the path, move to the trash unless PATH is the desktop or
+// home folder, properties, and for a folder a terminal there). It ends on Esc, on a click outside,
+// or once the chosen action is done.
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "sibling_common.h"
+#include "trash_rule.h"
 
 namespace {
 
@@ -191,7 +193,11 @@ GtkWidget* BuildMenu() {
 
   AddItem(popup, "Open Containing Folder", G_CALLBACK(OnOpenFolder), nullptr);
   AddItem(popup, "Copy Path", G_CALLBACK(OnCopyPath), nullptr);
-  AddItem(popup, "Move to Trash", G_CALLBACK(OnTrash), nullptr);
+  // The desktop folder itself (a shot that hit nothing) and the home folder keep out of the
+  // trash: trashing either takes every desktop entry with it.
+  g_autofree char* local = g_file_get_path(menu.file);
+  if (local == nullptr || sibling::MayTrash(local, sibling::FoldersNeverTrashed()))
+    AddItem(popup, "Move to Trash", G_CALLBACK(OnTrash), nullptr);
   AddItem(popup, "Properties", G_CALLBACK(OnProperties), nullptr);
   if (menu.isFolder) {
     static std::string terminal = FindTerminal();

@@ -1,11 +1,10 @@
 // The change signature, captions and icon pictures of the desktop entries.
 #include "desktop/modDesktopIcons.h"
 
-#include <sys/stat.h>
-
 #include "app/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "entities/clsItems.h"
+#include "platform/desktop_entry.h"
 #include "platform/desktop_folders.h"
 #include "platform/paths.h"
 
@@ -20,17 +19,19 @@ std::string DesktopSignatureOf(const std::vector<std::string>& listA,
   return signature;
 }
 
-std::string CaptionOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
+std::string CaptionOf(const platform::DesktopEntry& entry) {
+  if (entry.GetKind() == platform::DesktopEntry::Kind::Launcher && !entry.Name().empty())
+    return entry.Name();
+  const std::string& path = entry.Path();
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path) {
+  const platform::DesktopEntry entry(path);
   canvas.Cls();
-  if (auto icon = platform::ShellIcon(path, 32)) canvas.PaintPicture(*icon, 0, 0);
-  canvas.DrawText(CaptionOf(path), kCaptionLeft, kCaptionTop, canvas.Width(), kCaptionBottom,
+  if (auto icon = platform::ShellIcon(entry, 32)) canvas.PaintPicture(*icon, 0, 0);
+  canvas.DrawText(CaptionOf(entry), kCaptionLeft, kCaptionTop, canvas.Width(), kCaptionBottom,
                   kCaptionFont);
 }
 

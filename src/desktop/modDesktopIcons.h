@@ -9,6 +9,9 @@
 namespace entities {
 class clsItems;
 }
+namespace platform {
+class DesktopEntry;
+}
 
 namespace desktop {
 
@@ -25,10 +28,12 @@ inline constexpr const char* kCaptionFont = "DejaVu Sans 6";
 std::string DesktopSignatureOf(const std::vector<std::string>& listA,
                                const std::vector<std::string>& listB);
 
-// The caption of an entry: its file name with extension, empty for a folder.
-std::string CaptionOf(const std::string& path);
+// The caption of an entry as the file manager shows it: a desktop entry's Name in the user's
+// language, else the file or folder name with its extension.
+std::string CaptionOf(const platform::DesktopEntry& entry);
 
-// Composes an entry's picture on the canvas: cleared, the icon at the top-left, the caption.
+// Composes an entry's picture on the canvas from one reading of the entry: cleared, the icon
+// at the top-left, the caption.
 void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path);
 
 // The change check of the icon timer: lists both desktop folders and compares the signature

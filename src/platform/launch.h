@@ -7,14 +7,15 @@ namespace platform {
 
 enum class LaunchResult { Started, Failed, Untrusted };
 
-// A desktop entry is trusted the way desktop-icon programs decide it: it parses, the user may
-// execute it, neither it nor its folder is writable by others, and where file metadata is
-// available it is marked trusted.
+// A desktop entry is trusted the way desktop-icon programs decide it (DesktopEntry::Trusted,
+// platform/desktop_entry.h).
 bool IsTrustedLauncher(const std::string& path);
 
-// The default action on path: an application entry is launched (with its Exec field codes
-// expanded by GIO) only when trusted, a link entry opens its URL, anything else opens with the
-// default application of its type. Never through a shell.
+// The default action on path, from one reading of it (platform/desktop_entry.h): a folder
+// (whatever its name) or document opens with the default application of its type; a desktop
+// entry of type Application starts (its Exec field codes expanded by GIO) and one of type Link
+// opens its URL, each only when trusted; a desktop entry too large to read is Untrusted. FIFOs,
+// sockets and devices open nothing. Never through a shell.
 LaunchResult OpenWithDefault(const std::string& path);
 
 }  // namespace platform

@@ -53,9 +53,12 @@ class PictureBox {
   std::uint32_t fore_;
 };
 
-// The icon the file manager shows for a path, size x size pixels from the icon theme: for a
-// trusted desktop entry the icon it names, otherwise the file's custom icon or its type's icon.
-// Nothing when no icon can be found.
-std::optional<Picture> ShellIcon(const std::string& path, int size);
+class DesktopEntry;
+
+// The icon the file manager shows for an entry, size x size pixels from the icon theme: for a
+// trusted desktop entry the icon it names; for a FIFO, socket or device a generic icon (the
+// file is never opened); otherwise the file's custom icon or its type's icon. Nothing when no
+// icon can be found.
+std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size);
 
 }  // namespace platform

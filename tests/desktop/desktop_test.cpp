@@ -1,18 +1,28 @@
-// Desktop folders, listings, the change signature, icon pictures and launching, under a
-// temporary HOME (set for the whole process: GLib reads it once) and a private X server.
+// Desktop folders, listings, the change signature, reading entries, icon pictures, captions
+// and launching, under a temporary HOME (set for the whole process: GLib reads it once) and a
+// private X server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
 #include "entities/clsItems.h"
+#include "platform/desktop_entry.h"
 #include "platform/desktop_folders.h"
 #include "platform/launch.h"
 #include "platform/paths.h"
@@ -42,16 +52,17 @@ struct Session {
     x = std::make_unique<testsupport::XServer>(false, 320, 240);
     x->Export();
     platform::SetSharedDesktopFolderForTests(home + "/shared");
-    // The default application for text files, written before GIO first reads its database:
-    // it records the path it was given.
+    // The default application for text files and folders, written before GIO first reads its
+    // database: it records the path it was given.
     std::string opener = home + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << home << "/opened-with\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     std::ofstream(home + "/data/applications/test-opener.desktop")
         << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
-        << " %f\nMimeType=text/plain;\n";
+        << " %f\nMimeType=text/plain;inode/directory;\n";
     std::ofstream(home + "/config/mimeapps.list")
-        << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+        << "[Default Applications]\ntext/plain=test-opener.desktop\n"
+        << "inode/directory=test-opener.desktop\n";
   }
   ~Session() { fs::remove_all(home); }
 };
@@ -138,7 +149,7 @@ TEST(IconPicture, ShowsTheIconAtTopLeftAndTheCaptionBelow) {
   std::string d = Folder("pic");
   Touch(d + "/report.txt");
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
-  auto icon = platform::ShellIcon(d + "/report.txt", 32);
+  auto icon = platform::ShellIcon(platform::DesktopEntry(d + "/report.txt"), 32);
   ASSERT_TRUE(icon.has_value()) << "no icon theme icon for a text file";
   ASSERT_EQ(icon->width, 32);
   desktop::ComposeIconPicture(canvas, d + "/report.txt");
@@ -176,11 +187,9 @@ TEST(IconPicture, ShowsTheIconAtTopLeftAndTheCaptionBelow) {
   EXPECT_GT(captionPixels, 10);
 }
 
-TEST(IconPicture, FolderHasAnIconAndNoCaption) {
+TEST(IconPicture, FolderShowsItsIconAndItsName) {
   std::string d = Folder("picdir");
   fs::create_directories(d + "/Projects");
-  EXPECT_EQ(desktop::CaptionOf(d + "/Projects"), "");
-  EXPECT_EQ(desktop::CaptionOf(d + "/a b.tar.gz"), "a b.tar.gz");
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
   desktop::ComposeIconPicture(canvas, d + "/Projects");
   platform::Picture img = canvas.Image();
@@ -189,59 +198,173 @@ TEST(IconPicture, FolderHasAnIconAndNoCaption) {
     for (int x = 0; x < 34; ++x)
       (y < 32 ? iconPixels : captionPixels) += img.argb[y * 34 + x] != canvas.BackColor();
   EXPECT_GT(iconPixels, 50);
-  EXPECT_EQ(captionPixels, 0);
+  EXPECT_GT(captionPixels, 10);
 }
 
-// A desktop entry that runs a script leaving a marker; mode and folder decide its trust.
-std::string Launcher(const std::string& dir, const std::string& marker, mode_t mode) {
+// Writes a desktop entry file: its group line, then keys, with the given mode.
+std::string EntryFile(const std::string& path, const std::string& keys, mode_t mode) {
+  std::ofstream(path) << "[Desktop Entry]\n" << keys;
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+// The keys of an application entry named "Run" whose program leaves a marker file.
+std::string MarkingApplication(const std::string& dir, const std::string& marker) {
   std::string script = dir + "/mark.sh";
   std::ofstream(script) << "#!/bin/sh\ntouch \"" << marker << "\"\n";
   fs::permissions(script, fs::perms::owner_all);
-  std::string entry = dir + "/run.desktop";
-  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Run\nExec=" << script << "\n";
-  chmod(entry.c_str(), mode);
-  return entry;
+  return "Type=Application\nName=Run\nExec=" + script + "\n";
 }
 
-TEST(Launch, OnlyTrustedLaunchersRun) {
+// Grows a file to size bytes: with blank lines up to the largest size that is still read,
+// sparse beyond (such a file is never read).
+void GrowTo(const std::string& path, off_t size) {
+  const off_t written = std::min<off_t>(size, platform::kMaxDesktopEntryBytes);
+  std::ofstream out(path, std::ios::app);
+  for (off_t n = static_cast<off_t>(fs::file_size(path)); n < written; ++n) out.put('\n');
+  out.close();
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+}
+
+// A 32 x 32 red picture for entries to name as their icon, and how many pixels of a picture
+// are that red.
+std::string RedIcon() {
+  const std::string path = S().home + "/red.png";
+  if (!fs::exists(path)) {
+    std::vector<std::uint32_t> px(32 * 32, 0xFF0000FFu);  // RGBA bytes FF 00 00 FF
+    stbi_write_png(path.c_str(), 32, 32, 4, px.data(), 32 * 4);
+  }
+  return path;
+}
+int RedPixels(const std::optional<platform::Picture>& picture) {
+  int n = 0;
+  for (std::uint32_t p : picture ? picture->argb : std::vector<std::uint32_t>{})
+    n += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+  return n;
+}
+
+TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName) {
+  std::string d = Folder("captions");
+  const std::string app = "Type=Application\nExec=true\n";
+  EntryFile(d + "/xterm-tr.desktop", app + "Name=Trusted Terminal\n", 0700);
+  EntryFile(d + "/fr.desktop", app + "Name=Terminal\nName[fr]=Terminal de confiance\n", 0700);
+  EntryFile(d + "/untrusted.desktop", app + "Name=Shown Anyway\n", 0644);
+  EntryFile(d + "/nameless.desktop", app, 0700);
+  EntryFile(d + "/big.desktop", app + "Name=Big\n", 0700);
+  GrowTo(d + "/big.desktop", platform::kMaxDesktopEntryBytes + 1);
+  fs::create_directories(d + "/Projects");
+  fs::create_directories(d + "/Games.desktop");
+  Touch(d + "/a b.tar.gz");
+  struct Case {
+    const char* file;
+    const char* caption;
+  } cases[] = {
+      {"xterm-tr.desktop", "Trusted Terminal"}, {"fr.desktop", "Terminal de confiance"},
+      {"untrusted.desktop", "Shown Anyway"},    {"nameless.desktop", "nameless.desktop"},
+      {"big.desktop", "big.desktop"},           {"Projects", "Projects"},
+      {"Games.desktop", "Games.desktop"},       {"a b.tar.gz", "a b.tar.gz"},
+  };
+  setenv("LANGUAGE", "fr", 1);
+  for (const Case& c : cases)
+    EXPECT_EQ(desktop::CaptionOf(platform::DesktopEntry(d + "/" + c.file)), c.caption) << c.file;
+  unsetenv("LANGUAGE");
+}
+
+TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
   struct Case {
     const char* name;
+    bool link;  // a Type=Link entry to a text file, else an application
     mode_t entryMode;
     mode_t folderMode;
+    bool reachedThroughSymlink;  // from a private folder, to the entry in the folder above
     platform::LaunchResult expected;
   } cases[] = {
-      {"executable, private folder", 0700, 0755, platform::LaunchResult::Started},
-      {"not executable", 0600, 0755, platform::LaunchResult::Untrusted},
-      {"writable by others", 0777, 0755, platform::LaunchResult::Untrusted},
-      {"in a folder writable by others", 0700, 0777, platform::LaunchResult::Untrusted},
+      {"executable, private folder", false, 0700, 0755, false, platform::LaunchResult::Started},
+      {"not executable", false, 0600, 0755, false, platform::LaunchResult::Untrusted},
+      {"writable by others", false, 0777, 0755, false, platform::LaunchResult::Untrusted},
+      {"in a folder writable by others", false, 0700, 0777, false,
+       platform::LaunchResult::Untrusted},
+      {"linked to from a private folder, in a folder writable by others", false, 0700, 0777, true,
+       platform::LaunchResult::Untrusted},
+      {"link entry, executable", true, 0700, 0755, false, platform::LaunchResult::Started},
+      {"link entry, not executable", true, 0644, 0755, false, platform::LaunchResult::Untrusted},
   };
+  const std::string opened = S().home + "/opened-with";
   for (const Case& c : cases) {
     std::string d = Folder("launch");
-    std::string marker = d + "/ran";
-    std::string entry = Launcher(d, marker, c.entryMode);
-    chmod(d.c_str(), c.folderMode);
+    std::string real = d + "/real";
+    fs::create_directories(real);
+    fs::remove(opened);
+    std::string marker = c.link ? opened : d + "/ran";
+    Touch(d + "/note.txt");
+    std::string keys = c.link ? "Type=Link\nName=Note\nURL=file://" + d + "/note.txt\n"
+                              : MarkingApplication(d, marker);
+    std::string entry = d + "/run.desktop";
+    if (c.reachedThroughSymlink) {
+      EntryFile(real + "/run.desktop", keys, c.entryMode);
+      fs::create_symlink(real + "/run.desktop", entry);
+      chmod(real.c_str(), c.folderMode);
+    } else {
+      EntryFile(entry, keys, c.entryMode);
+      chmod(d.c_str(), c.folderMode);
+    }
     EXPECT_EQ(platform::OpenWithDefault(entry), c.expected) << c.name;
     bool ran = testsupport::WaitUntil(c.expected == platform::LaunchResult::Started ? 5000 : 300,
                                       [&] { return fs::exists(marker); });
     EXPECT_EQ(ran, c.expected == platform::LaunchResult::Started) << c.name;
     chmod(d.c_str(), 0755);
+    chmod(real.c_str(), 0755);
   }
 }
 
-TEST(Launch, DocumentOpensWithItsDefaultApplicationGettingTheExactPath) {
+TEST(Launch, LaunchersOverOneMebibyteAreUntrustedShowTheGenericIconAndTheirFileName) {
+  struct Case {
+    const char* name;
+    off_t size;
+    bool read;
+  } cases[] = {
+      {"1 MiB", static_cast<off_t>(platform::kMaxDesktopEntryBytes), true},
+      {"1 MiB and one byte", static_cast<off_t>(platform::kMaxDesktopEntryBytes) + 1, false},
+      {"300 MB", off_t{300} << 20, false},
+  };
+  for (const Case& c : cases) {
+    std::string d = Folder("large");
+    std::string marker = d + "/ran";
+    std::string entry = EntryFile(d + "/run.desktop",
+                                  MarkingApplication(d, marker) + "Icon=" + RedIcon() + "\n", 0700);
+    GrowTo(entry, c.size);
+    const platform::DesktopEntry read(entry);
+    EXPECT_EQ(read.Trusted(), c.read) << c.name;
+    EXPECT_EQ(desktop::CaptionOf(read), c.read ? "Run" : "run.desktop") << c.name;
+    EXPECT_EQ(RedPixels(platform::ShellIcon(read, 32)) > 500, c.read) << c.name;
+    EXPECT_EQ(platform::OpenWithDefault(entry),
+              c.read ? platform::LaunchResult::Started : platform::LaunchResult::Untrusted)
+        << c.name;
+    EXPECT_EQ(testsupport::WaitUntil(c.read ? 5000 : 300, [&] { return fs::exists(marker); }),
+              c.read)
+        << c.name;
+  }
+}
+
+TEST(Launch, DocumentsAndFoldersOpenWithTheirDefaultApplicationGettingTheExactPath) {
   std::string d = Folder("open");
   std::string got = S().home + "/opened-with";
   std::string doc = d + "/a b \"q\"; $(touch pwned).txt";
   Touch(doc);
-  EXPECT_EQ(platform::OpenWithDefault(doc), platform::LaunchResult::Started);
-  ASSERT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(got); }));
-  std::string arrived;
-  testsupport::WaitUntil(2000, [&] {
-    std::ifstream in(got);
-    std::getline(in, arrived);
-    return arrived == doc;
-  });
-  EXPECT_EQ(arrived, doc);
+  std::string folder = d + "/Games.desktop";
+  fs::create_directories(folder);
+  for (const std::string& path : {doc, folder}) {
+    fs::remove(got);
+    EXPECT_EQ(platform::OpenWithDefault(path), platform::LaunchResult::Started) << path;
+    ASSERT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(got); })) << path;
+    std::string arrived;
+    testsupport::WaitUntil(2000, [&] {
+      std::ifstream in(got);
+      std::getline(in, arrived);
+      return arrived == path;
+    });
+    EXPECT_EQ(arrived, path);
+  }
   EXPECT_FALSE(fs::exists(d + "/pwned"));
   EXPECT_EQ(platform::OpenWithDefault(d + "/missing.txt"), platform::LaunchResult::Failed);
 }
@@ -311,6 +434,69 @@ TEST(RebuildIcons, OnlyIniFilesGiveNoItemsAndNoRebuild) {
   ASSERT_EQ(items.Count, 2);
   EXPECT_EQ(items.Targets[0], desk.user + "/Projects");
   EXPECT_EQ(items.Targets[1], desk.user + "/notes.txt");
+}
+
+// Tells whether anything opened a path while it was watched (inotify sees every open).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() { close(fd_); }
+  bool Opened() const {
+    char events[4096];
+    return read(fd_, events, sizeof events) > 0;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(RebuildIcons, FifosSocketsAndDevicesShowAGenericIconAndAreNeverOpened) {
+  Desktops desk;
+  const std::string fifo = desk.user + "/b.desktop", sock = desk.user + "/s.desktop",
+                    device = desk.user + "/n.desktop";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0700), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, sock.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("/dev/null", device);
+  OpenWatch watch(fifo);
+  // A reader that opened the FIFO the blocking way would wait for a writer for good: this
+  // writer ends such a wait, so that the test ends either way, and tells that it happened.
+  std::atomic<bool> done{false}, readerFound{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (w >= 0) {
+        readerFound = true;
+        close(w);
+      }
+      usleep(1000);
+    }
+  });
+
+  entities::clsItems items;
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  std::string signature;
+  EXPECT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  for (const std::string& path : {fifo, sock, device}) {
+    const platform::DesktopEntry entry(path);
+    EXPECT_EQ(entry.GetKind(), platform::DesktopEntry::Kind::Special) << path;
+    EXPECT_TRUE(platform::ShellIcon(entry, 32).has_value()) << path;
+    EXPECT_EQ(desktop::CaptionOf(entry), fs::path(path).filename().string());
+    EXPECT_FALSE(platform::IsTrustedLauncher(path)) << path;
+    EXPECT_EQ(platform::OpenWithDefault(path), platform::LaunchResult::Failed) << path;
+  }
+  done = true;
+  writer.join();
+  close(listener);
+  EXPECT_FALSE(readerFound) << "something opened the FIFO and waited for a writer";
+  EXPECT_FALSE(watch.Opened()) << "something opened the FIFO";
+  EXPECT_EQ(items.Count, 3);
 }
 
 }  // namespace

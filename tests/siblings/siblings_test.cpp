@@ -1,6 +1,6 @@
 // The sibling programs under a private X server with openbox: the context menu acts on the
-// exact path it was given and ends on Esc; the wallpaper covers the screen as a desktop window
-// and a double click starts the world again.
+// exact path it was given, never trashes the desktop or home folder, and ends on Esc; the
+// wallpaper covers the screen as a desktop window and a double click starts the world again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 #include "support/process.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
+#include "trash_rule.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ class Siblings : public ::testing::Test {
             "NO_AT_BRIDGE=1"};
   }
 
+  // Waits until a context menu is up and holds the keyboard, ready for keys.
+  static void WaitForMenu(testsupport::XClient& client) {
+    ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
+    ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
+        << "the menu never took the keyboard";
+  }
+
   testsupport::XServer x{true, 640, 480};
   std::string home;
 };
@@ -54,9 +62,7 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
   testsupport::XClient client(x.Display());
   client.MoveTo(100, 100);
   testsupport::Process menu({ContextMenu(), path}, Env());
-  ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
-  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
-      << "the menu never took the keyboard";
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
   // From the bottom of a file's menu: Properties, then Move to Trash.
   client.KeyTap("Up");
   client.KeyTap("Up");
@@ -71,12 +77,56 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
 TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::XClient client(x.Display());
   testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());
-  ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u);
-  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
-      << "the menu never took the keyboard";
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
   client.KeyTap("Escape");
   EXPECT_EQ(menu.Wait(10000), 0);
   EXPECT_TRUE(fs::exists(home + "/Desktop"));
+}
+
+TEST_F(Siblings, ContextMenuOfTheDesktopFolderCannotTrashIt) {
+  const std::string desk = home + "/Desktop";
+  std::ofstream(desk + "/notes.txt") << "kept";
+  testsupport::XClient client(x.Display());
+  client.MoveTo(100, 100);
+  // With no terminal on PATH a folder's menu ends: Copy Path, [Move to Trash], Properties.
+  std::vector<std::string> env = Env();
+  env.push_back("PATH=" + home);
+  testsupport::Process menu({ContextMenu(), desk}, env);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
+  client.KeyTap("Up");
+  client.KeyTap("Up");
+  client.KeyTap("Return");
+  const Atom clipboard = XInternAtom(client.Raw(), "CLIPBOARD", False);
+  EXPECT_TRUE(testsupport::WaitUntil(10000, [&] {
+    return XGetSelectionOwner(client.Raw(), clipboard) != None;
+  })) << "the item above Properties was not Copy Path";
+  EXPECT_TRUE(fs::exists(desk + "/notes.txt"));
+  EXPECT_FALSE(fs::exists(home + "/data/Trash/files/Desktop"));
+}
+
+TEST(TrashRule, TheDesktopAndHomeFoldersStayHoweverTheyAreNamed) {
+  char tmpl[] = "/tmp/tarvel-trash-rule-XXXXXX";
+  const std::string home = mkdtemp(tmpl);
+  const std::string desk = home + "/Desktop";
+  fs::create_directories(desk + "/Projects");
+  std::ofstream(desk + "/notes.txt") << "x";
+  fs::create_directory_symlink(desk, home + "/desk-link");
+  const std::vector<std::string> keep{home, desk};
+  struct Case {
+    std::string path;
+    bool mayTrash;
+  } cases[] = {
+      {desk, false},
+      {desk + "/", false},
+      {desk + "/../Desktop", false},
+      {home + "/desk-link", false},
+      {home + "/.", false},
+      {desk + "/Projects", true},
+      {desk + "/notes.txt", true},
+      {home + "/missing", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sibling::MayTrash(c.path, keep), c.mayTrash) << c.path;
+  fs::remove_all(home);
 }
 
 TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {

@@ -2,12 +2,14 @@
 // GTK icon theme through GIO.
 #include "platform/picture.h"
 
-#include <gio/gdesktopappinfo.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 #include <stb_image_write.h>
 
-#include "platform/launch.h"
+#include <cstring>
+
+#include "platform/desktop_entry.h"
+#include "platform/linux/desktop_entry_contents.h"
 #include "platform/linux/gtk_session.h"
 
 namespace platform {
@@ -58,35 +60,40 @@ Picture FromPixbuf(GdkPixbuf* pixbuf) {
   return p;
 }
 
-bool IsDesktopEntry(const std::string& path) {
-  return path.size() > 8 && g_ascii_strcasecmp(path.c_str() + path.size() - 8, ".desktop") == 0;
+// The icon a desktop entry names (Icon=, in the user's language): a file when it is an
+// absolute path, else a theme icon, with the image extensions entries often add dropped.
+GIcon* NamedIcon(GKeyFile* keys) {
+  g_autofree char* name = g_key_file_get_locale_string(
+      keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr, nullptr);
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  if (g_path_is_absolute(name)) {
+    g_autoptr(GFile) file = g_file_new_for_path(name);
+    return g_file_icon_new(file);
+  }
+  if (char* dot = std::strrchr(name, '.'))
+    if (g_str_equal(dot, ".png") || g_str_equal(dot, ".xpm") || g_str_equal(dot, ".svg"))
+      *dot = '\0';
+  return g_themed_icon_new(name);
 }
 
-// The GIcon the file manager shows for path (a new reference), or nullptr.
-GIcon* IconOf(const std::string& path) {
-  if (IsDesktopEntry(path) && IsTrustedLauncher(path)) {
-    if (GDesktopAppInfo* app = g_desktop_app_info_new_from_filename(path.c_str())) {
-      GIcon* icon = g_app_info_get_icon(G_APP_INFO(app));
-      if (icon != nullptr) g_object_ref(icon);
-      g_object_unref(app);
-      if (icon != nullptr) return icon;
-    }
-  }
-  GFile* file = g_file_new_for_path(path.c_str());
-  GFileInfo* info = g_file_query_info(file, "standard::icon,metadata::custom-icon",
-                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  g_object_unref(file);
+// The GIcon the file manager shows for an entry (a new reference), or nullptr: a trusted
+// launcher's own icon; the generic icon of unknown contents for a FIFO, socket or device,
+// which is never opened; otherwise the file's custom icon or the icon of its type.
+GIcon* IconOf(const DesktopEntry& entry) {
+  if (entry.GetKind() == DesktopEntry::Kind::Special)
+    return g_content_type_get_icon("application/octet-stream");
+  if (entry.GetKind() == DesktopEntry::Kind::Launcher && entry.Trusted())
+    if (GIcon* own = NamedIcon(entry.Contents()->keys)) return own;
+  g_autoptr(GFile) file = g_file_new_for_path(entry.Path().c_str());
+  g_autoptr(GFileInfo) info = g_file_query_info(file, "standard::icon,metadata::custom-icon",
+                                                G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   if (info == nullptr) return nullptr;
-  GIcon* icon = nullptr;
   if (const char* custom = g_file_info_get_attribute_string(info, "metadata::custom-icon")) {
-    GFile* iconFile = g_file_new_for_uri(custom);
-    icon = g_file_icon_new(iconFile);
-    g_object_unref(iconFile);
-  } else if (GIcon* standard = g_file_info_get_icon(info)) {
-    icon = G_ICON(g_object_ref(standard));
+    g_autoptr(GFile) iconFile = g_file_new_for_uri(custom);
+    return g_file_icon_new(iconFile);
   }
-  g_object_unref(info);
-  return icon;
+  GIcon* standard = g_file_info_get_icon(info);
+  return standard != nullptr ? G_ICON(g_object_ref(standard)) : nullptr;
 }
 
 }  // namespace
@@ -189,9 +196,9 @@ bool PictureBox::SaveBitmap(const std::string& path) const {
   return stbi_write_bmp(path.c_str(), p.width, p.height, 3, rgb.data()) != 0;
 }
 
-std::optional<Picture> ShellIcon(const std::string& path, int size) {
+std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size) {
   if (!EnsureGtk()) return std::nullopt;
-  GIcon* icon = IconOf(path);
+  GIcon* icon = IconOf(entry);
   if (icon == nullptr) return std::nullopt;
   GtkIconTheme* theme = gtk_icon_theme_get_default();
   GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(

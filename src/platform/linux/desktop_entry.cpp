@@ -1,0 +1,135 @@
+// Reading a desktop folder's entry: stat first (special files are never opened), a ".desktop"
+// file opened once without blocking, read into memory up to a bound and parsed by GLib; the
+// trust rule applied to the file that was opened.
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/desktop_entry.h"
+#include "platform/linux/desktop_entry_contents.h"
+
+namespace platform {
+
+namespace {
+
+bool NamedAsDesktopEntry(const std::string& path) {
+  const std::string suffix = ".desktop";
+  return path.size() > suffix.size() &&
+         g_ascii_strcasecmp(path.c_str() + path.size() - suffix.size(), suffix.c_str()) == 0;
+}
+
+// Owned by the user or by root, and not writable by group or others.
+bool OnlyOwnerWrites(const struct stat& st) {
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && (st.st_uid == geteuid() || st.st_uid == 0);
+}
+
+// The name of the open file itself, through the process's descriptor table.
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The folder the open file really lies in (after links) lets only its owner write.
+bool FolderOnlyOwnerWrites(int fd) {
+  char real[4096];
+  const ssize_t n = readlink(DescriptorPath(fd).c_str(), real, sizeof real - 1);
+  if (n <= 0) return false;
+  real[n] = '\0';
+  g_autofree char* folder = g_path_get_dirname(real);
+  struct stat st {};
+  return stat(folder, &st) == 0 && OnlyOwnerWrites(st);
+}
+
+// True unless the file system keeps metadata for the file and it is not marked trusted.
+bool MetadataAllows(const std::string& path) {
+  g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+  GFileAttributeInfoList* spaces = g_file_query_writable_namespaces(file, nullptr, nullptr);
+  bool hasMetadata = false;
+  for (int i = 0; spaces != nullptr && i < spaces->n_infos; ++i)
+    hasMetadata = hasMetadata || g_strcmp0(spaces->infos[i].name, "metadata") == 0;
+  if (spaces != nullptr) g_file_attribute_info_list_unref(spaces);
+  if (!hasMetadata) return true;
+  g_autoptr(GFileInfo) info =
+      g_file_query_info(file, "metadata::trusted", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  return info != nullptr &&
+         g_strcmp0(g_file_info_get_attribute_string(info, "metadata::trusted"), "true") == 0;
+}
+
+// Reads the whole file into text, refusing more than kMaxDesktopEntryBytes; false on a read
+// error or when the file is larger (tooLarge).
+bool ReadBounded(int fd, std::string& text, bool& tooLarge) {
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxDesktopEntryBytes) {
+      tooLarge = true;
+      return false;
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+DesktopEntry::~DesktopEntry() = default;
+
+DesktopEntry::DesktopEntry(const std::string& path) : path_(path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    kind_ = Kind::Folder;
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    kind_ = Kind::Special;
+    return;
+  }
+  if (!NamedAsDesktopEntry(path)) {
+    kind_ = Kind::Document;
+    return;
+  }
+  kind_ = Kind::TooLarge;
+  if (static_cast<std::size_t>(st.st_size) > kMaxDesktopEntryBytes) return;
+  kind_ = Kind::Unreadable;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  // The file that was opened decides, not the one stat saw: it may have been swapped since.
+  struct stat opened {};
+  std::string text;
+  bool tooLarge = false;
+  bool readOk = false;
+  if (fstat(fd, &opened) == 0) {
+    if (!S_ISREG(opened.st_mode))
+      kind_ = Kind::Special;
+    else
+      readOk = ReadBounded(fd, text, tooLarge);
+  }
+  if (tooLarge) kind_ = Kind::TooLarge;
+  const bool folderSafe = readOk && FolderOnlyOwnerWrites(fd);
+  const bool executable = readOk && access(DescriptorPath(fd).c_str(), X_OK) == 0;
+  close(fd);
+  if (!readOk) return;
+
+  GKeyFile* keys = g_key_file_new();
+  if (!g_key_file_load_from_data(keys, text.data(), text.size(), G_KEY_FILE_NONE, nullptr) ||
+      !g_key_file_has_group(keys, G_KEY_FILE_DESKTOP_GROUP)) {
+    g_key_file_free(keys);
+    return;
+  }
+  parsed_ = std::make_unique<Parsed>(keys);
+  kind_ = Kind::Launcher;
+  g_autofree char* type =
+      g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr);
+  g_autofree char* name = g_key_file_get_locale_string(
+      keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+  if (type != nullptr) type_ = type;
+  if (name != nullptr) name_ = name;
+  trusted_ = executable && OnlyOwnerWrites(opened) && folderSafe && MetadataAllows(path);
+}
+
+}  // namespace platform

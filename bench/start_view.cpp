@@ -1,6 +1,8 @@
 // Milliseconds per frame of the shipped world from the start point at 1920 x 1080 on this
-// machine's GL (a private Xvfb): the whole frame with the shadow pass and the same without it,
-// each against a frame that only clears and presents, and the ratio of the two.
+// machine's GL (a private Xvfb): the whole frame with the shadow pass, the same without it,
+// each against a frame that only clears and presents, and the ratio of the two; and the
+// still world's frame as the frame loop draws it (the shadow map kept while nothing that
+// casts moves) against the whole frame (goal at most 0.75 of it).
 #include <SDL.h>
 
 #include <chrono>
@@ -29,11 +31,13 @@ const bench::Figure kFull{"start_view_frame_ms", "ms", {}, "clear_and_present_ms
 const bench::Figure kNoShadow{
     "start_view_without_shadow_pass_ms", "ms", {}, "clear_and_present_ms"};
 const bench::Figure kShadowShare{"ratio_full_to_no_shadow", "x", {}, ""};
+const bench::Figure kStill{"still_start_view_frame_ms", "ms", {}, "start_view_frame_ms"};
+const bench::Figure kStillShare{"ratio_still_to_full", "x", bench::AtMost(0.75), ""};
 
 }  // namespace
 
 int main() {
-  bench::Announce({kClear, kFull, kNoShadow, kShadowShare});
+  bench::Announce({kClear, kFull, kNoShadow, kShadowShare, kStill, kStillShare});
   testsupport::XServer x(false, kWidth, kHeight);
   if (!x.Ok()) return std::fprintf(stderr, "no Xvfb\n"), 1;
   x.Export();
@@ -59,8 +63,12 @@ int main() {
   shadow.Init();
   const auto& device = render::Device;
 
-  auto frame = [&](bool shadows) {
-    if (shadows) {
+  // shadows: draw the shadow pass (always, or kept: only when its casters changed).
+  enum class Shadows { None, Always, Kept };
+  auto frame = [&](Shadows shadows) {
+    if (shadows == Shadows::Always ||
+        (shadows == Shadows::Kept &&
+         shadow.NeedsPass(entities::ShadowCasters(&map, world::Landscape.get(), nullptr)))) {
       shadow.BeginPass();
       map.DrawShade();
       if (world::Landscape) world::Landscape->DrawShade();
@@ -79,20 +87,25 @@ int main() {
   };
   // Warm up, then rounds of each kind of frame in turn, so that a change of the machine's
   // load falls on all three alike.
-  frame(true);
-  frame(false);
+  frame(Shadows::Always);
+  frame(Shadows::None);
+  frame(Shadows::Kept);
   clearFrame();
-  std::vector<double> full, noShadow, clear, share;
+  std::vector<double> full, noShadow, clear, share, still, stillShare;
   for (int r = 0; r < bench::kRounds; ++r) {
-    full.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(true); }));
-    noShadow.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(false); }));
+    full.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::Always); }));
+    noShadow.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::None); }));
+    still.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::Kept); }));
     clear.push_back(bench::MillisecondsPerCall(kFrames, clearFrame));
     share.push_back(full.back() / noShadow.back());
+    stillShare.push_back(still.back() / full.back());
   }
   bench::Report(kClear, bench::Median(clear));
   bench::Report(kFull, bench::Median(full));
   bench::Report(kNoShadow, bench::Median(noShadow));
   bench::Report(kShadowShare, bench::Median(share));
+  bench::Report(kStill, bench::Median(still));
+  bench::Report(kStillShare, bench::Median(stillShare));
 
   shadow.Free();
   map.Free();

@@ -243,16 +243,20 @@ void frmMain::SimulationStep() {
   if (consoleClass) consoleClass->Update();
 }
 
-// Steps 4 to 7 of the frame: the shadow pass, the depth-only clear, the scene, Present.
+// Steps 4 to 7 of the frame: the shadow pass (only when what casts shadows or the light
+// changed: the map drawn last is kept otherwise), the depth-only clear, the scene, Present.
 void frmMain::DrawFrame() {
   const auto& device = render::Device;
-  if (shadowClass) shadowClass->BeginPass();
-  device->BeginScene();
-  if (mapClass) mapClass->DrawShade();
-  if (world::Landscape) world::Landscape->DrawShade();
-  if (itemclass) itemclass->DrawShade();
-  device->EndScene();
-  if (shadowClass) shadowClass->EndPass();
+  if (!shadowClass || shadowClass->NeedsPass(entities::ShadowCasters(
+                          mapClass.get(), world::Landscape.get(), itemclass.get()))) {
+    if (shadowClass) shadowClass->BeginPass();
+    device->BeginScene();
+    if (mapClass) mapClass->DrawShade();
+    if (world::Landscape) world::Landscape->DrawShade();
+    if (itemclass) itemclass->DrawShade();
+    device->EndScene();
+    if (shadowClass) shadowClass->EndPass();
+  }
 
   device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 

@@ -120,6 +120,19 @@ void clsItems::DrawShade() {
   }
 }
 
+void clsItems::AddShadeKey(render::DrawKey& key) const {
+  key.AddObject(Declaration);
+  for (const auto& model : Models) {
+    key.AddWord(model != nullptr);
+    if (model) model->AddDrawKey(key);
+  }
+  key.AddWord(static_cast<std::uint32_t>(Count));
+  for (std::int32_t i = 0; i < Count; ++i) {
+    key.AddMatrix(Items[i].world);
+    key.AddWord(static_cast<std::uint32_t>(Items[i].meshIndex));
+  }
+}
+
 void clsItems::Fire() {
   if (!Projectile) return;
   dx9::Vec3 direction;

@@ -64,6 +64,8 @@ class clsItems {
   void Draw();
   // Every item into the shadow map, with the shadow pass's shaders.
   void DrawShade();
+  // Adds what DrawShade reads (declaration, models, every item's place) to key.
+  void AddShadeKey(render::DrawKey& key) const;
   // Fires the shot from the muzzle along LookDir + PlayerVel.
   void Fire();
   // The count (32-bit) and the records, at the file's current position.

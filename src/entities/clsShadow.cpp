@@ -1,8 +1,11 @@
 // The sun's shadow map and its pass.
 #include "entities/clsShadow.h"
 
+#include "entities/clsItems.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
+#include "world/clsLandScape.h"
+#include "world/clsMap.h"
 #include "world/modWorld.h"
 
 namespace entities {
@@ -29,7 +32,20 @@ void clsShadow::Init() {
   CreateTargets();
 }
 
+bool clsShadow::NeedsPass(render::DrawKey casters) {
+  casters.AddMatrix(render::LightViewMatrix);
+  casters.AddMatrix(render::LightProjMatrix);
+  casters.AddObject(ShadowSurface);
+  casters.AddObject(ShadowDepth);
+  casters.AddObject(ShadVS);
+  casters.AddObject(ShadPS);
+  if (DrawnFrom == casters) return false;
+  DrawnFrom = std::move(casters);
+  return true;
+}
+
 void clsShadow::CreateTargets() {
+  DrawnFrom.reset();
   if (!Device) return;
   SavedBackBuffer = Device->GetRenderTarget(0);
   SavedDepthBuffer = Device->GetDepthStencilSurface();
@@ -58,6 +74,7 @@ void clsShadow::EndPass() {
 }
 
 void clsShadow::ReleaseTargets() {
+  DrawnFrom.reset();
   ShadowTexture = nullptr;
   ShadowSurface = nullptr;
   ShadowDepth = nullptr;
@@ -71,6 +88,18 @@ void clsShadow::Free() {
   ReleaseTargets();
   render::ReleaseShadowTargets = nullptr;
   render::CreateShadowTargets = nullptr;
+}
+
+render::DrawKey ShadowCasters(const world::clsMap* map, const world::clsLandScape* land,
+                              const clsItems* items) {
+  render::DrawKey key;
+  key.AddWord(map != nullptr);
+  if (map) map->AddShadeKey(key);
+  key.AddWord(land != nullptr);
+  if (land) land->AddShadeKey(key);
+  key.AddWord(items != nullptr);
+  if (items) items->AddShadeKey(key);
+  return key;
 }
 
 }  // namespace entities

@@ -1,11 +1,22 @@
 // The sun's shadow map: the light's view and projection, a 4096 x 4096 single-channel float
 // render target with its own depth buffer, and the shaders with which the map, the terrain
-// and the items draw their depth from the light into it each frame.
+// and the items draw their depth from the light into it. The map is drawn again only when
+// what casts into it changed; otherwise the one drawn last is kept.
 #pragma once
+#include <optional>
+
 #include "dx9_vb/d3dx_math.h"
+#include "render/draw_key.h"
 #include "render/wrappers.h"
 
+namespace world {
+class clsMap;
+class clsLandScape;
+}  // namespace world
+
 namespace entities {
+
+class clsItems;
 
 // The shadow map, sampled on stage 3 by the main pass (none until Init, and while a device
 // reset recreates it).
@@ -17,6 +28,10 @@ class clsShadow {
 
   // After the device exists and the map has loaded (the light looks along SunPosition).
   void Init();
+  // Whether the shadow map must be drawn (again) for these casters: at the first pass, after
+  // the targets were made anew, and when the casters or the light differ from the last pass
+  // it answered true for. Otherwise the map drawn then is still right and is kept.
+  bool NeedsPass(render::DrawKey casters);
   // Binds the shadow target, its depth buffer, the states and the shadow shaders, and clears.
   void BeginPass();
   // Binds the saved back buffer and depth buffer again.
@@ -35,6 +50,13 @@ class clsShadow {
   render::Ref<render::Direct3DSurface9> SavedDepthBuffer;
   render::Ref<render::Direct3DVertexShader9> ShadVS;
   render::Ref<render::Direct3DPixelShader9> ShadPS;
+  // What the map in ShadowTexture was drawn from; none before the first pass.
+  std::optional<render::DrawKey> DrawnFrom;
 };
+
+// What the map, the terrain and the items (any of them may be missing) draw into the shadow
+// map.
+render::DrawKey ShadowCasters(const world::clsMap* map, const world::clsLandScape* land,
+                              const clsItems* items);
 
 }  // namespace entities

@@ -142,6 +142,23 @@ void clsMap::DrawShade() {
   }
 }
 
+void clsMap::AddShadeKey(render::DrawKey& key) const {
+  key.AddObject(MapDeclaration);
+  key.AddWord(static_cast<std::uint32_t>(VertexStride));
+  key.AddWord(static_cast<std::uint32_t>(DoorCount));
+  for (int g = 0; g <= DoorCount; ++g) {
+    if (g > 0) key.AddMatrix(Doors[g].world);
+    for (int slot = 1; slot <= 9; ++slot)
+      for (const MapBatch& batch : Batches(slot, g)) {
+        key.AddWord(batch.Ready);
+        key.AddObject(batch.VertexBuffer);
+        key.AddObject(batch.IndexBuffer);
+        key.AddWord(static_cast<std::uint32_t>(batch.VertexCount));
+        key.AddWord(static_cast<std::uint32_t>(batch.PrimitiveCount));
+      }
+  }
+}
+
 void clsLandScape::Draw() {
   if (!Device) return;
   SetVec3(render::VSConstants[8], SunPosition);
@@ -168,6 +185,15 @@ void clsLandScape::DrawShade() {
   Device->SetStreamSource(0, VertexBuffer, 0, Stride);
   Device->SetIndices(IndexBuffer);
   Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, VertexCount, 0, PrimitiveCount);
+}
+
+void clsLandScape::AddShadeKey(render::DrawKey& key) const {
+  key.AddObject(LandDeclaration);
+  key.AddObject(VertexBuffer);
+  key.AddObject(IndexBuffer);
+  key.AddWord(static_cast<std::uint32_t>(Stride));
+  key.AddWord(static_cast<std::uint32_t>(VertexCount));
+  key.AddWord(static_cast<std::uint32_t>(PrimitiveCount));
 }
 
 }  // namespace world

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/draw_key.h"
 #include "render/wrappers.h"
 
 namespace world {
@@ -40,6 +41,8 @@ class clsLandScape {
   void Draw();
   // Shadow pass (the shadow pass has bound its target and shaders).
   void DrawShade();
+  // Adds what DrawShade reads (declaration and buffers) to key.
+  void AddShadeKey(render::DrawKey& key) const;
 
   const LandVertex& GridAt(std::int32_t i, std::int32_t j) const { return Grid[i * Side + j]; }
   const std::vector<std::uint16_t>& GetIndices() const { return Indices; }

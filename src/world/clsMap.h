@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/draw_key.h"
 #include "render/wrappers.h"
 #include "world/MapTypes.h"
 #include "world/clsSky.h"
@@ -47,6 +48,8 @@ class clsMap {
   void Draw();
   // The map's geometry into the shadow map (the shadow pass has bound its target and shaders).
   void DrawShade();
+  // Adds what DrawShade reads (declaration, batches, moving sectors' places) to key.
+  void AddShadeKey(render::DrawKey& key) const;
 
   render::Ref<render::Direct3DVertexDeclaration> MapDeclaration;
   render::Ref<render::Direct3DVertexShader9> MapVS;

@@ -43,4 +43,12 @@ void clsMesh::Draw() {
                                        PrimitiveCount);
 }
 
+void clsMesh::AddDrawKey(render::DrawKey& key) const {
+  key.AddObject(VertexBuffer);
+  key.AddObject(IndexBuffer);
+  key.AddWord(static_cast<std::uint32_t>(Stride));
+  key.AddWord(static_cast<std::uint32_t>(VertexCount));
+  key.AddWord(static_cast<std::uint32_t>(PrimitiveCount));
+}
+
 }  // namespace world

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dx9_vb/d3dx_math.h"
+#include "render/draw_key.h"
 #include "render/wrappers.h"
 #include "world/MeshData.h"
 
@@ -18,6 +19,8 @@ class clsMesh {
   void BuildButtonMesh();
   // Draws with whatever declaration, shaders and textures are bound.
   void Draw();
+  // Adds what Draw reads (buffers and counts) to key.
+  void AddDrawKey(render::DrawKey& key) const;
 
   render::Ref<render::Direct3DVertexBuffer9> VertexBuffer;
   render::Ref<render::Direct3DIndexBuffer9> IndexBuffer;

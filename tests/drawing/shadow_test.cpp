@@ -1,13 +1,17 @@
-// The shadow map on the trace back end: the light matrices, the targets, the pass, and its
-// survival of a device reset.
+// The shadow map on the trace back end: the light matrices, the targets, the pass, its
+// survival of a device reset, and when a kept map must be drawn again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/shared_state.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsItems.h"
 #include "entities/clsShadow.h"
 #include "render/device_setup.h"
 #include "support/trace_graphics.h"
+#include "world/clsMap.h"
 #include "world/modWorld.h"
 
 namespace {
@@ -26,6 +30,7 @@ class Shadow : public testsupport::TraceGraphicsTest {
   }
   void TearDown() override {
     shadow.Free();
+    world::ResetWorldState();
     render::ReleaseGraphics();
     app::WorldActive = false;
     TraceGraphicsTest::TearDown();
@@ -90,6 +95,38 @@ TEST_F(Shadow, DeviceResetRecreatesTheTargets) {
   EXPECT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
   EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateTexture").size(), 2u);
   EXPECT_NE(entities::ShadowTexture, nullptr);
+}
+
+TEST_F(Shadow, TheKeptMapIsDrawnAgainOnlyWhenACasterTheLightOrTheTargetsChanged) {
+  shadow.Init();
+  world::clsMap map;
+  entities::clsItems items;
+  world::Doors.resize(2);
+  world::DoorCount = 1;
+  items.Add({}, "", "none.bmp", "target");
+  auto needsPass = [&] { return shadow.NeedsPass(entities::ShadowCasters(&map, nullptr, &items)); };
+  EXPECT_TRUE(needsPass()) << "the first pass";
+  EXPECT_FALSE(needsPass()) << "nothing changed";
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a moving sector moved", [] { dx9::MatrixTranslation(world::Doors[1].world, 0, 3, 0); }},
+      {"an item moved", [&] { items.Items[0].world.m[3][1] += 1; }},
+      {"the boxes were rebuilt", [&] { items.Add({}, "", "none.bmp", "another"); }},
+      {"the light moved", [] { render::LightViewMatrix.m[3][0] += 1; }},
+      {"the device was reset",
+       [] {
+         app::WorldActive = true;
+         render::ApplyDeviceState();
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_TRUE(needsPass()) << what;
+    EXPECT_FALSE(needsPass()) << "kept after: " << what;
+  }
+  // A sector moving back to where it was still differs from the map drawn last.
+  dx9::MatrixIdentity(world::Doors[1].world);
+  EXPECT_TRUE(needsPass());
 }
 
 }  // namespace

@@ -77,15 +77,30 @@ class Scene : public ::testing::Test {
     EXPECT_TRUE(dx9::trace::Errors().empty());
   }
 
-  // One frame as the frame loop draws it; returns the back buffer (0xAARRGGBB, top row first).
+  // One frame as the frame loop draws it with a fresh shadow map; returns the back buffer
+  // (0xAARRGGBB, top row first).
   std::vector<std::uint32_t> Frame(bool shadows, bool hud) {
-    const auto& device = render::Device;
+    ShadowPass(shadows);
+    return MainPass(hud);
+  }
+  // One frame as the frame loop draws it, keeping the shadow map while its casters are still.
+  std::vector<std::uint32_t> KeepingFrame() {
+    if (shadow.NeedsPass(entities::ShadowCasters(&map, world::Landscape.get(), nullptr))) {
+      ShadowPass(true);
+      ++shadowPasses;
+    }
+    return MainPass(false);
+  }
+  void ShadowPass(bool casters) {
     shadow.BeginPass();
-    if (shadows) {
+    if (casters) {
       map.DrawShade();
       if (world::Landscape) world::Landscape->DrawShade();
     }
     shadow.EndPass();
+  }
+  std::vector<std::uint32_t> MainPass(bool hud) {
+    const auto& device = render::Device;
     device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->BeginScene();
     device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
@@ -120,6 +135,7 @@ class Scene : public ::testing::Test {
   entities::clsShadow shadow;
   entities::clsSprite sprite;
   entities::clsConsole console;
+  int shadowPasses = 0;
 };
 
 TEST_F(Scene, StartViewShowsSkyAboveGroundBelowAndTheHud) {
@@ -176,6 +192,31 @@ TEST_F(Scene, BlocksCastShadowsThatOnlyDarken) {
   Save(shaded, "scene-shadows.png");
   EXPECT_GT(darker, 200) << "shadows fall somewhere in view";
   EXPECT_EQ(brighter, 0) << "a shadow never brightens";
+}
+
+TEST_F(Scene, AKeptShadowMapGivesTheSamePictureAsAFreshOne) {
+  ASSERT_GT(world::DoorCount, 0);
+  // A still world: the second frame keeps the first one's map.
+  KeepingFrame();
+  auto kept = KeepingFrame();
+  EXPECT_EQ(shadowPasses, 1);
+  auto fresh = Frame(true, false);
+  EXPECT_TRUE(kept == fresh) << "the kept map shades the picture as a fresh one does";
+
+  // A block moved (into view, 12 units ahead): the next frame draws the map again; the old
+  // map would now be wrong.
+  const dx9::Vec3& from = world::Doors[1].centre;
+  dx9::MatrixTranslation(world::Doors[1].world, app::PlayerPos.x + 12 * app::LookDir.x - from.x,
+                         app::PlayerPos.y - from.y,
+                         app::PlayerPos.z + 12 * app::LookDir.z - from.z);
+  auto stale = MainPass(false);
+  auto moved = KeepingFrame();
+  EXPECT_EQ(shadowPasses, 2);
+  fresh = Frame(true, false);
+  EXPECT_TRUE(moved == fresh) << "the map drawn again shades the picture as a fresh one does";
+  EXPECT_FALSE(stale == fresh) << "the moved blocks' shadows are in view";
+  Save(stale, "scene-stale-shadows.png");
+  Save(fresh, "scene-moved-shadows.png");
 }
 
 TEST_F(Scene, DepthPrePassLeavesNoHoles) {

@@ -1,0 +1,38 @@
+// A record of everything a drawing pass reads (object handles, counts, matrices, as raw words):
+// two passes with equal keys draw the same picture, so a picture kept from the first serves
+// for the second.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dx9_vb/d3dx_math.h"
+#include "render/wrappers.h"
+
+namespace render {
+
+class DrawKey {
+ public:
+  void AddWord(std::uint32_t word) { words_.push_back(word); }
+  void AddFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    words_.push_back(bits);
+  }
+  void AddMatrix(const dx9::Matrix& m) {
+    for (const auto& row : m.m)
+      for (float f : row) AddFloat(f);
+  }
+  // The object's handle; 0 for none.
+  template <typename Wrapper>
+  void AddObject(const Ref<Wrapper>& object) {
+    AddWord(object ? object->Ptr() : 0u);
+  }
+
+  bool operator==(const DrawKey&) const = default;
+
+ private:
+  std::vector<std::uint32_t> words_;
+};
+
+}  // namespace render

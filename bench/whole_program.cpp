@@ -5,6 +5,8 @@
 //   spawned to the time the program writes at its first Present (TARVEL_REPORT_FIRST_PRESENT);
 // - resident memory after 3 s in the world with the boxes (goal at most 300 MiB): VmHWM, the
 //   peak, and VmRSS from /proc;
+// - the CPU use of the world in front (no goal) and of the world covered whole by a window of
+//   another client (goal at most 5 % of one core), each over 3 s;
 // - the paused world's CPU use (goal at most 2 % of one core): a double click shoots the box
 //   ahead, its document opens (the default application records it) and the world pauses; the
 //   process's CPU time over the next 3 s.
@@ -35,6 +37,8 @@ namespace fs = std::filesystem;
 const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.5), ""};
 const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(300), ""};
 const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(300), ""};
+const bench::Figure kFront{"front_world_cpu_percent", "%", {}, ""};
+const bench::Figure kCovered{"covered_world_cpu_percent", "%", bench::AtMost(5), ""};
 const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(2), ""};
 constexpr int kRounds = 5;
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -87,8 +91,18 @@ Window WorldWindow(testsupport::XClient& client) {
   return 0;
 }
 
+// The process's CPU use over 3 s, in % of one core.
+std::optional<double> CpuPercent(pid_t pid) {
+  const std::optional<double> cpu0 = CpuSeconds(pid);
+  const double t0 = Monotonic();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::optional<double> cpu1 = CpuSeconds(pid);
+  if (!cpu0 || !cpu1) return std::nullopt;
+  return (*cpu1 - *cpu0) / (Monotonic() - t0) * 100;
+}
+
 struct Round {
-  std::optional<double> start, peak, resident, paused;
+  std::optional<double> start, peak, resident, front, covered, paused;
 };
 
 class Bench {
@@ -137,17 +151,29 @@ class Bench {
     const Window world = client.Ok() ? WorldWindow(client) : 0;
     int gx = 0, gy = 0, gw = 0, gh = 0;
     if (world == 0 || !client.Geometry(world, gx, gy, gw, gh)) return Fail(r, "no world window");
+    r.front = CpuPercent(program.Pid());
+    {
+      // A window of this client over the whole screen; the world no longer draws under it.
+      Display* d = client.Raw();
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = True;
+      const Window cover =
+          XCreateWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, CopyFromParent,
+                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+      XMapRaised(d, cover);
+      client.Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      r.covered = CpuPercent(program.Pid());
+      XDestroyWindow(d, cover);
+      client.Sync();
+    }
     client.MoveTo(gx + gw / 2, gy + gh / 2);
     client.Click(1, 2);  // a double click shoots at the box ahead
     client.Sync();
     if (!testsupport::WaitUntil(10000, [&] { return fs::exists(Opened()); }))
       return Fail(r, "the shot opened no document");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::optional<double> cpu0 = CpuSeconds(program.Pid());
-    const double t0 = Monotonic();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const std::optional<double> cpu1 = CpuSeconds(program.Pid());
-    if (cpu0 && cpu1) r.paused = (*cpu1 - *cpu0) / (Monotonic() - t0) * 100;
+    r.paused = CpuPercent(program.Pid());
 
     kill(program.Pid(), SIGTERM);
     if (program.Wait(15000) != std::optional<int>(0))
@@ -193,7 +219,7 @@ double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Rou
 }  // namespace
 
 int main() {
-  bench::Announce({kStart, kPeak, kResident, kPaused});
+  bench::Announce({kStart, kPeak, kResident, kFront, kCovered, kPaused});
   testsupport::XServer x(true, kWidth, kHeight);
   if (!x.Ok()) {
     std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
@@ -207,6 +233,8 @@ int main() {
   bench::Report(kStart, MedianOfKnown(rounds, &Round::start));
   bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
   bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
+  bench::Report(kFront, MedianOfKnown(rounds, &Round::front));
+  bench::Report(kCovered, MedianOfKnown(rounds, &Round::covered));
   bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
   return bench.Failed() ? 1 : 0;
 }

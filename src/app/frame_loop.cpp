@@ -12,6 +12,7 @@
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"
+#include "platform/forms.h"
 #include "platform/pointer.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
@@ -217,6 +218,9 @@ void frmMain::MoveDirection(std::uint8_t leftTrigger) {
 void frmMain::SimulateAndDraw() {
   // 1 and 2. The fixed steps, at most 0.5 s behind.
   RunSimulationSteps([this] { SimulationStep(); });
+  // Nothing is drawn that nobody sees: while the window is covered whole, minimised or hidden,
+  // the world only simulates, and draws again at the first frame after any part shows.
+  if (platform::FormHidden(hWnd)) return;
   // 3. Device check: a lost device draws nothing; one ready for a reset is reset first.
   if (!render::Device) return;
   const std::int32_t level = render::Device->TestCooperativeLevel();

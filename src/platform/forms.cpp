@@ -29,5 +29,8 @@ bool PaintForm(HWND form, const FormPicture& picture) {
 void DestroyForm(HWND form) {
   if (form != 0) Forms().DestroyForm(form);
 }
+bool FormHidden(HWND form) {
+  return form != 0 && Forms().FormHidden(form);
+}
 
 }  // namespace platform

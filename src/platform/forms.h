@@ -66,6 +66,8 @@ class FormBackend {
   virtual bool ShowForm(HWND form) = 0;
   virtual bool PaintForm(HWND form, const FormPicture& picture) = 0;
   virtual void DestroyForm(HWND form) = 0;
+  // Whether nothing of the form can be seen; a back end that cannot tell says false.
+  virtual bool FormHidden(HWND /*form*/) { return false; }
 };
 
 FormBackend& Forms();
@@ -80,5 +82,9 @@ bool ShowForm(HWND form);
 // Paints the picture into the form at once.
 bool PaintForm(HWND form, const FormPicture& picture);
 void DestroyForm(HWND form);
+// True while nothing of the form can be seen: it is unmapped, minimised, hidden
+// (_NET_WM_STATE_HIDDEN) or covered whole by other windows. Under a compositing window manager
+// the server cannot tell coverage; there only the other states count.
+bool FormHidden(HWND form);
 
 }  // namespace platform

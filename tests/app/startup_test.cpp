@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/clock.h"
 #include "app/key_tables.h"
 #include "app/modMain.h"
 #include "app/shared_state.h"
@@ -206,6 +207,24 @@ TEST(MainForm, FramesComeAtMostEveryTenMilliseconds) {
   const int first = Count("dev_Present");
   desk.loop.Advance(100);  // a hundred 1 ms ticks
   EXPECT_EQ(Count("dev_Present") - first, 10);
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  desk.loop.Advance(20);
+  const int presents = Count("dev_Present");
+  const double simTime = app::SimTime;
+  desk.forms.OfKind(platform::FormKind::Main)->hidden = true;
+  desk.loop.Advance(100);
+  EXPECT_EQ(Count("dev_Present"), presents);
+  EXPECT_GT(app::SimTime, simTime) << "the world goes on";
+  desk.forms.OfKind(platform::FormKind::Main)->hidden = false;
+  desk.loop.Advance(10);
+  EXPECT_EQ(Count("dev_Present"), presents + 1) << "the next frame draws";
   app::MainForm().Unload();
 }
 

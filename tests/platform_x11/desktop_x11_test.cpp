@@ -1,12 +1,14 @@
 // The linux desktop services under a private Xvfb with openbox: the monitor and its work
 // area, the splash form painted where it was asked, the main form kept below and unfocusable
-// with its mouse and close events through the message loop, and window lookup.
+// with its mouse and close events through the message loop, whether anything of it can be
+// seen, and window lookup.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
 #include <X11/Xlib.h>
 #include <stb_image.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/forms.h"
 #include "platform/loop.h"
@@ -25,6 +27,12 @@ void RunLoopFor(std::uint32_t ms) {
     platform::PostQuitMessage(0);
   });
   platform::RunMessageLoop();
+}
+
+// Runs the message loop until done() holds, for at most 10 s; whether it held.
+bool RunLoopUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) RunLoopFor(50);
+  return done();
 }
 
 bool Has(const std::vector<std::string>& atoms, const char* atom) {
@@ -130,6 +138,45 @@ TEST_F(DesktopX11, MainFormStaysBelowNeverTakesTheFocusAndReportsItsEvents) {
   client.Sync();
   RunLoopFor(300);
   EXPECT_EQ(events.back(), "close");
+  platform::DestroyForm(main);
+}
+
+TEST_F(DesktopX11, MainFormIsHiddenWhileCoveredWholeOrMinimised) {
+  platform::HWND main = platform::CreateForm(platform::FormKind::Main, "", 0, 0, 640, 480, {});
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(platform::MoveWindow(main, 0, 0, 640, 480, true));
+  ASSERT_TRUE(platform::ShowForm(main));
+  RunLoopFor(200);
+  EXPECT_FALSE(platform::FormHidden(main));
+
+  // Another client's window over all of it, then over part of it.
+  testsupport::XClient client(x.Display());
+  Display* d = client.Raw();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  auto cover = [&](int width, int height) {
+    Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, width, height, 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(d, w);
+    client.Sync();
+    return w;
+  };
+  Window whole = cover(1024, 768);
+  EXPECT_TRUE(RunLoopUntil([&] { return platform::FormHidden(main); })) << "covered whole";
+  Window part = cover(600, 400);
+  XDestroyWindow(d, whole);
+  client.Sync();
+  EXPECT_TRUE(RunLoopUntil([&] { return !platform::FormHidden(main); })) << "partly covered";
+  XDestroyWindow(d, part);
+  client.Sync();
+
+  // Minimised, then shown again.
+  XIconifyWindow(d, main, DefaultScreen(d));
+  client.Sync();
+  EXPECT_TRUE(RunLoopUntil([&] { return platform::FormHidden(main); })) << "minimised";
+  testsupport::SendRootMessage(d, main, "_NET_ACTIVE_WINDOW", 2);
+  client.Sync();
+  EXPECT_TRUE(RunLoopUntil([&] { return !platform::FormHidden(main); })) << "shown again";
   platform::DestroyForm(main);
 }
 

@@ -48,6 +48,11 @@ bool FakeForms::ShowForm(HWND hwnd) {
   return true;
 }
 
+bool FakeForms::FormHidden(HWND hwnd) {
+  auto it = forms_.find(hwnd);
+  return it != forms_.end() && it->second.hidden;
+}
+
 bool FakeForms::PaintForm(HWND hwnd, const FormPicture& picture) {
   auto it = forms_.find(hwnd);
   if (it == forms_.end()) return false;

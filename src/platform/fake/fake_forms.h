@@ -15,6 +15,8 @@ struct FakeForm {
   FormEvents events;
   bool shown = false;
   std::optional<FormPicture> picture;
+  // The test says nothing of the form can be seen (covered, minimised).
+  bool hidden = false;
 };
 
 class FakeForms final : public FormBackend {
@@ -36,6 +38,7 @@ class FakeForms final : public FormBackend {
   bool ShowForm(HWND form) override;
   bool PaintForm(HWND form, const FormPicture& picture) override;
   void DestroyForm(HWND form) override;
+  bool FormHidden(HWND form) override;
 
  private:
   FakeWindows& desktop_;

@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/linux/form_painter.h"
@@ -28,7 +30,17 @@ struct Form {
   FormEvents events;
   std::optional<FormPicture> picture;
   int x = 0, y = 0;
+  // What keeps the form from being seen, as the platform connection's events tell (the main
+  // form only): unmapped (also minimised), _NET_WM_STATE_HIDDEN, covered whole.
+  bool unmapped = false, stateHidden = false, obscured = false;
 };
+
+// Whether a compositing manager runs on the default screen: its windows are drawn off screen,
+// so the server reports none of them covered.
+bool Compositing(Display* d) {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+  return XGetSelectionOwner(d, x11::AtomOf(selection.c_str())) != None;
+}
 
 int ShiftState() {
   const SDL_Keymod mod = SDL_GetModState();
@@ -126,6 +138,7 @@ class LinuxFormBackend final : public FormBackend {
     DescribeForWindowManager(hwnd, kind);
     if (kind == FormKind::Main) WatchTermination(events.Close);
     forms_[hwnd] = Form{window, std::move(events), std::nullopt, x, y};
+    if (kind == FormKind::Main) WatchSight(hwnd);
     WatchSdlConnection(window);
     return hwnd;
   }
@@ -147,6 +160,11 @@ class LinuxFormBackend final : public FormBackend {
     if (form == nullptr) return false;
     form->picture = picture;
     return Blit(*form);
+  }
+
+  bool FormHidden(HWND hwnd) override {
+    const Form* form = Find(hwnd);
+    return form != nullptr && (form->unmapped || form->stateHidden || form->obscured);
   }
 
   void DestroyForm(HWND hwnd) override {
@@ -182,6 +200,46 @@ class LinuxFormBackend final : public FormBackend {
               SDL_UpdateWindowSurface(form.window) == 0;
     if (source != nullptr) SDL_FreeSurface(source);
     return ok;
+  }
+
+  // The form's mapping, visibility and state changes come to the platform's connection (each
+  // client selects its own events on a window, so SDL's selection stays as it is).
+  void WatchSight(HWND hwnd) {
+    Display* d = x11::Connection();
+    if (d == nullptr) return;
+    if (!watchingSight_) {
+      watchingSight_ = true;
+      x11::AddEventHandler([this](XEvent& e) { OnSightEvent(e); });
+    }
+    x11::Checked([&] {
+      XSelectInput(d, hwnd, VisibilityChangeMask | StructureNotifyMask | PropertyChangeMask);
+    });
+  }
+
+  void OnSightEvent(const XEvent& e) {
+    Form* form = Find(static_cast<HWND>(e.xany.window));
+    if (form == nullptr) return;
+    switch (e.type) {
+      case MapNotify:
+        form->unmapped = false;
+        break;
+      case UnmapNotify:
+        form->unmapped = true;
+        break;
+      case VisibilityNotify:
+        form->obscured =
+            e.xvisibility.state == VisibilityFullyObscured && !Compositing(e.xany.display);
+        break;
+      case PropertyNotify:
+        if (e.xproperty.atom == x11::AtomOf("_NET_WM_STATE")) {
+          const auto state = x11::AtomList(e.xany.window, "_NET_WM_STATE");
+          form->stateHidden = std::find(state.begin(), state.end(),
+                                        x11::AtomOf("_NET_WM_STATE_HIDDEN")) != state.end();
+        }
+        break;
+      default:
+        break;
+    }
   }
 
   // SDL's own X11 connection wakes the loop; the pump drains SDL's queue on every turn.
@@ -239,6 +297,7 @@ class LinuxFormBackend final : public FormBackend {
 
   std::map<HWND, Form> forms_;
   bool watching_ = false;
+  bool watchingSight_ = false;
 };
 
 }  // namespace

@@ -117,12 +117,10 @@ void MovePlayer() {
     if (attempt == 2) V = dx9::Vec3{V.x - S.x, V.y - S.y, V.z - S.z};
     bool free = true;
     dx9::Vec3 probe = Add(P, V);
-    if (world::Landscape) {
-      float h = world::Landscape->HeightAt(probe.x, probe.z);
-      if (h > floorY) {
-        floorY = h;
-        world::Landscape->NormalAt(probe.x, probe.z, N);
-      }
+    const float h = world::TerrainHeight(probe.x, probe.z);
+    if (h > floorY) {
+      floorY = h;
+      if (world::Landscape) world::Landscape->NormalAt(probe.x, probe.z, N);
     }
     if (floorY + 2 - 0.5f > probe.y) {
       free = false;

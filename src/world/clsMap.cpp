@@ -317,7 +317,7 @@ const std::vector<MapBatch>& clsMap::Batches(int slot, int group) const {
 }
 
 float clsMap::GetFloorHeight(const dx9::Vec3& P) const {
-  float h = Landscape ? Landscape->HeightAt(P.x, P.z) : NoFloor;
+  float h = TerrainHeight(P.x, P.z);
   if (h > P.y) h = NoFloor;
   for (const clsSector& sector : Sectors) sector.RaiseFloorHeight(P, h);
   return h;

@@ -18,6 +18,10 @@ dx9::Vec4 DiffuseColor{};
 dx9::Vec4 SpecularColor{};
 dx9::Vec3 StartPoint{};
 
+float TerrainHeight(float x, float z) {
+  return Landscape ? Landscape->HeightAt(x, z) : 0.0f;
+}
+
 float SlotScale(int slot) {
   return slot >= 0 && slot < 10 ? TexScale[slot] : 0.0f;
 }

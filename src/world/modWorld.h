@@ -39,6 +39,10 @@ extern dx9::Vec4 SpecularColor;
 // The player's start position, written by the items while the map loads.
 extern dx9::Vec3 StartPoint;
 
+// The terrain's height at (x, z). Without terrain the height reads 0, the value a failed
+// height query leaves: such a map has a ground plane at 0 under its sectors.
+float TerrainHeight(float x, float z);
+
 // Scale and anchor of a slot; 0 for a slot outside the tables.
 float SlotScale(int slot);
 float SlotAnchor(int slot);

@@ -22,7 +22,7 @@ class Items : public entitiestest::EntitiesTest {
     EntitiesTest::SetUp();
     items.Map = &map;
   }
-  world::clsMap map;  // no terrain; floors come from the blocks a test adds
+  world::clsMap map;  // no terrain: the ground at 0 and the blocks a test adds
   clsItems items;
 };
 
@@ -38,7 +38,8 @@ TEST_F(Items, AddStandsOnTheFloorBelowOrOnNothing) {
   EXPECT_EQ(onBlock.basePos.z, 5);
   EXPECT_EQ(onBlock.pos.y, onBlock.basePos.y);
   EXPECT_EQ(onBlock.meshIndex, 0);
-  EXPECT_EQ(items.Items[1].basePos.y, 3 + 4 - 999999.0f);
+  // Without terrain the ground lies at 0; below it there is nothing.
+  EXPECT_EQ(items.Items[1].basePos.y, 3 + 4);
   EXPECT_EQ(items.Items[2].basePos.y, -5 + 4 - 999999.0f);
   EXPECT_EQ(items.Targets[0], "/home/u/Desktop/a.txt");
   EXPECT_EQ(items.Targets[2], "c");
@@ -57,7 +58,8 @@ TEST_F(Items, StartPointTakesTheLastKindZeroRecord) {
       {{}, {0, 0, 0}},
       {{{5, 5, 8, 1, 0}, {5, 5, 8, 255, 0}}, {0, 0, 0}},  // other kinds are no start point
       {{{5, 5, 8, 0, 0}}, {5, 6 + 4, 5}},
-      {{{5, 5, 8, 0, 0}, {70, -3, 2, 0, 7}}, {70, -999999 + 4.0f, -3}},  // last wins
+      {{{5, 5, 8, 0, 0}, {70, -3, 2, 0, 7}}, {70, 0 + 4.0f, -3}},  // last wins, on the ground
+      {{{70, -3, -2, 0, 0}}, {70, -999999 + 4.0f, -3}},            // below the ground: nothing
       {{{70, -3, 2, 0, 0}, {2, 3, 9, 0, 1}, {9, 9, 9, 2, 0}}, {2, 6 + 4, 3}},
   };
   for (const Case& c : cases) {

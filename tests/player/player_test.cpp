@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/player.h"
+#include "entities/clsItems.h"
 #include "support/world_files.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
@@ -170,6 +171,28 @@ TEST_F(Player, SlidesOnlyWhereTheGroundIsSteeperThanSevenTenths) {
     EXPECT_NEAR(app::StepVec.x, c.stepX, 1e-7) << c.normal.x;
     EXPECT_EQ(app::StepVec.z, 0);
   }
+}
+
+TEST_F(Player, WithoutTerrainTheGroundIsAtZeroUnderTheSectors) {
+  // The start point lies beside the sector, on the ground the map has no terrain for.
+  SectorRecord block{0, 0, 10, 0, 1, 1, Rectangle(0, 0, 50, 200)};
+  dir.Write("3DEngine/Maps/geo.bin", GeometryFile({block}, {{100, 100, 0, 0}}));
+  dir.Write("3DEngine/Maps/t.map", "gmap geo.bin\n");
+  entities::clsItems items;
+  items.Map = &map;
+  map.SetStartPoint = [&](const world::MapPoint& p) { items.SetStartPoint(p); };
+  map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
+  ASSERT_FALSE(world::Landscape);
+  EXPECT_EQ(world::StartPoint.y, 4);
+  EXPECT_EQ(map.GetFloorHeight({20, 12, 20}), 10);  // a sector's top still counts
+  app::ResetPlayer();
+  for (int i = 0; i < 600; ++i) {
+    app::SetWalkVelocity({1, 0, 0}, 0);
+    app::MovePlayer();
+  }
+  EXPECT_EQ(unloads, 0);
+  EXPECT_NEAR(app::PlayerPos.y, 3.9f, 0.05f);
+  EXPECT_GT(app::PlayerPos.x, 110);
 }
 
 TEST_F(Player, ALowCeilingLowersTheEyeHeightAndTheEye) {

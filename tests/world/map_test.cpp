@@ -121,7 +121,9 @@ TEST_F(Map, MissingMapFileGivesAnEmptyWorldAndStillCompletes) {
   EXPECT_EQ(world::DoorCount, 0);
   EXPECT_FALSE(world::Landscape);
   EXPECT_FLOAT_EQ(world::TexScale[5], 0.125f);
-  EXPECT_EQ(map.GetFloorHeight({1, 1, 1}), -999999);
+  // Without terrain the ground lies at 0.
+  EXPECT_EQ(map.GetFloorHeight({1, 1, 1}), 0);
+  EXPECT_EQ(map.GetFloorHeight({1, -1, 1}), -999999);
 }
 
 TEST_F(Map, GmapWithoutValueIsIgnoredAndFileNamesMatchAnyCase) {

@@ -1,6 +1,7 @@
 // The foreground hook and what a foreground change does.
 #include "input/modEventHook.h"
 
+#include "desktop/modShellWatch.h"
 #include "platform/windows.h"
 
 namespace input {
@@ -22,9 +23,11 @@ void RemoveWinEventHook() {
   if (platform::UnhookWinEvent(hookHandle)) hookHandle = 0;
 }
 
-void WinEventProc(platform::HWINEVENTHOOK, std::uint32_t event, platform::HWND, std::int32_t,
+void WinEventProc(platform::HWINEVENTHOOK, std::uint32_t event, platform::HWND hwnd, std::int32_t,
                   std::int32_t, std::uint32_t, std::uint32_t) {
   if (event != platform::EVENT_SYSTEM_FOREGROUND) return;
+  // The gates follow the window in front at once, not only at the next gated action.
+  desktop::ClassifyForeground(hwnd);
   if (EventHookReceiver.ResetInputState) EventHookReceiver.ResetInputState();
   platform::SetWindowPos(EventHookReceiver.hWnd, platform::HWND_BOTTOM, 0, 0, 0, 0,
                          platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE |

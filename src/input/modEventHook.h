@@ -1,6 +1,7 @@
-// The foreground hook: on every foreground change the main form drops the gamepad's input
-// in the world (ResetInputState) and the main window goes to the bottom of the stack without
-// moving, sizing or activating.
+// The foreground hook: on every foreground change the gates of simulated input follow the new
+// window (desktop::ClassifyForeground), the main form drops the gamepad's input in the world
+// (ResetInputState) and the main window goes to the bottom of the stack without moving,
+// sizing or activating.
 #pragma once
 #include <functional>
 

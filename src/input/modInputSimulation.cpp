@@ -61,9 +61,16 @@ std::string TrimmedLower(const std::string& s) {
   return t;
 }
 
+// The gates as the window in front sets them now: a program that reads the gamepad may have
+// left the front since the last classification.
+bool MaySimulate() {
+  desktop::ClassifyForeground(0);
+  return app::SimulateInput;
+}
+
 // The top-level window under the pointer that the closing actions may act on, else 0.
 platform::HWND WindowToClose() {
-  if (!app::SimulateInput) return 0;
+  if (!MaySimulate()) return 0;
   platform::POINT at;
   if (!platform::GetCursorPos(&at)) return 0;
   const platform::HWND w = desktop::TopWindowAtPoint(at);
@@ -81,7 +88,7 @@ platform::HWND WindowToClose() {
 // The top-level window under the pointer for the reordering actions (DragTarget cleared),
 // 0 when they must not act.
 platform::HWND WindowToReorder() {
-  if (!app::SimulateInput) return 0;
+  if (!MaySimulate()) return 0;
   app::DragTarget = 0;
   if (app::PointerFrozen) return 0;
   platform::POINT at;
@@ -115,8 +122,7 @@ void Call(const std::function<void()>& f) {
 }  // namespace
 
 void PadPrimaryPress() {
-  if (!app::SimulateInput) return;
-  desktop::ClassifyForeground(0);
+  if (!MaySimulate()) return;
   if (app::PointerFrozen || desktop::IsAppFrameForeground()) return;
   if (app::DesktopMode) {
     Mouse(platform::MOUSEEVENTF_LEFTDOWN);
@@ -150,7 +156,7 @@ void SendEscape() {
       }
     }
   }
-  if (app::SimulateInput) KeyStroke(VK_ESCAPE);
+  if (MaySimulate()) KeyStroke(VK_ESCAPE);
 }
 
 // Linux desktops have no common key that moves the focus to the panel's notification area,
@@ -216,9 +222,8 @@ void PadSecondaryClick() {
     Call(ControlHost.Fire);
     return;
   }
-  // The gates as they stand now: the pop-up may have opened since the last classification.
-  desktop::ClassifyForeground(0);
-  if (!app::SimulateInput) return;
+  // The pop-up may have opened since the last classification.
+  if (!MaySimulate()) return;
   if (app::PointerFrozen) {
     KeyStroke(VK_APPS);
   } else {
@@ -228,8 +233,7 @@ void PadSecondaryClick() {
 }
 
 void PressArrowKey(std::int32_t vk) {
-  if (!app::SimulateInput) return;
-  desktop::ClassifyForeground(0);
+  if (!MaySimulate()) return;
   if (!app::PointerFrozen && !desktop::IsShellAppForeground())
     KeyStroke(static_cast<std::uint8_t>(vk));
 }
@@ -277,7 +281,7 @@ void MinimizeTarget() {
 }
 
 void ScrollFromTriggers(bool leftTrigger) {
-  if (!app::SimulateInput || !ControlHost.SticksAtRest || !ControlHost.SticksAtRest()) return;
+  if (!ControlHost.SticksAtRest || !ControlHost.SticksAtRest() || !MaySimulate()) return;
   const std::int32_t lt = PadState.Gamepad.bLeftTrigger;
   const std::int32_t rt = PadState.Gamepad.bRightTrigger;
   const std::int32_t p = leftTrigger ? lt : rt;

@@ -2,11 +2,13 @@
 // which input is simulated, which windows are refused, the gates, the trigger scrolling.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/shared_state.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
+#include "input/modEventHook.h"
 #include "input/modInputSimulation.h"
 #include "platform/fake/fake_keyboard.h"
 #include "platform/fake/fake_pointer.h"
@@ -181,11 +183,53 @@ TEST_F(DesktopControl, PrimaryPressAndRelease) {
   }
   // In the world A shoots instead.
   shell.state[editor].role = WindowRole::Ordinary;
-  app::SimulateInput = true;
   app::DesktopMode = false;
   input::PadPrimaryPress();
   EXPECT_EQ(shots, 1);
   EXPECT_TRUE(pointer.events.empty());
+}
+
+// A program that reads the pad itself closed the gates; once an ordinary window is in front
+// every gated action works again without the left stick's help.
+TEST_F(DesktopControl, GatesOpenAgainOnceTheGamepadProgramLeavesTheFront) {
+  const struct {
+    const char* action;
+    std::function<void()> run;
+    std::function<bool()> acted;
+  } cases[] = {
+      {"A", [] { input::PadPrimaryPress(); }, [this] { return !pointer.events.empty(); }},
+      {"arrow", [] { input::PressArrowKey(37); }, [this] { return !keys.events.empty(); }},
+      {"B", [] { input::PadCancel(); }, [this] { return !keys.events.empty(); }},
+      {"X", [] { input::PadCloseWindow(); }, [this] { return !shell.closeRequests.empty(); }},
+      {"right shoulder", [] { input::BringWindowFront(); }, [this] { return !zorder.empty(); }},
+      {"trigger",
+       [] {
+         input::PadState.Gamepad.bLeftTrigger = 255;
+         input::ScrollFromTriggers(true);
+       },
+       [this] { return !pointer.events.empty(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    shell.state[editor].role = WindowRole::GamepadProgram;
+    desktop::ClassifyForeground(0);
+    ASSERT_FALSE(app::SimulateInput);
+    shell.state[editor].role = WindowRole::Ordinary;
+    c.run();
+    EXPECT_TRUE(c.acted());
+    input::ReleaseSimulatedInput();
+    pointer.events.clear();
+    keys.events.clear();
+    shell.closeRequests.clear();
+    zorder.clear();
+  }
+  // The foreground hook opens them as soon as another window comes to the front.
+  shell.state[editor].role = WindowRole::GamepadProgram;
+  desktop::ClassifyForeground(0);
+  const HWND other = windows.Add(FakeWindow{0, "Mousepad", "todo", {0, 0, 300, 200}});
+  shell.foreground = other;
+  input::WinEventProc(0, platform::EVENT_SYSTEM_FOREGROUND, other, 0, 0, 0, 0);
+  EXPECT_TRUE(app::SimulateInput);
 }
 
 TEST_F(DesktopControl, HeldButtonIsReleasedWhenDesktopModeEnds) {
@@ -307,7 +351,7 @@ TEST_F(DesktopControl, ReorderingSendsBackAndBringsFront) {
   EXPECT_EQ(app::DragTarget, 0u);
   // A frozen pointer clears the target and does nothing else.
   app::DragTarget = editor;
-  app::PointerFrozen = true;
+  shell.state[editor].role = WindowRole::ShellPopup;
   shell.underPointer = editor;
   input::BringWindowFront();
   EXPECT_TRUE(zorder.empty());

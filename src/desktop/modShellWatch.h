@@ -9,11 +9,11 @@
 //   | window in front                                | SimulateInput | PointerFrozen |
 //   |------------------------------------------------|---------------|---------------|
 //   | an ordinary application window                 | on            | off           |
-//   | a shell pop-up: menu, notification, tooltip,   | on            | on            |
-//   |   on-screen display, a window of the panel     |               |               |
+//   | a shell pop-up: menu, combo, notification,     | on            | on            |
+//   |   tooltip, on-screen display                   |               |               |
 //   | a shell pop-up that shows the volume           | on            | off           |
-//   | a program that reads a gamepad itself          | off (and the  | off           |
-//   |                                                | Back button   |               |
+//   | a program that reads a gamepad itself (holds a | off (and the  | off           |
+//   |   joystick, hidraw or uhid node of one open)   | Back button   |               |
 //   |                                                | counts as up) |               |
 #pragma once
 #include <cstdint>

@@ -78,7 +78,11 @@ std::intptr_t SendMessageTimeoutA(HWND hwnd, std::uint32_t msg, std::uintptr_t w
                                   std::uint32_t timeoutMs, std::uintptr_t* result);
 WindowRole GetWindowRole(HWND hwnd);
 
-// Tests: the folder whose js* nodes count as gamepad devices (empty: /dev/input).
-void UseGamepadDeviceFolder(const std::string& folder);
+// Tests: the device folder (empty: /dev) and the device model's folder (empty: /sys) that
+// tell which open files are game controllers.
+void UseDeviceFolders(const std::string& dev, const std::string& sys);
+// Tests: forgets the cached roles (the X server hands a closed client's window ids to the next
+// client, whose windows would otherwise inherit roles for up to a second).
+void ForgetWindowRoles();
 
 }  // namespace platform

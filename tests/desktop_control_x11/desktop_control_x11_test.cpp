@@ -1,7 +1,7 @@
 // The gamepad's desktop actions on a real X server with openbox and the real platform: what
 // other clients receive (simulated clicks and keys from the XTest device, close requests),
 // programs ended, windows maximised and minimised, the pointer's exact step, and the roles
-// of windows of the shell's types and of a program that reads a gamepad.
+// of windows of the shell's types and of programs that read a gamepad.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (None, Bool) clash with GoogleTest's names.
 #include <X11/XKBlib.h>
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +59,7 @@ class DesktopControlX11 : public ::testing::Test {
     dpy = client->Raw();
     int event = 0, error = 0;
     ASSERT_TRUE(XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error));
+    platform::ForgetWindowRoles();  // the ids of the last test's windows come again
     app::SimulateInput = true;
     app::PointerFrozen = false;
     app::DesktopMode = true;
@@ -206,16 +208,64 @@ TEST_F(DesktopControlX11, PrimaryPressIsASimulatedLeftButton) {
   EXPECT_EQ(seen[0].type, XI_ButtonRelease);
 }
 
-TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
-  const std::string dir =
-      std::filesystem::temp_directory_path() / ("pads" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    FILE* f = fopen((dir + "/js0").c_str(), "w");
-    fclose(f);
+// A fake device folder and device model: a joystick node, two hidraw nodes (a gamepad's and a
+// keyboard's report descriptor), the user-space HID node and a plain file.
+class DeviceFolders {
+ public:
+  DeviceFolders() {
+    Write("dev/input/js0", "");
+    Write("dev/hidraw0", "");
+    Write("dev/hidraw1", "");
+    Write("dev/uhid", "");
+    Write("dev/null", "");
+    // Usage Page (Generic Desktop), Logical Minimum, Usage (Game Pad), Collection (Application)
+    Write("sys/class/hidraw/hidraw0/device/report_descriptor",
+          std::string("\x05\x01\x15\x00\x09\x05\xa1\x01\xc0", 9));
+    // Usage Page (Generic Desktop), Usage (Keyboard), Collection (Application)
+    Write("sys/class/hidraw/hidraw1/device/report_descriptor",
+          std::string("\x05\x01\x09\x06\xa1\x01\xc0", 7));
+    platform::UseDeviceFolders(root + "/dev", root + "/sys");
   }
-  platform::UseGamepadDeviceFolder(dir);
-  auto game = StartDummy("game", dir + "/js0");
+  ~DeviceFolders() {
+    platform::UseDeviceFolders("", "");
+    std::filesystem::remove_all(root);
+  }
+  std::string Path(const std::string& relative) const { return root + "/" + relative; }
+
+ private:
+  void Write(const std::string& relative, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(Path(relative)).parent_path());
+    std::ofstream(Path(relative), std::ios::binary) << bytes;
+  }
+  std::string root = std::filesystem::temp_directory_path() / ("pads" + std::to_string(getpid()));
+};
+
+TEST_F(DesktopControlX11, ProgramsHoldingAGamepadNodeCountAsReadingTheGamepad) {
+  DeviceFolders devices;
+  const struct {
+    const char* file;
+    platform::WindowRole role;
+  } cases[] = {
+      {"dev/input/js0", platform::WindowRole::GamepadProgram},
+      {"dev/hidraw0", platform::WindowRole::GamepadProgram},
+      {"dev/uhid", platform::WindowRole::GamepadProgram},
+      {"dev/hidraw1", platform::WindowRole::Ordinary},  // a keyboard's
+      {"dev/null", platform::WindowRole::Ordinary},
+  };
+  // All run at once: an ended program's window ids come again to the next one.
+  std::vector<std::unique_ptr<testsupport::Process>> programs;
+  for (const auto& c : cases) programs.push_back(StartDummy(c.file, devices.Path(c.file)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Window w = client->WaitForWindow("Dummy", c.file, 10000);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(platform::GetWindowRole(w), c.role);
+  }
+}
+
+TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
+  DeviceFolders devices;
+  auto game = StartDummy("game", devices.Path("dev/input/js0"));
   Window w = client->WaitForWindow("Dummy", "game", 10000);
   ASSERT_NE(w, 0u);
   Activate(w);
@@ -230,13 +280,11 @@ TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
   EXPECT_FALSE(input::SimLeftDown);
   EXPECT_FALSE(app::SimulateInput);
   EXPECT_FALSE(app::BackHeld);
-  platform::UseGamepadDeviceFolder("");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DesktopControlX11, ShellPopupInFrontGetsTheMenuKeyForStart) {
   Window panel = Make("Panel", "panel", "_NET_WM_WINDOW_TYPE_DOCK");
-  Window popup = Make("Panel", "menu", "_NET_WM_WINDOW_TYPE_DIALOG", panel);
+  Window popup = Make("Panel", "menu", "_NET_WM_WINDOW_TYPE_POPUP_MENU", panel);
   Activate(popup);
   EXPECT_EQ(platform::GetWindowRole(popup), platform::WindowRole::ShellPopup);
   PointAt(popup);
@@ -259,10 +307,15 @@ TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
       {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "new mail", platform::WindowRole::ShellPopup},
       {"_NET_WM_WINDOW_TYPE_POPUP_MENU", "menu", platform::WindowRole::ShellPopup},
       {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "Volume 40%", platform::WindowRole::VolumeDisplay},
+      {"_NET_WM_WINDOW_TYPE_COMBO", "choices", platform::WindowRole::ShellPopup},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", "panel preferences", platform::WindowRole::Ordinary},
   };
+  Window panel = Make("Panel", "panel", "_NET_WM_WINDOW_TYPE_DOCK");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    Window w = Make("Shell", c.title, c.type);
+    // The panel's dialog (its preferences) is an ordinary window, not a pop-up.
+    const bool panelDialog = std::string(c.title) == "panel preferences";
+    Window w = Make("Shell", c.title, c.type, panelDialog ? panel : 0);
     EXPECT_EQ(platform::GetWindowRole(w), c.role);
     desktop::ClassifyForeground(w);
     EXPECT_EQ(app::PointerFrozen, c.role == platform::WindowRole::ShellPopup);

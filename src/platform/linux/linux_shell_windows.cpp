@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -27,7 +28,8 @@ constexpr long kSourcePager = 2;  // requests on behalf of the user, as pagers s
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
-std::string gamepadFolder = "/dev/input";
+std::string devFolder = "/dev";
+std::string sysFolder = "/sys";
 
 bool HasAtom(const std::vector<Atom>& atoms, const char* name) {
   return std::find(atoms.begin(), atoms.end(), x11::AtomOf(name)) != atoms.end();
@@ -83,10 +85,8 @@ bool OwnedByCaller(std::uint32_t pid) {
   return pid != 0 && stat(dir.c_str(), &st) == 0 && st.st_uid == getuid();
 }
 
-// An input event node is a gamepad when its device also has a joystick node.
-bool EventNodeIsGamepad(const std::string& node) {
-  const std::string device = "/sys/class/input/" + node + "/device";
-  DIR* dir = opendir(device.c_str());
+bool HasJoystickNode(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
   bool joystick = false;
   while (dirent* e = readdir(dir))
@@ -95,23 +95,90 @@ bool EventNodeIsGamepad(const std::string& node) {
   return joystick;
 }
 
-// The process holds a joystick node (js*) or the event node of a joystick open.
+// An input event node is a gamepad when its device also has a joystick node.
+bool EventNodeIsGamepad(const std::string& node) {
+  return HasJoystickNode(sysFolder + "/class/input/" + node + "/device");
+}
+
+// The HID report descriptor names an application collection of a joystick, a gamepad or a
+// multi-axis controller (usage page Generic Desktop, usages 4, 5 and 8).
+bool DescribesGameController(const std::vector<unsigned char>& d) {
+  std::uint32_t page = 0, usage = 0;
+  for (std::size_t i = 0; i < d.size();) {
+    const unsigned char prefix = d[i];
+    if (prefix == 0xFE) {  // a long item: its data size follows
+      i += 3 + (i + 1 < d.size() ? d[i + 1] : 0);
+      continue;
+    }
+    const std::size_t size = (prefix & 3) == 3 ? 4 : (prefix & 3);
+    if (i + 1 + size > d.size()) break;
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < size; ++k) value |= std::uint32_t{d[i + 1 + k]} << (8 * k);
+    switch (prefix & 0xFC) {
+      case 0x04:  // Usage Page (global)
+        page = value;
+        break;
+      case 0x08:  // Usage (local); four bytes carry their own page
+        usage = size == 4 ? value : (page << 16) | value;
+        break;
+      case 0xA0:  // Collection: 1 is an application collection
+        if (value == 1 && (usage == 0x10004 || usage == 0x10005 || usage == 0x10008)) return true;
+        usage = 0;
+        break;
+      default:
+        break;
+    }
+    i += 1 + size;
+  }
+  return false;
+}
+
+// A hidraw node is a game controller's when its HID device describes one or also has a
+// joystick node.
+bool HidrawNodeIsGamepad(const std::string& node) {
+  const std::string device = sysFolder + "/class/hidraw/" + node + "/device";
+  std::ifstream in(device + "/report_descriptor", std::ios::binary);
+  std::vector<unsigned char> descriptor(4096);  // HID caps a report descriptor at 4096 bytes
+  in.read(reinterpret_cast<char*>(descriptor.data()),
+          static_cast<std::streamsize>(descriptor.size()));
+  descriptor.resize(static_cast<std::size_t>(in.gcount()));
+  if (DescribesGameController(descriptor)) return true;
+  DIR* dir = opendir((device + "/input").c_str());
+  if (dir == nullptr) return false;
+  bool joystick = false;
+  while (dirent* e = readdir(dir))
+    if (std::string(e->d_name).rfind("input", 0) == 0 &&
+        HasJoystickNode(device + "/input/" + e->d_name))
+      joystick = true;
+  closedir(dir);
+  return joystick;
+}
+
+// The file is a game controller's device node: a joystick node (input/js*), the event node of
+// a joystick, a hidraw node of a game controller (SDL's HIDAPI drivers, browsers and game
+// launchers read pads so) or the user-space HID node through which such programs drive pads.
+bool IsGamepadNode(const std::string& path) {
+  const std::string input = devFolder + "/input/";
+  if (path.rfind(input, 0) == 0) {
+    const std::string node = path.substr(input.size());
+    return node.rfind("js", 0) == 0 || (node.rfind("event", 0) == 0 && EventNodeIsGamepad(node));
+  }
+  if (path == devFolder + "/uhid") return true;
+  const std::string hidraw = devFolder + "/hidraw";
+  return path.rfind(hidraw, 0) == 0 && HidrawNodeIsGamepad(path.substr(devFolder.size() + 1));
+}
+
+// The process holds a game controller's device node open.
 bool ReadsGamepad(std::uint32_t pid) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   DIR* dir = opendir(fds.c_str());
   if (dir == nullptr) return false;
-  const std::string prefix = gamepadFolder + "/";
   bool reads = false;
   while (dirent* e = readdir(dir)) {
     char target[512];
     const std::string link = fds + "/" + e->d_name;
     const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) continue;
-    const std::string path(target, static_cast<std::size_t>(n));
-    if (path.rfind(prefix, 0) != 0) continue;
-    const std::string node = path.substr(prefix.size());
-    if (node.rfind("js", 0) == 0 || (node.rfind("event", 0) == 0 && EventNodeIsGamepad(node)))
-      reads = true;
+    if (n > 0 && IsGamepadNode(std::string(target, static_cast<std::size_t>(n)))) reads = true;
   }
   closedir(dir);
   return reads;
@@ -248,6 +315,8 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
     return true;
   }
 
+  void ForgetRoles() { roles_.clear(); }
+
   WindowRole RoleOf(HWND hwnd) override {
     const auto now = std::chrono::steady_clock::now();
     auto it = roles_.find(hwnd);
@@ -276,13 +345,9 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
                                               "_NET_WM_WINDOW_TYPE_TOOLTIP",
                                               "_KDE_NET_WM_WINDOW_TYPE_ON_SCREEN_DISPLAY"};
     const auto types = x11::AtomList(hwnd, "_NET_WM_WINDOW_TYPE");
+    // Only the pop-up types: a dialog the panel opens (its preferences) is an ordinary window.
     for (const char* type : kPopupTypes)
       if (HasAtom(types, type)) return true;
-    // A window the panel opens: transient for a dock.
-    Display* d = x11::Connection();
-    Window owner = 0;
-    if (x11::Checked([&] { XGetTransientForHint(d, hwnd, &owner); }) && owner != 0)
-      return HasAtom(x11::AtomList(owner, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DOCK");
     return false;
   }
 
@@ -306,15 +371,24 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
   std::map<HWND, CachedRole> roles_;
 };
 
+LinuxShellWindowBackend& TheLinuxShellWindows() {
+  static auto* backend = new LinuxShellWindowBackend;  // lives for the whole process
+  return *backend;
+}
+
 }  // namespace
 
-void UseGamepadDeviceFolder(const std::string& folder) {
-  gamepadFolder = folder.empty() ? "/dev/input" : folder;
+void UseDeviceFolders(const std::string& dev, const std::string& sys) {
+  devFolder = dev.empty() ? "/dev" : dev;
+  sysFolder = sys.empty() ? "/sys" : sys;
 }
 
 ShellWindowBackend& LinuxShellWindows() {
-  static auto* backend = new LinuxShellWindowBackend;  // lives for the whole process
-  return *backend;
+  return TheLinuxShellWindows();
+}
+
+void ForgetWindowRoles() {
+  TheLinuxShellWindows().ForgetRoles();
 }
 
 }  // namespace platform

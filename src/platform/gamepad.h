@@ -52,6 +52,9 @@ inline constexpr std::uint8_t BATTERY_TYPE_WIRED = 0x01;
 inline constexpr std::uint8_t BATTERY_TYPE_ALKALINE = 0x02;
 inline constexpr std::uint8_t BATTERY_TYPE_NIMH = 0x03;
 inline constexpr std::uint8_t BATTERY_TYPE_UNKNOWN = 0xFF;
+// A battery whose kind the controller does not tell (SDL gives levels only): a type with no
+// word of its own, where XInput's "unknown" (0xFF) would read as charging.
+inline constexpr std::uint8_t BATTERY_TYPE_UNTOLD = 0x04;
 inline constexpr std::uint8_t BATTERY_LEVEL_EMPTY = 0x00;
 inline constexpr std::uint8_t BATTERY_LEVEL_LOW = 0x01;
 inline constexpr std::uint8_t BATTERY_LEVEL_MEDIUM = 0x02;
@@ -85,7 +88,7 @@ void UseXInputBackend(XInputBackend* backend);
 // Reads the controller: ERROR_SUCCESS with the state filled, or ERROR_DEVICE_NOT_CONNECTED.
 // While disabled (XInputEnable false) a connected controller reads as neutral (all zero).
 std::uint32_t XInputGetState(std::uint32_t dwUserIndex, XINPUT_STATE* pState);
-// The gamepad's battery: wired (full), or a battery of unknown chemistry with its level;
+// The gamepad's battery: wired (full), or a battery of untold kind with its level;
 // ERROR_NOT_SUPPORTED when the controller does not tell, ERROR_DEVICE_NOT_CONNECTED without one.
 std::uint32_t XInputGetBatteryInformation(std::uint32_t dwUserIndex, std::uint8_t devType,
                                           XINPUT_BATTERY_INFORMATION* pBatteryInformation);

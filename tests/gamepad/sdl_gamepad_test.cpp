@@ -1,9 +1,13 @@
 // The platform's XInput stand-in on SDL game controllers, read through SDL's virtual pad:
-// record layout and values, hot-plugging, XInputEnable, battery, background input.
+// record layout and values, hot-plugging, XInputEnable, battery levels, background input.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "input/clsXInput.h"
+#include "platform/fake/fake_gamepad.h"
+#include "platform/fake/fake_loop.h"
 #include "platform/gamepad.h"
+#include "platform/linux/sdl_gamepad.h"
 #include "platform/sdl_windows.h"
 #include "support/virtual_pad.h"
 #include "support/xserver.h"
@@ -123,6 +127,28 @@ TEST(SdlGamepad, UnknownPowerLevelIsNoBatteryAnswer) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   XINPUT_BATTERY_INFORMATION battery;
   EXPECT_EQ(XInputGetBatteryInformation(0, BATTERY_DEVTYPE_GAMEPAD, &battery), ERROR_NOT_SUPPORTED);
+}
+
+// SDL's virtual pad always reads unknown: the other levels are read from their records, as
+// the battery text shows them.
+TEST(SdlGamepad, PowerLevelsGiveTheirBatteryText) {
+  platform::fake::FakeLoop loop;
+  platform::fake::FakeGamepad pad;
+  input::clsXInput x;
+  const struct {
+    SDL_JoystickPowerLevel level;
+    const char* text;
+  } cases[] = {
+      {SDL_JOYSTICK_POWER_WIRED, "WiredFull"}, {SDL_JOYSTICK_POWER_EMPTY, "Dead"},
+      {SDL_JOYSTICK_POWER_LOW, "Low"},         {SDL_JOYSTICK_POWER_MEDIUM, "Good"},
+      {SDL_JOYSTICK_POWER_FULL, "Full"},       {SDL_JOYSTICK_POWER_MAX, "Full"},
+  };
+  for (const auto& c : cases) {
+    pad.batteryResult = BatteryOfPowerLevel(c.level, &pad.battery);
+    EXPECT_EQ(x.BatteryText(0), c.text) << c.level;
+  }
+  XINPUT_BATTERY_INFORMATION battery;
+  EXPECT_EQ(BatteryOfPowerLevel(SDL_JOYSTICK_POWER_UNKNOWN, &battery), ERROR_NOT_SUPPORTED);
 }
 
 // SDL drops controller input while it has windows and none of them has the focus, unless

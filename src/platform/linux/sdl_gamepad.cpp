@@ -67,27 +67,8 @@ class SdlGamepadBackend final : public XInputBackend {
       *info = {BATTERY_TYPE_DISCONNECTED, BATTERY_LEVEL_EMPTY};
       return ERROR_SUCCESS;
     }
-    // SDL tells wired from battery-powered, not the battery's chemistry.
-    switch (SDL_JoystickCurrentPowerLevel(SDL_GameControllerGetJoystick(pad))) {
-      case SDL_JOYSTICK_POWER_WIRED:
-        *info = {BATTERY_TYPE_WIRED, BATTERY_LEVEL_FULL};
-        return ERROR_SUCCESS;
-      case SDL_JOYSTICK_POWER_EMPTY:
-        *info = {BATTERY_TYPE_UNKNOWN, BATTERY_LEVEL_EMPTY};
-        return ERROR_SUCCESS;
-      case SDL_JOYSTICK_POWER_LOW:
-        *info = {BATTERY_TYPE_UNKNOWN, BATTERY_LEVEL_LOW};
-        return ERROR_SUCCESS;
-      case SDL_JOYSTICK_POWER_MEDIUM:
-        *info = {BATTERY_TYPE_UNKNOWN, BATTERY_LEVEL_MEDIUM};
-        return ERROR_SUCCESS;
-      case SDL_JOYSTICK_POWER_FULL:
-      case SDL_JOYSTICK_POWER_MAX:
-        *info = {BATTERY_TYPE_UNKNOWN, BATTERY_LEVEL_FULL};
-        return ERROR_SUCCESS;
-      default:  // SDL_JOYSTICK_POWER_UNKNOWN: the controller does not report it
-        return ERROR_NOT_SUPPORTED;
-    }
+    return BatteryOfPowerLevel(SDL_JoystickCurrentPowerLevel(SDL_GameControllerGetJoystick(pad)),
+                               info);
   }
 
   void Enable(bool enable) override { enabled_ = enable; }
@@ -156,6 +137,30 @@ class SdlGamepadBackend final : public XInputBackend {
 };
 
 }  // namespace
+
+// SDL tells wired from battery-powered, not the battery's kind.
+std::uint32_t BatteryOfPowerLevel(int level, XINPUT_BATTERY_INFORMATION* info) {
+  switch (level) {
+    case SDL_JOYSTICK_POWER_WIRED:
+      *info = {BATTERY_TYPE_WIRED, BATTERY_LEVEL_FULL};
+      return ERROR_SUCCESS;
+    case SDL_JOYSTICK_POWER_EMPTY:
+      *info = {BATTERY_TYPE_UNTOLD, BATTERY_LEVEL_EMPTY};
+      return ERROR_SUCCESS;
+    case SDL_JOYSTICK_POWER_LOW:
+      *info = {BATTERY_TYPE_UNTOLD, BATTERY_LEVEL_LOW};
+      return ERROR_SUCCESS;
+    case SDL_JOYSTICK_POWER_MEDIUM:
+      *info = {BATTERY_TYPE_UNTOLD, BATTERY_LEVEL_MEDIUM};
+      return ERROR_SUCCESS;
+    case SDL_JOYSTICK_POWER_FULL:
+    case SDL_JOYSTICK_POWER_MAX:
+      *info = {BATTERY_TYPE_UNTOLD, BATTERY_LEVEL_FULL};
+      return ERROR_SUCCESS;
+    default:  // SDL_JOYSTICK_POWER_UNKNOWN: the controller does not report it
+      return ERROR_NOT_SUPPORTED;
+  }
+}
 
 XInputBackend& SdlGamepad() {
   static auto* backend = new SdlGamepadBackend;

@@ -12,4 +12,8 @@ namespace platform {
 // The process-wide SDL back end (SDL's game controller subsystem starts on first use).
 XInputBackend& SdlGamepad();
 
+// The battery record of an SDL power level (SDL_JoystickPowerLevel): ERROR_SUCCESS with info
+// filled, or ERROR_NOT_SUPPORTED for a level SDL does not know.
+std::uint32_t BatteryOfPowerLevel(int level, XINPUT_BATTERY_INFORMATION* info);
+
 }  // namespace platform

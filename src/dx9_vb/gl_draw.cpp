@@ -2,9 +2,9 @@
 // vertex/pixel shader pair with its constant registers, vertex fetch from the declaration,
 // and the draw calls themselves.
 //
-// Front faces: Direct3D's front faces are clockwise on the screen. Clip control keeps GL's
-// facing as in clip space, where the screen's clockwise is counter-clockwise (y points up),
-// so GL's front is GL_CCW; the fallback mirrors clip space in the vertex stage and flips that.
+// Front faces: Direct3D's front faces are clockwise on the screen. Clip control's upper-left
+// origin keeps the facing Direct3D sees (GL negates the area it tests), so GL's front is
+// GL_CW; the fallback mirrors y in the vertex stage, which turns the winding: GL_CCW there.
 // D3DCULL_CCW culls GL's back faces, D3DCULL_CW its front faces.
 #include <algorithm>
 #include <cstdio>

@@ -24,6 +24,9 @@ std::string ShaderPrelude(ShaderStage stage) {
     }
     text += "uniform vec4 vs_c[" + std::to_string(kVertexConstantRegisters) + "];\n";
     text += "#define c vs_c\n";
+    // The map's shading pass tests depth EQUAL against the depth pass's: both must compute the
+    // same positions bit for bit, which GLSL promises only for invariant outputs.
+    text += "invariant gl_Position;\n";
   } else {
     text += "uniform vec4 ps_c[" + std::to_string(kPixelConstantRegisters) + "];\n";
     text += "#define c ps_c\n";

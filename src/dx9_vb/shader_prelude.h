@@ -16,6 +16,7 @@
 //   layout(location = 13) in vec4 TEXCOORD7;
 //   uniform vec4 vs_c[256];
 //   #define c vs_c
+//   invariant gl_Position;
 //   #line 1
 //
 // Pixel shader prelude (ShaderPrelude(ShaderStage::Pixel)):

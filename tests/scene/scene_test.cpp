@@ -27,11 +27,21 @@ namespace {
 constexpr int kWidth = 320, kHeight = 200;
 
 // The shipped world on a GL device from the start point, with the console and the HUD.
+// One X server for the suite: SDL's video stays connected to the display it first opened, and a
+// server that went away with a test ended the process in Xlib at the next test.
 class Scene : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    x = new testsupport::XServer(false, kWidth, kHeight);
+    if (x->Ok()) x->Export();
+  }
+  static void TearDownTestSuite() {
+    delete x;
+    x = nullptr;
+  }
+
   void SetUp() override {
-    ASSERT_TRUE(x.Ok());
-    x.Export();
+    ASSERT_TRUE(x->Ok());
     ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
     // Keeps the GL driver loaded until the process ends: unloaded with the window, its
     // allocations would have no module for the leak checker at exit.
@@ -127,7 +137,7 @@ class Scene : public ::testing::Test {
   static int Channel(std::uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
   static int Luma(std::uint32_t p) { return Channel(p, 16) + Channel(p, 8) + Channel(p, 0); }
 
-  testsupport::XServer x{false, kWidth, kHeight};
+  static inline testsupport::XServer* x = nullptr;
   SDL_Window* window = nullptr;
   platform::HWND hwnd = 0;
   world::clsMap map;

@@ -1,14 +1,16 @@
 // The observation hooks on a real X server: XTest keys seen while another client holds the
-// focus (and still delivered to it), keys named by the current layout, foreground changes
-// from _NET_ACTIVE_WINDOW under openbox and when written directly.
+// focus (and still delivered to it), held keys repeated, keys named by the current layout,
+// foreground changes from _NET_ACTIVE_WINDOW under openbox and when written directly.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (None, Bool) clash with GoogleTest's names.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +130,25 @@ TEST_F(KeysUnderOpenbox, WSeenWhileAnotherWindowHasTheFocusAndStillReachesIt) {
     return keys.size() >= 2;
   });
   EXPECT_EQ(keys, (std::vector<std::pair<bool, unsigned>>{{true, w}, {false, w}}));
+}
+
+// Raw events carry no repeats: a held key is pressed again at the server's repeat rate, so
+// that a flag a wheel walk cleared is set again while W stays down; nothing after the release.
+TEST_F(KeysUnderOpenbox, AHeldKeyRepeatsAtTheServersRateUntilReleased) {
+  XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, 100, 20);
+  Key(XK_w, true);
+  const bool repeated = RunLoopUntil(5000, [&] { return events.size() >= 4; });
+  Key(XK_w, false);
+  XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, 660, 40);
+  XSync(dpy, False);
+  ASSERT_TRUE(repeated);
+  ASSERT_TRUE(RunLoopUntil(3000, [&] { return events.back() == "WUp"; }));
+  RunLoopUntil(300, [] { return false; });
+  EXPECT_EQ(events.back(), "WUp");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "WUp"), 1);
+  for (std::size_t i = 0; i + 1 < events.size(); ++i) EXPECT_EQ(events[i], "WDown") << i;
+  // The repeats keep the mark of the key they repeat.
+  EXPECT_NE(records[1].flags & platform::LLKHF_INJECTED, 0u);
 }
 
 TEST_F(KeysUnderOpenbox, AltWCountsAsWAndOtherKeysRaiseNothing) {

@@ -1,10 +1,11 @@
 // The linux desktop services under a private Xvfb with openbox: the monitor and its work
-// area, the splash form painted where it was asked, the main form kept below and unfocusable
-// with its mouse and close events through the message loop, whether anything of it can be
-// seen, and window lookup.
+// area, the virtual screen after a resolution change, the splash form painted where it was
+// asked, the main form kept below and unfocusable with its mouse and close events through the
+// message loop, whether anything of it can be seen, and window lookup.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -57,6 +58,30 @@ TEST_F(DesktopX11, OneMonitorCountsAsPrimaryWithTheWorkArea) {
   EXPECT_EQ(monitors[0].work, (platform::RECT{0, 0, 1024, 768}));
   EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN), 1024);
   EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CYSCREEN), 768);
+}
+
+TEST_F(DesktopX11, TheVirtualScreenFollowsAResolutionChange) {
+  ASSERT_EQ(platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN), 1024);
+  testsupport::XClient client(x.Display());
+  Display* d = client.Raw();
+  // Xvfb's screen cannot grow past its start size, and its one mode must fit: the monitor is
+  // switched off, then the screen made smaller.
+  XRRScreenResources* resources = XRRGetScreenResources(d, DefaultRootWindow(d));
+  ASSERT_TRUE(resources != nullptr && resources->ncrtc > 0);
+  XRRSetCrtcConfig(d, resources, resources->crtcs[0], CurrentTime, 0, 0, 0, RR_Rotate_0, nullptr,
+                   0);
+  XRRFreeScreenResources(resources);
+  XRRSetScreenSize(d, DefaultRootWindow(d), 800, 600, 200, 150);
+  XSync(d, False);
+  Window root = 0;
+  int gx = 0, gy = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  XGetGeometry(d, DefaultRootWindow(d), &root, &gx, &gy, &width, &height, &border, &depth);
+  ASSERT_EQ(width, 800u) << "the server refused the new size";
+  for (int i = 0; i < 100 && platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN) != 800; ++i)
+    RunLoopFor(20);
+  EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN), 800);
+  EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CYVIRTUALSCREEN), 600);
 }
 
 TEST_F(DesktopX11, SplashIsPaintedWhereItWasAsked) {

@@ -1,8 +1,11 @@
-// The platform's own X11 connection, its error trap and property helpers.
+// The platform's own X11 connection, its error trap and property helpers. The connection
+// follows XRandR's screen changes, so that the root window's size (the virtual screen) is the
+// current one after a resolution or monitor change.
 #include "platform/linux/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <map>
 
@@ -19,6 +22,7 @@ struct State {
   std::vector<std::function<void(XEvent&)>> handlers;
   int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
   bool errorSeen = false;
+  int randrEventBase = -1;  // -1: the server has no XRandR
 };
 
 State& S() {
@@ -41,6 +45,9 @@ void Dispatch() {
   while (XPending(d) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    // Xlib keeps the screen's size from the connection's start until it is told of a change.
+    if (S().randrEventBase >= 0 && event.type == S().randrEventBase + RRScreenChangeNotify)
+      XRRUpdateConfiguration(&event);
     for (std::size_t i = 0; i < S().handlers.size(); ++i) S().handlers[i](event);
   }
 }
@@ -75,6 +82,11 @@ Display* Connection() {
     s.display = XOpenDisplay(nullptr);
     if (s.display != nullptr) {
       s.previousHandler = XSetErrorHandler(&OnError);
+      int errorBase = 0;
+      if (XRRQueryExtension(s.display, &s.randrEventBase, &errorBase))
+        XRRSelectInput(s.display, DefaultRootWindow(s.display), RRScreenChangeNotifyMask);
+      else
+        s.randrEventBase = -1;
       AddLoopSource(ConnectionNumber(s.display), &Dispatch);
       AddLoopPump(&Dispatch);
     }

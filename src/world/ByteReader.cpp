@@ -32,6 +32,12 @@ void ByteReader::Bytes(void* out, std::size_t n) {
   pos_ += have;
 }
 
+void ByteReader::Skip(std::size_t n) {
+  const std::size_t have = std::min(n, remaining());
+  if (have < n) short_ = true;
+  pos_ += have;
+}
+
 std::int16_t ByteReader::I16() {
   std::uint8_t b[2];
   Bytes(b, 2);

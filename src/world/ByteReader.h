@@ -27,6 +27,8 @@ class ByteReader {
   float F32();
   // Copies up to n bytes into out; the rest of out is zeroed and the reader marked short.
   void Bytes(void* out, std::size_t n);
+  // Passes over n bytes; fewer left marks the reader short.
+  void Skip(std::size_t n);
 
   // A count read from the file, limited to the records of recordSize bytes that remain; a
   // negative count is 0. Marks the reader short when the count was cut.

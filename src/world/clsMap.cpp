@@ -173,12 +173,10 @@ void clsMap::ReadGeometry(const std::string& geometryPath) {
   std::size_t count = nf.Count(nf.I32(), MinSectorRecord);
   for (std::size_t i = 0; i < count; ++i) {
     Sectors.emplace_back();
+    const clsSector::LoadResult result = Sectors.back().Load(nf);
+    if (result != clsSector::LoadResult::Loaded) Sectors.pop_back();
     SectorCount = static_cast<std::int32_t>(Sectors.size());
-    if (!Sectors.back().Load(nf)) {
-      Sectors.pop_back();
-      SectorCount = static_cast<std::int32_t>(Sectors.size());
-      return;  // the rest of the file cannot be located
-    }
+    if (result == clsSector::LoadResult::Broken) return;  // the rest cannot be located
   }
   if (nf.shortRead()) return;
   std::size_t points = nf.Count(nf.I32(), sizeof(MapPoint));

@@ -54,7 +54,7 @@ void ComputeTangentFrames(MapVertex* vertices, std::size_t count) {
 
 }  // namespace
 
-bool clsSector::Load(ByteReader& nf) {
+clsSector::LoadResult clsSector::Load(ByteReader& nf) {
   Tag = nf.I16();
   Action = nf.I16();
   float top = nf.I16();
@@ -62,7 +62,12 @@ bool clsSector::Load(ByteReader& nf) {
   int topTexture = nf.I16();
   int bottomTexture = nf.I16();
   std::int32_t count = nf.I32();
-  if (nf.shortRead() || count > MaxOutlineVertices) return false;
+  if (nf.shortRead()) return LoadResult::Broken;
+  if (count > MaxOutlineVertices) {
+    // The record's length is known: the sectors after it are still found.
+    nf.Skip(static_cast<std::size_t>(count) * 8);
+    return nf.shortRead() ? LoadResult::Broken : LoadResult::Skipped;
+  }
   std::size_t n = nf.Count(count, 8);
   std::vector<SectorVertex> outline(n);
   for (SectorVertex& v : outline) {
@@ -71,9 +76,9 @@ bool clsSector::Load(ByteReader& nf) {
     v.WallTexture = nf.I16();
     v.ButtonLink = nf.I16();
   }
-  if (nf.shortRead()) return false;
+  if (nf.shortRead()) return LoadResult::Broken;
   SetOutline(std::move(outline), top, bottom, topTexture, bottomTexture);
-  return true;
+  return LoadResult::Loaded;
 }
 
 void clsSector::SetOutline(std::vector<SectorVertex> outline, float top, float bottom,

@@ -39,9 +39,13 @@ class clsSector {
   std::int32_t Tag = 0;
   std::int32_t Action = 0;
 
-  // Reads this sector's record; false when the record is cut short or its outline is longer
-  // than MaxOutlineVertices (the sector is then not usable).
-  bool Load(ByteReader& nf);
+  enum class LoadResult {
+    Loaded,
+    Skipped,  // the outline is longer than MaxOutlineVertices: the record was passed over
+    Broken,   // the record is cut short: nothing after it can be located
+  };
+  // Reads this sector's record; the sector is usable only when Loaded.
+  LoadResult Load(ByteReader& nf);
   // Sets the outline directly (tests and generated maps), then computes bounds and triangulates.
   void SetOutline(std::vector<SectorVertex> outline, float top, float bottom, int topTexture,
                   int bottomTexture);

@@ -293,6 +293,24 @@ TEST_F(Map, HostileGeometryCountsStopAtTheEndOfTheData) {
   }
 }
 
+TEST_F(Map, AnOverLongOutlineLosesOnlyItsOwnSector) {
+  SectorRecord tooLong{0, 0, 9, 0, 1, 1, {}};
+  for (int i = 0; i <= world::clsSector::MaxOutlineVertices; ++i)
+    tooLong.outline.push_back({i, i % 2, 1, 0});
+  const SectorRecord low{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)};
+  const SectorRecord high{0, 0, 7, 0, 1, 1, Rectangle(20, 0, 30, 10)};
+  std::vector<dx9::Vec3> starts;
+  map.SetStartPoint = [&](const world::MapPoint& p) {
+    starts.push_back({float(p.x), float(p.y), float(p.z)});
+  };
+  Load("gmap geo.bin\n", GeometryFile({low, tooLong, high}, {{5, 5, 10, 0}}));
+  ASSERT_EQ(world::SectorCount, 2);
+  EXPECT_EQ(world::Sectors[0].yMax, 4);
+  EXPECT_EQ(world::Sectors[1].yMax, 7);  // the sector after it
+  ASSERT_EQ(starts.size(), 1u);          // and the start points
+  EXPECT_EQ(starts[0].x, 5);
+}
+
 TEST_F(Map, BatchesPastSixteenBitIndicesGoOnInAFurtherBatch) {
   // Eleven 1024-gons: 6144 vertices each, 67584 in slot 1 of group 0.
   std::vector<SectorRecord> sectors;

@@ -18,8 +18,9 @@ std::string clsDesktopShell::GetSpecialFolderPath(int folder) const {
 }
 
 std::vector<std::string> clsDesktopShell::ListFolder(const std::string& folder) const {
-  std::vector<std::string> list = platform::ListSubfolders(folder);
-  for (std::string& file : platform::ListFiles(folder))
+  platform::FolderListing listing = platform::ListFolderEntries(folder);
+  std::vector<std::string> list = std::move(listing.subfolders);
+  for (std::string& file : listing.files)
     if (!EndsInIni(file)) list.push_back(std::move(file));
   return list;
 }

@@ -20,11 +20,15 @@ std::string SpecialFolderPath(int folder);
 // Replaces the shared desktop folder (tests); empty returns to kSharedDesktopFolder.
 void SetSharedDesktopFolderForTests(const std::string& path);
 
-// Full paths of the subfolders, or of the other entries, of a folder, each sorted by name the
-// way the file manager sorts (natural order, letter case ignored). Hidden entries (a leading
-// dot) are left out, as the file manager shows none. Empty when the folder cannot be read.
-std::vector<std::string> ListSubfolders(const std::string& folder);
-std::vector<std::string> ListFiles(const std::string& folder);
+// Full paths of the subfolders and of the other entries of a folder, from one reading of it,
+// each sorted by name the way the file manager sorts (natural order, letter case ignored).
+// Hidden entries (a leading dot) are left out, as the file manager shows none. Empty when the
+// folder cannot be read.
+struct FolderListing {
+  std::vector<std::string> subfolders;
+  std::vector<std::string> files;
+};
+FolderListing ListFolderEntries(const std::string& folder);
 
 // The creation time of a file (its birth time where the file system keeps one, else its
 // modification time) as text; nothing for a folder or a path that cannot be read.

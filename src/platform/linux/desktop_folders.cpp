@@ -21,34 +21,16 @@ std::string& SharedOverride() {
   return *path;
 }
 
-std::vector<std::string> List(const std::string& folder, bool folders) {
-  struct Entry {
-    std::string key;
-    std::string path;
-  };
-  std::vector<Entry> entries;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return {};
-  while (dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    std::string path = folder + "/" + e->d_name;
-    // The entry's type from the listing itself; a stat only for links (whose target counts)
-    // and where the file system gives no type. A link that leads nowhere is left out.
-    bool isFolder = e->d_type == DT_DIR;
-    if (e->d_type != DT_DIR && e->d_type != DT_REG) {
-      struct stat st {};
-      if (stat(path.c_str(), &st) != 0) continue;
-      isFolder = S_ISDIR(st.st_mode);
-    }
-    if (isFolder != folders) continue;
-    char* key = g_utf8_collate_key_for_filename(e->d_name, -1);
-    entries.push_back({key, path});
-    g_free(key);
-  }
-  closedir(dir);
+struct Entry {
+  std::string key;
+  std::string path;
+};
+
+std::vector<std::string> SortedPaths(std::vector<Entry>& entries) {
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.key < b.key; });
   std::vector<std::string> paths;
+  paths.reserve(entries.size());
   for (auto& e : entries) paths.push_back(std::move(e.path));
   return paths;
 }
@@ -91,11 +73,27 @@ void SetSharedDesktopFolderForTests(const std::string& path) {
   SharedOverride() = path;
 }
 
-std::vector<std::string> ListSubfolders(const std::string& folder) {
-  return List(folder, true);
-}
-std::vector<std::string> ListFiles(const std::string& folder) {
-  return List(folder, false);
+FolderListing ListFolderEntries(const std::string& folder) {
+  std::vector<Entry> subfolders, files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::string path = folder + "/" + e->d_name;
+    // The entry's type from the listing itself; a stat only for links (whose target counts)
+    // and where the file system gives no type. A link that leads nowhere is left out.
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type != DT_DIR && e->d_type != DT_REG) {
+      struct stat st {};
+      if (stat(path.c_str(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    char* key = g_utf8_collate_key_for_filename(e->d_name, -1);
+    (isFolder ? subfolders : files).push_back({key, std::move(path)});
+    g_free(key);
+  }
+  closedir(dir);
+  return {SortedPaths(subfolders), SortedPaths(files)};
 }
 
 std::optional<std::string> FileCreationText(const std::string& path) {

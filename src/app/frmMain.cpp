@@ -180,9 +180,11 @@ void frmMain::Form_Load() {
       },
       // 5.
       [&] { MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); },
-      // 6. The constant is a Single, not the exact pi.
+      // 6. Presents wait for the display's retrace where the driver can (no more frames than
+      // the display shows; the 10 ms frame cap holds either way). The constant is a Single,
+      // not the exact pi.
       [&] {
-        render::VSyncOn = false;
+        render::VSyncOn = true;
         TextureFilterMode = 2;
         render::TextureFilterMode = TextureFilterMode;
         render::MaxAnisotropy =

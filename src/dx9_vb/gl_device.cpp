@@ -85,8 +85,14 @@ void SizeBackBuffer(GlDevice& gl, const D3DPRESENT_PARAMETERS& params) {
 }
 
 void ApplyPresentation(const D3DPRESENT_PARAMETERS& params) {
-  // D3DPRESENT_INTERVAL_IMMEDIATE presents at once; ONE (and DEFAULT) waits for the retrace.
-  SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  // D3DPRESENT_INTERVAL_IMMEDIATE presents at once; ONE (and DEFAULT) waits for the retrace,
+  // adaptively where the driver offers it (a late frame shows at once instead of a whole
+  // retrace later). A driver without a swap interval (Xvfb's) presents at once.
+  if (params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
 }
 
 }  // namespace

@@ -210,6 +210,17 @@ TEST(MainForm, FramesComeAtMostEveryTenMilliseconds) {
   app::MainForm().Unload();
 }
 
+TEST(MainForm, PresentsWaitForTheRetrace) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  auto created = dx9::trace::CallsNamed("d3d_CreateDevice");
+  ASSERT_FALSE(created.empty());
+  const std::vector<double>& a = created.back().args;  // d3d, window, flags, 14 fields, device
+  EXPECT_EQ(a[a.size() - 2], dx9::D3DPRESENT_INTERVAL_ONE);
+  app::MainForm().Unload();
+}
+
 TEST(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
   apptest::FakeDesktop desk;
   desk.process.commandLine = "runas";

@@ -89,15 +89,10 @@ void frmMain::CreateObjects() {
   xinputClass = std::make_unique<input::clsXInput>();
   khclass = std::make_unique<input::clsKeyHook>();
 
-  // Frames come at most every 10 ms, the shortest period of the thread timers the frame loop
-  // was made for: its per-frame pointer, scroll and turn steps then keep their speed, while
-  // the simulation keeps its own 5 ms clock.
-  TMRPoll->OnTimer = [this] {
-    const std::int64_t now = platform::QueryPerformanceCounter();
-    if (now - LastFrameCounter < kMinFramePeriodNs) return;
-    LastFrameCounter = now;
-    TMRPoll_Timer();
-  };
+  // Frames come at most every 10 ms, the thread timers' shortest period: the frame loop's
+  // per-frame pointer, scroll and turn steps were made for it, while the simulation keeps its
+  // own 5 ms clock.
+  TMRPoll->OnTimer = [this] { TMRPoll_Timer(); };
   TMRPollBatteries->OnTimer = [this] { TMRPollBatteries_Timer(); };
   WireGamepad();
   itemclass->Map = mapClass.get();

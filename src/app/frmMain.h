@@ -82,9 +82,6 @@ class frmMain {
   bool PadLeft = false;
   bool PadRight = false;
   bool MouseLook = false;
-  // When TMRPoll last ran a frame (platform counter), and the shortest time between frames.
-  std::int64_t LastFrameCounter = 0;
-  static constexpr std::int64_t kMinFramePeriodNs = 10'000'000;
   platform::POINT LastCursor;
   // When the low-battery notice may show again.
   input::BatteryNoticeGate BatteryNotice;

@@ -1,13 +1,15 @@
 // Thread-timer scheduling shared by the loop back ends.
 #include "platform/timer_queue.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::uintptr_t TimerQueue::Add(std::uint32_t periodMs, TIMERPROC proc, std::int64_t nowNs) {
   if (proc == nullptr) return 0;
   std::uintptr_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
-  std::int64_t period = static_cast<std::int64_t>(periodMs == 0 ? 1 : periodMs) * 1'000'000;
+  std::int64_t period = static_cast<std::int64_t>(std::max(periodMs, kMinimumPeriodMs)) * 1'000'000;
   timers_[id] = Entry{period, nowNs + period, proc};
   return id;
 }

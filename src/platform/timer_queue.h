@@ -11,7 +11,9 @@ namespace platform {
 
 class TimerQueue {
  public:
-  // Adds a timer due one period from now (a period of 0 counts as 1 ms); returns its fresh
+  // Thread timers tick no faster than this: a shorter period counts as 10 ms.
+  static constexpr std::uint32_t kMinimumPeriodMs = 10;
+  // Adds a timer due one period from now (at least kMinimumPeriodMs); returns its fresh
   // nonzero id, or 0 without a callback.
   std::uintptr_t Add(std::uint32_t periodMs, TIMERPROC proc, std::int64_t nowNs);
   bool Remove(std::uintptr_t id);

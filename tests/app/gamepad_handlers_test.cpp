@@ -23,7 +23,7 @@ class GamepadHandlers : public ::testing::Test {
   }
 
   // One poll of the gamepad (and whatever else falls due in that millisecond).
-  void Poll() { desk.loop.Advance(1); }
+  void Poll() { desk.loop.Advance(10); }  // one 10 ms poll
 
   apptest::FakeDesktop desk;
   platform::fake::FakeHooks& hooks = desk.hooks;

@@ -64,14 +64,16 @@ TEST_F(InputHandlers, MovementKeysWriteKeyStateAndAutoRepeatSetsTheFlagAgain) {
   EXPECT_FALSE(Forward());
 }
 
+// The wheel timer's next 10 ms tick takes up a roll and arms the release; a roll at T is held
+// from at most T + 10 ms until 360 ms after its arming, between T + 360 and T + 370 ms.
 TEST_F(InputHandlers, OneNotchAwayHoldsForward360msThenReleases) {
   Roll(120);
-  desk.loop.Advance(1);
+  desk.loop.Advance(10);
   EXPECT_TRUE(Forward());
   EXPECT_FALSE(Back());
-  desk.loop.Advance(358);
+  desk.loop.Advance(348);
   EXPECT_TRUE(Forward());
-  desk.loop.Advance(3);
+  desk.loop.Advance(12);
   EXPECT_FALSE(Forward());
   EXPECT_EQ(input::WheelDelta, 0);
   EXPECT_FALSE(app::MainForm().tmrWheel2->Enabled());
@@ -79,12 +81,12 @@ TEST_F(InputHandlers, OneNotchAwayHoldsForward360msThenReleases) {
 
 TEST_F(InputHandlers, OneNotchTowardsHoldsBack) {
   Roll(-120);
-  desk.loop.Advance(1);
+  desk.loop.Advance(10);
   EXPECT_TRUE(Back());
   EXPECT_FALSE(Forward());
-  desk.loop.Advance(358);
+  desk.loop.Advance(348);
   EXPECT_TRUE(Back());
-  desk.loop.Advance(3);
+  desk.loop.Advance(12);
   EXPECT_FALSE(Back());
 }
 
@@ -95,7 +97,7 @@ TEST_F(InputHandlers, WithAGamepadTheDeltaWaitsUntilItDisconnects) {
   EXPECT_FALSE(Forward());
   EXPECT_EQ(input::WheelDelta, 120);
   app::isconnected = false;
-  desk.loop.Advance(2);
+  desk.loop.Advance(10);
   EXPECT_TRUE(Forward());
 }
 
@@ -110,15 +112,15 @@ TEST_F(InputHandlers, TheReleaseClearsForwardHeldOnTheKeyboard) {
 
 TEST_F(InputHandlers, RollsDuringAWalkSwapOrKeepTheKeyButNeverRestartTheCountdown) {
   Roll(120);
-  desk.loop.Advance(1);
+  desk.loop.Advance(10);
   desk.loop.Advance(100);
   Roll(-360);
-  desk.loop.Advance(1);
+  desk.loop.Advance(10);
   EXPECT_TRUE(Back());
   EXPECT_FALSE(Forward());
-  desk.loop.Advance(257);  // 359 ms after the first arming
+  desk.loop.Advance(238);  // 358 ms after the first roll
   EXPECT_TRUE(Back());
-  desk.loop.Advance(3);
+  desk.loop.Advance(12);
   EXPECT_FALSE(Back());
   EXPECT_EQ(input::WheelDelta, 0);
 }

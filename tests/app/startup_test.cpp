@@ -182,7 +182,7 @@ TEST(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
   desk.process.commandLine = "runas";
   app::Main();
   ASSERT_NE(render::Device, nullptr);
-  desk.loop.Advance(5);
+  desk.loop.Advance(20);
   const int presents = Count("dev_Present");
   EXPECT_GT(presents, 0);
   dx9::SimulateDeviceLoss();  // lost once, then "not reset" until a reset
@@ -205,7 +205,7 @@ TEST(MainForm, FramesComeAtMostEveryTenMilliseconds) {
   ASSERT_NE(render::Device, nullptr);
   desk.loop.Advance(1);
   const int first = Count("dev_Present");
-  desk.loop.Advance(100);  // a hundred 1 ms ticks
+  desk.loop.Advance(100);  // TMRPoll's 1 ms asks for a hundred ticks
   EXPECT_EQ(Count("dev_Present") - first, 10);
   app::MainForm().Unload();
 }

@@ -97,7 +97,7 @@ class Poller : public ::testing::Test {
   // One poll; returns the events it raised.
   Events Poll() {
     events.clear();
-    loop.Advance(1);
+    loop.Advance(10);  // one poll
     return events;
   }
 
@@ -228,11 +228,11 @@ TEST(PollerLifetime, DestructionStopsThePoll) {
   {
     input::clsXInput x;
     EXPECT_EQ(timers::RunningCount(), 1u);
-    loop.Advance(5);
+    loop.Advance(50);  // five polls, 10 ms apart
     EXPECT_EQ(pad.stateCalls, 5);
   }
   EXPECT_EQ(timers::RunningCount(), 0u);
-  loop.Advance(5);
+  loop.Advance(50);
   EXPECT_EQ(pad.stateCalls, 5);
 }
 
@@ -261,7 +261,7 @@ TEST(PollerResults, ConnectedButNotReadAndOtherResults) {
   for (const auto& s : steps) {
     pad.stateResult = s.result;
     events.clear();
-    loop.Advance(1);
+    loop.Advance(10);  // one poll
     EXPECT_EQ(events, s.expected) << "result " << s.result;
   }
   EXPECT_FALSE(hooks.KeysObserved());

@@ -62,18 +62,18 @@ class LinuxLoop : public ::testing::Test {
   std::vector<std::uintptr_t> started;
 };
 
-TEST_F(LinuxLoop, OneMillisecondTimerTicksOftenAndQuitCodeReturns) {
+TEST_F(LinuxLoop, AOneMillisecondTimerTicksEveryTenMillisecondsAndQuitCodeReturns) {
   Start(1, &OnFast);
   EXPECT_EQ(RunFor(500), 7);
-  // About 500 on an idle machine; a loaded CI machine still gives well over 100.
-  EXPECT_GT(Count(recorded, "fast"), 100);
-  EXPECT_LE(Count(recorded, "fast"), 501);
+  // Thread timers tick no faster than every 10 ms: about 50 on an idle machine.
+  EXPECT_GT(Count(recorded, "fast"), 10);
+  EXPECT_LE(Count(recorded, "fast"), 50);
 }
 
 TEST_F(LinuxLoop, TwoTimersInterleave) {
-  Start(4, &OnFast);
-  Start(10, &OnSlow);
-  RunFor(300);
+  Start(10, &OnFast);
+  Start(25, &OnSlow);
+  RunFor(500);
   int fast = Count(recorded, "fast"), slow = Count(recorded, "slow");
   EXPECT_GT(slow, 5);
   EXPECT_GT(fast, slow);
@@ -106,8 +106,8 @@ TEST_F(LinuxLoop, ReadableDescriptorComesBeforeADueTick) {
   });
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Start(1, &OnFast);  // due before the loop first looks
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Start(1, &OnFast);  // due (after 10 ms) before the loop first looks
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
   platform::PostTask([] { Record("task"); });
   RunFor(50);
   platform::RemoveLoopSource(fds[0]);
@@ -132,9 +132,13 @@ TEST_F(LinuxLoop, PumpsRunAfterInputAndOtherwiseEveryFewMilliseconds) {
   if (!added) platform::AddLoopPump([] { ++pumped; });
   added = true;
   pumped = 0;
-  Start(1, &OnFast);
+  // Eight 10 ms timers 1.25 ms apart: a turn with a tick about every 1.25 ms.
+  for (int i = 0; i < 8; ++i) {
+    Start(10, &OnFast);
+    std::this_thread::sleep_for(std::chrono::microseconds(1250));
+  }
   RunFor(200);
-  // A turn per 1 ms tick, a pump at most every 5 ms: about 40 in 200 ms, not 200.
+  // A pump at most every 5 ms: about 40 in 200 ms, not 160.
   EXPECT_GE(pumped, 5);
   EXPECT_LE(pumped, 45);
   EXPECT_GT(Count(recorded, "fast"), 2 * pumped) << "ticks come in turns without a pump";

@@ -14,7 +14,6 @@
 #include "platform/hooks.h"
 #include "platform/keyboard_input.h"
 #include "platform/pointer.h"
-#include "platform/processes.h"
 #include "platform/shell_windows.h"
 #include "platform/windows.h"
 
@@ -68,7 +67,9 @@ bool MaySimulate() {
   return app::SimulateInput;
 }
 
-// The top-level window under the pointer that the closing actions may act on, else 0.
+// The top-level window under the pointer that the closing actions may act on, else 0. Beyond
+// the protected windows, the desktop session's own (the window manager's, every panel's and
+// desktop window's, unmanaged and override-redirect ones) get no request at all.
 platform::HWND WindowToClose() {
   if (!MaySimulate()) return 0;
   platform::POINT at;
@@ -82,7 +83,8 @@ platform::HWND WindowToClose() {
                                     desktop::FindLauncherSibling(),
                                     desktop::FindWallpaperSibling(),
                                     desktop::FindStartMenuSibling()};
-  return std::find(std::begin(refused), std::end(refused), w) != std::end(refused) ? 0 : w;
+  if (std::find(std::begin(refused), std::end(refused), w) != std::end(refused)) return 0;
+  return platform::IsSessionWindow(w) ? 0 : w;
 }
 
 // The top-level window under the pointer for the reordering actions (DragTarget cleared),
@@ -190,10 +192,9 @@ void KillWindowUnderCursor() {
   const platform::HWND w = WindowToClose();
   if (w == 0) return;
   PendingClose = w;
-  std::uint32_t pid = 0;
-  platform::GetWindowThreadProcessId(w, &pid);
-  if (pid != 0) {
-    platform::TerminateProcessNow(static_cast<int>(pid));
+  const platform::ProcessIdentity owner = platform::GetWindowThreadProcessId(w);
+  if (owner.processId != 0) {
+    platform::TerminateWindowProcess(w, owner);
     PendingClose = 0;
   } else {
     CloseRequest();

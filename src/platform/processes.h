@@ -1,6 +1,9 @@
 // The process services: the processes of this user on this host with their image names
-// (from /proc; the image name is the basename of the executable), and terminating one.
+// (from /proc; the image name is the basename of the executable), their start times,
+// terminating one, and pinning one (a pidfd) so that a signal reaches it and never a later
+// process that got its id.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,32 @@ bool EnumerateProcesses(std::vector<ProcessRecord>& processes);
 // it belongs to another user.
 bool TerminateProcessById(int processId);
 
-// Ends a process of the calling user at once (SIGKILL); false when there is no such process
-// or it belongs to another user.
-bool TerminateProcessNow(int processId);
+// When the process started, in clock ticks after boot (/proc/PID/stat); 0 when there is no
+// such process.
+std::uint64_t ProcessStartTime(int processId);
+
+// One process as it was at one moment: its id and its start time then (a later process that
+// gets the same id has another start time). processId 0: none.
+struct ProcessIdentity {
+  std::uint32_t processId = 0;
+  std::uint64_t startTime = 0;
+  bool operator==(const ProcessIdentity&) const = default;
+};
+
+// A process pinned by a pidfd for as long as the handle lives.
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(int processId);
+  ~ProcessHandle();
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  // The process existed when the handle was made.
+  bool Valid() const { return fd_ >= 0; }
+  // Ends the pinned process at once (SIGKILL); false when it is gone or cannot be signalled.
+  bool Kill() const;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace platform

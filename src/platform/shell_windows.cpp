@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/processes.h"
+#include "platform/windows.h"
+
 namespace platform {
 
 ShellWindowBackend& LinuxShellWindows();
@@ -54,10 +57,19 @@ int GetClassNameA(HWND hwnd, char* buffer, int maxCount) {
   return CopyText(hwnd != 0 ? ShellWindows().ClassName(hwnd) : "", buffer, maxCount);
 }
 
-std::uint32_t GetWindowThreadProcessId(HWND hwnd, std::uint32_t* processId) {
-  const std::uint32_t pid = hwnd != 0 ? ShellWindows().ProcessIdOf(hwnd) : 0;
-  if (processId != nullptr) *processId = pid;
-  return pid;
+ProcessIdentity GetWindowThreadProcessId(HWND hwnd) {
+  return hwnd != 0 ? ShellWindows().ConfirmedOwnerOf(hwnd) : ProcessIdentity{};
+}
+
+bool TerminateWindowProcess(HWND hwnd, const ProcessIdentity& owner) {
+  if (hwnd == 0 || owner.processId == 0) return false;
+  const ProcessHandle process(static_cast<int>(owner.processId));
+  if (!process.Valid() || !IsWindow(hwnd) || GetWindowThreadProcessId(hwnd) != owner) return false;
+  return process.Kill();
+}
+
+bool IsSessionWindow(HWND hwnd) {
+  return hwnd == 0 || ShellWindows().IsSessionWindow(hwnd);
 }
 
 bool ShowWindow(HWND hwnd, int command) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/processes.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -37,7 +38,8 @@ class ShellWindowBackend {
   virtual HWND GetAncestor(HWND hwnd, std::uint32_t flags) = 0;
   virtual std::string WindowText(HWND hwnd) = 0;
   virtual std::string ClassName(HWND hwnd) = 0;
-  virtual std::uint32_t ProcessIdOf(HWND hwnd) = 0;
+  virtual ProcessIdentity ConfirmedOwnerOf(HWND hwnd) = 0;
+  virtual bool IsSessionWindow(HWND hwnd) = 0;
   virtual bool ShowWindow(HWND hwnd, int command) = 0;
   virtual bool IsZoomed(HWND hwnd) = 0;
   virtual bool IsIconic(HWND hwnd) = 0;
@@ -62,9 +64,23 @@ HWND GetAncestor(HWND hwnd, std::uint32_t flags);
 // maxCount - 1 bytes and a terminating zero); the number of bytes copied.
 int GetWindowTextA(HWND hwnd, char* buffer, int maxCount);
 int GetClassNameA(HWND hwnd, char* buffer, int maxCount);
-// The id of the process that owns the window, as the X server confirms it (local clients
-// only), and only for a process of the calling user; 0 otherwise. The result is that id too.
-std::uint32_t GetWindowThreadProcessId(HWND hwnd, std::uint32_t* processId);
+// The process that owns the window, only when the X server and the client agree on it: the
+// server knows the pid (local clients), the window's _NET_WM_PID (where set) names the same
+// one, its WM_CLIENT_MACHINE names this host, the process is the calling user's in every user
+// id and itself holds a connection to this X server; the same process (start time) throughout
+// the checks. None (processId 0) otherwise, for a session window (below), and always while this
+// program runs as root.
+ProcessIdentity GetWindowThreadProcessId(HWND hwnd);
+// Ends at once (SIGKILL) the owner that GetWindowThreadProcessId confirmed, race-free: the
+// process is pinned (a pidfd), then the window must still exist and GetWindowThreadProcessId
+// must give the same process with the same start time; only then is it signalled, through the
+// pidfd. False when nothing was signalled.
+bool TerminateWindowProcess(HWND hwnd, const ProcessIdentity& owner);
+// A window of the desktop session itself, which closing never touches: the root, a window
+// that is gone, override-redirect or not managed by the window manager, a dock or desktop
+// window, and any window of the window manager, of the program of a dock or desktop window,
+// or of the X server.
+bool IsSessionWindow(HWND hwnd);
 // SW_SHOWMINIMIZED iconifies, SW_SHOWMAXIMIZED maximises both ways, SW_RESTORE undoes either.
 bool ShowWindow(HWND hwnd, int command);
 bool IsZoomed(HWND hwnd);

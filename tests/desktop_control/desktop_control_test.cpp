@@ -1,8 +1,15 @@
 // The gamepad's desktop actions and the foreground classification on the fake platform:
 // which input is simulated, which windows are refused, the gates, the trigger scrolling.
 #include <gtest/gtest.h>
+#include <linux/sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/shared_state.h"
@@ -15,11 +22,34 @@
 #include "platform/fake/fake_shell_windows.h"
 #include "platform/fake/fake_windows.h"
 #include "platform/hooks.h"
+#include "platform/processes.h"
 #include "support/process.h"
 
 namespace {
 
 using platform::HWND;
+
+// Starts argv at exactly that pid (clone3 with set_tid, root only); the child's pid, or -1.
+pid_t StartWithPid(pid_t pid, std::vector<std::string> argv) {
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  clone_args args{};
+  args.exit_signal = SIGCHLD;
+  args.set_tid = reinterpret_cast<std::uintptr_t>(&pid);
+  args.set_tid_size = 1;
+  const long child = syscall(SYS_clone3, &args, sizeof args);
+  if (child == 0) {
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  return static_cast<pid_t>(child);
+}
+
+void Reap(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
 using platform::WindowRole;
 using platform::fake::FakeWindow;
 using platform::fake::KeyEvent;
@@ -322,6 +352,92 @@ TEST_F(DesktopControl, BackAndXEndsTheOwnerOrFallsBackToClosing) {
   shell.state[editor].processId = 0;  // the owner is not confirmed: the close request instead
   input::PadCloseWindow();
   EXPECT_EQ(shell.closeRequests.size(), 1u);
+}
+
+TEST_F(DesktopControl, SessionWindowsGetNeitherTheRequestNorTheirEnd) {
+  testsupport::Process panel({"/bin/sleep", "30"});
+  ASSERT_TRUE(panel.Started());
+  shell.state[editor].processId = static_cast<std::uint32_t>(panel.Pid());
+  shell.state[editor].session = true;
+  for (const bool backHeld : {false, true}) {
+    app::BackHeld = backHeld;
+    input::PadCloseWindow();
+  }
+  EXPECT_TRUE(shell.closeRequests.empty());
+  EXPECT_TRUE(panel.Running());
+}
+
+// Between the confirmation of the owner and its end the desktop changes: nothing is signalled.
+TEST_F(DesktopControl, BackAndXEndsNothingWhenTheOwnerChangesAfterTheConfirmation) {
+  testsupport::Process other({"/bin/sleep", "30"});
+  ASSERT_TRUE(other.Started());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"the window is gone", [&] { windows.Remove(editor); }},
+      {"the window is another process's",
+       [&] { shell.state[editor].processId = static_cast<std::uint32_t>(other.Pid()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor = windows.Add(FakeWindow{0, "Gedit", "notes", {100, 100, 600, 500}, kAllActions});
+    shell.underPointer = editor;
+    testsupport::Process victim({"/bin/sleep", "30"});
+    ASSERT_TRUE(victim.Started());
+    shell.state[editor].processId = static_cast<std::uint32_t>(victim.Pid());
+    int queries = 0;
+    shell.afterOwnerQuery = [&](HWND) {
+      if (queries++ == 0) c.change();
+    };
+    app::BackHeld = true;
+    input::PadCloseWindow();
+    shell.afterOwnerQuery = nullptr;
+    EXPECT_TRUE(victim.Running());
+    EXPECT_TRUE(other.Running());
+    EXPECT_TRUE(shell.closeRequests.empty());
+    EXPECT_EQ(input::PendingClose, 0u);
+  }
+}
+
+// A process that got the owner's pid after the owner ended is another process (another start
+// time): it is not signalled. Making a process with a chosen pid takes root (clone3 set_tid).
+TEST_F(DesktopControl, BackAndXSparesAProcessThatReusedTheOwnersPid) {
+  testsupport::Process owner({"/bin/sleep", "30"});
+  ASSERT_TRUE(owner.Started());
+  const pid_t pid = owner.Pid();
+  const std::uint64_t ownerStart = platform::ProcessStartTime(pid);
+  ASSERT_NE(ownerStart, 0u);
+  // A later start time than the owner's: the boot clock moves on by a tick first.
+  ASSERT_TRUE(testsupport::WaitUntil(2000, [&] {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto ticks = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+    return static_cast<std::uint64_t>(now.tv_sec) * ticks +
+               static_cast<std::uint64_t>(now.tv_nsec) * ticks / 1000000000u >
+           ownerStart + 1;
+  }));
+  shell.state[editor].processId = static_cast<std::uint32_t>(pid);
+  pid_t successor = -1;
+  bool replaced = false;
+  shell.afterOwnerQuery = [&](HWND) {
+    if (replaced) return;
+    replaced = true;
+    kill(pid, SIGKILL);
+    owner.Wait(5000);
+    successor = StartWithPid(pid, {"/bin/sleep", "30"});
+  };
+  app::BackHeld = true;
+  input::PadCloseWindow();
+  shell.afterOwnerQuery = nullptr;
+  if (successor != pid) {
+    if (successor > 0) Reap(successor);
+    GTEST_SKIP() << "cannot start a process with a chosen pid here (needs root)";
+  }
+  EXPECT_NE(platform::ProcessStartTime(pid), ownerStart);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the process that reused the pid was ended";
+  Reap(pid);
 }
 
 TEST_F(DesktopControl, ReorderingSendsBackAndBringsFront) {

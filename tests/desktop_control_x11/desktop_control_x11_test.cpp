@@ -1,7 +1,8 @@
 // The gamepad's desktop actions on a real X server with openbox and the real platform: what
 // other clients receive (simulated clicks and keys from the XTest device, close requests),
-// programs ended, windows maximised and minimised, the pointer's exact step, and the roles
-// of windows of the shell's types and of programs that read a gamepad.
+// Back+X as root (the close request, never the end of a program), windows maximised and
+// minimised, the pointer's exact step, and the roles of windows of the shell's types and of
+// programs that read a gamepad.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (None, Bool) clash with GoogleTest's names.
 #include <X11/XKBlib.h>
@@ -172,9 +173,23 @@ class DesktopControlX11 : public ::testing::Test {
   XStoreName(d, w, title);
   XClassHint hint{const_cast<char*>("Dummy"), const_cast<char*>("Dummy")};
   XSetClassHint(d, w, &hint);
+  // As toolkits do: its pid, its host and the close request it ends at (with status 3).
+  long pid = getpid();
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  XChangeProperty(d, w, XInternAtom(d, "WM_CLIENT_MACHINE", False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(host), static_cast<int>(strlen(host)));
+  Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, w, &del, 1);
   XMapWindow(d, w);
   XSync(d, False);
-  for (;;) pause();
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == del) _exit(3);
+  }
 }
 const bool kIsDummy = [] {
   if (const char* title = getenv("DUMMY_TITLE")) RunDummy(title, getenv("DUMMY_HOLD"));
@@ -325,7 +340,9 @@ TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
 
 TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
   Window panel = Make("Panel", "", "_NET_WM_WINDOW_TYPE_DOCK");
-  Window w = Make("Editor", "notes");
+  auto editor = StartDummy("notes", "");  // another program: none of the panel's windows
+  Window w = client->WaitForWindow("Dummy", "notes", 10000);
+  ASSERT_NE(w, 0u);
   Activate(w);
   PointAt(panel);
   EXPECT_EQ(desktop::TopWindowAtPoint([&] {
@@ -341,21 +358,24 @@ TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
   EXPECT_TRUE(closes.empty());
   PointAt(w);
   input::PadCloseWindow();
-  Events(300);
-  EXPECT_EQ(closes, std::vector<Window>{w});
+  EXPECT_EQ(editor->Wait(10000), 3) << "the close request did not come";
 }
 
-TEST_F(DesktopControlX11, BackAndXEndsTheProgramUnderThePointer) {
+// Run as root the program ends no process: Back+X over a program that would qualify
+// otherwise sends it the close request. (As a user, see tests/window_ending_x11.)
+TEST_F(DesktopControlX11, AsRootBackAndXOnlyAsksToClose) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
   auto victim = StartDummy("victim", "");
   Window w = client->WaitForWindow("Dummy", "victim", 10000);
   ASSERT_NE(w, 0u);
+  ASSERT_TRUE(
+      WaitUntil(10000, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
   Activate(w);
-  EXPECT_EQ(platform::GetWindowThreadProcessId(w, nullptr),
-            static_cast<std::uint32_t>(victim->Pid()));
+  EXPECT_EQ(platform::GetWindowThreadProcessId(w).processId, 0u);
   PointAt(w);
   app::BackHeld = true;
   input::PadCloseWindow();
-  EXPECT_EQ(victim->Wait(5000), 128 + SIGKILL);
+  EXPECT_EQ(victim->Wait(10000), 3) << "the close request did not come";
 }
 
 TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {

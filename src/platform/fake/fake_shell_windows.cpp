@@ -33,6 +33,13 @@ std::string FakeShellWindows::ClassName(HWND hwnd) {
   return w != nullptr ? w->className : "";
 }
 
+ProcessIdentity FakeShellWindows::ConfirmedOwnerOf(HWND hwnd) {
+  const std::uint32_t pid = state[hwnd].processId;
+  const ProcessIdentity owner{pid, pid != 0 ? ProcessStartTime(static_cast<int>(pid)) : 0};
+  if (afterOwnerQuery) afterOwnerQuery(hwnd);
+  return owner;
+}
+
 bool FakeShellWindows::ShowWindow(HWND hwnd, int command) {
   if (windows_.Find(hwnd) == nullptr) return false;
   shown.emplace_back(hwnd, command);

@@ -1,7 +1,9 @@
 // In-memory shell windows for unit tests, over the fake desktop of platform/fake/fake_windows.h
 // (which holds the classes and titles): the foreground, the window under the pointer, each
-// window's role, owner process and show state, and the requests sent to them, in order.
+// window's role, confirmed owner process, whether it is a session window, its show state, and
+// the requests sent to them, in order.
 #pragma once
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,7 +15,8 @@ namespace platform::fake {
 
 struct ShellWindowState {
   WindowRole role = WindowRole::Ordinary;
-  std::uint32_t processId = 0;
+  std::uint32_t processId = 0;  // the confirmed owner (0: not confirmed)
+  bool session = false;         // a window of the desktop session itself
   bool zoomed = false;
   bool iconic = false;
 };
@@ -31,6 +34,9 @@ class FakeShellWindows final : public ShellWindowBackend {
   HWND underPointer = 0;
   std::map<HWND, HWND> topLevelOf;
   std::map<HWND, ShellWindowState> state;
+  // Runs after each owner query: tests change the desktop between the confirmation of an
+  // owner and the check after it is pinned.
+  std::function<void(HWND)> afterOwnerQuery;
 
   std::vector<HWND> activated;
   std::vector<std::pair<HWND, int>> shown;
@@ -42,7 +48,9 @@ class FakeShellWindows final : public ShellWindowBackend {
   HWND GetAncestor(HWND hwnd, std::uint32_t flags) override;
   std::string WindowText(HWND hwnd) override;
   std::string ClassName(HWND hwnd) override;
-  std::uint32_t ProcessIdOf(HWND hwnd) override { return state[hwnd].processId; }
+  // The window's processId with the start time that process has now.
+  ProcessIdentity ConfirmedOwnerOf(HWND hwnd) override;
+  bool IsSessionWindow(HWND hwnd) override { return state[hwnd].session; }
   bool ShowWindow(HWND hwnd, int command) override;
   bool IsZoomed(HWND hwnd) override { return state[hwnd].zoomed; }
   bool IsIconic(HWND hwnd) override { return state[hwnd].iconic; }

@@ -1,12 +1,11 @@
 // Other programs' windows on linux: the active window and activation through EWMH, the
 // window under a point by walking the stack of the root's children, the client window of a
-// frame by its WM_STATE, the owner's pid through XRes (the server knows it for local clients
-// only), the show state through _NET_WM_STATE, the close request through WM_DELETE_WINDOW,
-// and the shell role of a window (cached for a second, so a frame's classification costs one
-// property read).
+// frame by its WM_STATE, the session's windows and the confirmed owner of a window
+// (platform/linux/window_owner.h), the show state through _NET_WM_STATE, the close request
+// through WM_DELETE_WINDOW, and the shell role of a window (cached for a second, so a frame's
+// classification costs one property read).
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/linux/window_owner.h"
 #include "platform/linux/x11.h"
 #include "platform/shell_windows.h"
 
@@ -33,10 +33,6 @@ std::string sysFolder = "/sys";
 
 bool HasAtom(const std::vector<Atom>& atoms, const char* name) {
   return std::find(atoms.begin(), atoms.end(), x11::AtomOf(name)) != atoms.end();
-}
-
-bool HasWmState(Window w) {
-  return !x11::CardinalList(w, "WM_STATE", x11::AtomOf("WM_STATE")).empty();
 }
 
 std::vector<Window> Children(Window w) {
@@ -66,7 +62,7 @@ Window ClientBelow(Window frame) {
   for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
     std::vector<Window> next;
     for (Window w : level) {
-      if (HasWmState(w)) return w;
+      if (x11::HasWmState(w)) return w;
       for (Window c : Children(w)) next.push_back(c);
     }
     level = std::move(next);
@@ -192,7 +188,7 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
   }
 
   bool SetForegroundWindow(HWND hwnd) override {
-    if (x11::Connection() == nullptr || hwnd == x11::Root() || !HasWmState(hwnd)) return false;
+    if (x11::Connection() == nullptr || hwnd == x11::Root() || !x11::HasWmState(hwnd)) return false;
     x11::SendRootMessage(hwnd, "_NET_ACTIVE_WINDOW", kSourcePager, CurrentTime, 0);
     return true;
   }
@@ -219,7 +215,7 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
     if (root == 0 || hwnd == root) return root;
     Window client = 0, top = hwnd;
     for (Window w = hwnd; w != 0 && w != root; w = ParentOf(w)) {
-      if (client == 0 && HasWmState(w)) client = w;
+      if (client == 0 && x11::HasWmState(w)) client = w;
       top = w;
       if (ParentOf(w) == 0) return 0;  // gone
     }
@@ -244,26 +240,15 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
     return out;
   }
 
-  std::uint32_t ProcessIdOf(HWND hwnd) override {
-    Display* d = x11::Connection();
-    if (d == nullptr || hwnd == 0) return 0;
-    XResClientIdSpec query{hwnd, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue* ids = nullptr;
-    std::uint32_t pid = 0;
-    if (x11::Checked([&] { XResQueryClientIds(d, 1, &query, &count, &ids); }) && ids != nullptr) {
-      for (long i = 0; i < count && pid == 0; ++i) {
-        const pid_t p = XResGetClientPid(&ids[i]);
-        if (p > 0) pid = static_cast<std::uint32_t>(p);
-      }
-    }
-    if (ids != nullptr) XResClientIdsDestroy(count, ids);
-    return OwnedByCaller(pid) ? pid : 0;
+  ProcessIdentity ConfirmedOwnerOf(HWND hwnd) override {
+    return x11::Connection() != nullptr ? windowowner::ConfirmedOwner(hwnd) : ProcessIdentity{};
   }
+
+  bool IsSessionWindow(HWND hwnd) override { return windowowner::IsSessionWindow(hwnd); }
 
   bool ShowWindow(HWND hwnd, int command) override {
     Display* d = x11::Connection();
-    if (d == nullptr || !HasWmState(hwnd)) return false;
+    if (d == nullptr || !x11::HasWmState(hwnd)) return false;
     switch (command) {
       case SW_SHOWMINIMIZED:
         XIconifyWindow(d, hwnd, DefaultScreen(d));
@@ -298,7 +283,7 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
   // and the time limit holds by construction.
   bool RequestClose(HWND hwnd, std::uint32_t) override {
     Display* d = x11::Connection();
-    if (d == nullptr || !HasWmState(hwnd)) return false;
+    if (d == nullptr || !x11::HasWmState(hwnd)) return false;
     if (HasAtom(x11::AtomList(hwnd, "WM_PROTOCOLS"), "WM_DELETE_WINDOW")) {
       XEvent e{};
       e.xclient.type = ClientMessage;
@@ -358,8 +343,8 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
                           Lower(WindowText(hwnd)).find("volume") != std::string::npos;
       return volume ? WindowRole::VolumeDisplay : WindowRole::ShellPopup;
     }
-    const std::uint32_t pid = ProcessIdOf(hwnd);
-    if (pid != 0 && pid != static_cast<std::uint32_t>(getpid()) && ReadsGamepad(pid))
+    const std::uint32_t pid = windowowner::ServerRecordedPid(hwnd);
+    if (OwnedByCaller(pid) && pid != static_cast<std::uint32_t>(getpid()) && ReadsGamepad(pid))
       return WindowRole::GamepadProgram;
     return WindowRole::Ordinary;
   }

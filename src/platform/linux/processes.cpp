@@ -1,13 +1,16 @@
-// Processes from /proc: owner, executable name, termination.
+// Processes from /proc: owner, executable name, start time, termination; pidfds.
 #include "platform/processes.h"
 
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace platform {
 
@@ -68,9 +71,32 @@ bool TerminateProcessById(int processId) {
   return kill(processId, SIGTERM) == 0;
 }
 
-bool TerminateProcessNow(int processId) {
-  if (processId <= 0 || !OwnedByCaller(processId)) return false;
-  return kill(processId, SIGKILL) == 0;
+std::uint64_t ProcessStartTime(int processId) {
+  if (processId <= 0) return 0;
+  std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // "pid (name) state ..." where the name may hold blanks and parentheses: the fields after
+  // the last ')' are state (3) to starttime (22).
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 1));
+  std::string skipped;
+  for (int field = 3; field < 22; ++field) fields >> skipped;
+  std::uint64_t started = 0;
+  return fields >> started ? started : 0;
+}
+
+// Through syscall(): Debian 12's <sys/pidfd.h> declares its wrappers without C linkage.
+ProcessHandle::ProcessHandle(int processId)
+    : fd_(processId > 0 ? static_cast<int>(syscall(SYS_pidfd_open, processId, 0)) : -1) {}
+
+ProcessHandle::~ProcessHandle() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ProcessHandle::Kill() const {
+  return fd_ >= 0 && syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0) == 0;
 }
 
 }  // namespace platform

@@ -153,6 +153,10 @@ std::string TextProperty(Window w, const char* property) {
   return text;
 }
 
+bool HasWmState(Window w) {
+  return !CardinalList(w, "WM_STATE", AtomOf("WM_STATE")).empty();
+}
+
 bool Supported(const char* atom) {
   const Atom wanted = AtomOf(atom);
   for (Atom a : AtomList(Root(), "_NET_SUPPORTED"))

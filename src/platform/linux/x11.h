@@ -29,6 +29,8 @@ std::vector<long> CardinalList(Window w, const char* property, Atom type);
 std::optional<Window> WindowProperty(Window w, const char* property);
 std::vector<Atom> AtomList(Window w, const char* property);
 std::string TextProperty(Window w, const char* property);
+// The window manager manages the window: it gave it WM_STATE.
+bool HasWmState(Window w);
 
 // True when the window manager announces the atom in _NET_SUPPORTED.
 bool Supported(const char* atom);

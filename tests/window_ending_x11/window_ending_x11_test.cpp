@@ -70,7 +70,7 @@ const bool kUnprivileged = [] {
 
 // ---- The programs the tests act on (this test program started again) -----------------------
 //
-// DUMMY_MODE=client: one window titled DUMMY_TITLE (at 500, DUMMY_Y), of type DUMMY_TYPE when
+// DUMMY_MODE=client: one window titled DUMMY_TITLE (at DUMMY_X, DUMMY_Y), of type DUMMY_TYPE when
 // given, override- redirect with DUMMY_OVERRIDE, its WM_STATE removed once managed with
 // DUMMY_UNMANAGED, a second, ordinary window DUMMY_TITLE-tool with DUMMY_SECOND; _NET_WM_PID is its
 // pid (or DUMMY_PID) and WM_CLIENT_MACHINE this host (or DUMMY_MACHINE; empty: none). It sets
@@ -156,8 +156,8 @@ void AwaitManaged(Display* d, Window w, bool removeState) {
 Window SetUpDummy(Display* d) {
   const std::string title = Env("DUMMY_TITLE", "victim");
   const bool overrideRedirect = *Env("DUMMY_OVERRIDE") != '\0';
-  const int y = atoi(Env("DUMMY_Y", "300"));
-  Window w = DummyWindow(d, title, 500, y, overrideRedirect);
+  const int x = atoi(Env("DUMMY_X", "500")), y = atoi(Env("DUMMY_Y", "300"));
+  Window w = DummyWindow(d, title, x, y, overrideRedirect);
   if (!overrideRedirect) AwaitManaged(d, w, *Env("DUMMY_UNMANAGED") != '\0');
   if (*Env("DUMMY_SECOND") != '\0') {
     unsetenv("DUMMY_TYPE");
@@ -360,12 +360,23 @@ class WindowEndingX11 : public ::testing::Test {
     XSync(dpy, False);
   }
 
-  // Starts a dummy, presses X (or Back+X) over its window and tells what became of it.
-  Outcome Act(const std::vector<std::string>& env, const std::string& title, bool backHeld) {
+  // Starts a dummy (and, when typeAbove is given, another program's window of that type
+  // above it in the stack, beside it), presses X (or Back+X) over its window and tells what
+  // became of it.
+  Outcome Act(const std::vector<std::string>& env, const std::string& title, bool backHeld,
+              const char* typeAbove) {
     testsupport::Process dummy({"/proc/self/exe"}, env);
     const Window w = ReadyWindow(title);
     EXPECT_NE(w, 0u) << "no window " << title;
     if (w == 0) return Outcome::Untouched;
+    std::unique_ptr<testsupport::Process> above;
+    if (typeAbove != nullptr) {
+      above = std::make_unique<testsupport::Process>(
+          std::vector<std::string>{"/proc/self/exe"},
+          std::vector<std::string>{"DUMMY_MODE=client", "DUMMY_TITLE=above", "DUMMY_X=900",
+                                   std::string("DUMMY_TYPE=") + typeAbove});
+      EXPECT_NE(ReadyWindow("above"), 0u);
+    }
     PointAt(w);
     Press(backHeld);
     Mark(w);
@@ -393,23 +404,26 @@ TEST_F(WindowEndingX11, EndsOnlyWhatServerAndClientAgreeOnAndNeverTheSessionsOwn
     std::vector<std::string> env;
     const char* title;  // the window pointed at
     Outcome x, backX;
+    const char* typeAbove = nullptr;  // another program's window of this type above it
   } cases[] = {
       {"an ordinary program", {}, "victim", Outcome::Closed, Outcome::Ended},
-      {"a second panel",
+      {"a panel below another",
        {"DUMMY_TYPE=_NET_WM_WINDOW_TYPE_DOCK"},
        "victim",
        Outcome::Untouched,
-       Outcome::Untouched},
+       Outcome::Untouched,
+       "_NET_WM_WINDOW_TYPE_DOCK"},
       {"another window of a panel's program",
        {"DUMMY_TYPE=_NET_WM_WINDOW_TYPE_DOCK", "DUMMY_SECOND=1"},
        "victim-tool",
        Outcome::Untouched,
        Outcome::Untouched},
-      {"a desktop window",
+      {"a desktop window below another",
        {"DUMMY_TYPE=_NET_WM_WINDOW_TYPE_DESKTOP"},
        "victim",
        Outcome::Untouched,
-       Outcome::Untouched},
+       Outcome::Untouched,
+       "_NET_WM_WINDOW_TYPE_DESKTOP"},
       {"an override-redirect window",
        {"DUMMY_OVERRIDE=1"},
        "victim",
@@ -452,7 +466,7 @@ TEST_F(WindowEndingX11, EndsOnlyWhatServerAndClientAgreeOnAndNeverTheSessionsOwn
       std::vector<std::string> env = {"DUMMY_MODE=client"};  // a case's own mode replaces it
       env.insert(env.end(), c.env.begin(), c.env.end());
       const Outcome expected = backHeld ? c.backX : c.x;
-      const Outcome seen = Act(env, c.title, backHeld);
+      const Outcome seen = Act(env, c.title, backHeld, c.typeAbove);
       EXPECT_EQ(seen, expected) << Name(seen) << " instead of " << Name(expected);
     }
   }

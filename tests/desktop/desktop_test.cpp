@@ -72,11 +72,13 @@ Session& S() {
   return *session;
 }
 
-// A fresh, empty folder under the session's HOME.
+// A fresh, empty folder under the session's HOME that only its owner writes, whatever the
+// umask (launchers in it can be trusted).
 std::string Folder(const std::string& name) {
   std::string dir = S().home + "/" + name;
   fs::remove_all(dir);
   fs::create_directories(dir);
+  chmod(dir.c_str(), 0755);
   return dir;
 }
 

@@ -2,12 +2,13 @@
 #include "app/snapshot.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 #include "app/player.h"
 #include "entities/clsButton.h"
 #include "entities/clsItems.h"
 #include "entities/record_io.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -18,14 +19,14 @@ std::string StatePath(const std::string& name) {
 
 void SaveState(const std::string& path, const entities::clsItems& items,
                const entities::clsButton& buttons) {
-  // Opened for update so that an existing file is written over, not shortened; created when
-  // missing.
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!file.is_open()) file.open(path, std::ios::out | std::ios::binary);
-  if (!file.is_open()) return;
+  if (path.empty()) return;
+  std::ostringstream file(std::ios::binary);
   items.Save(file);
   WritePlayerState(file);
   buttons.Save(file);
+  const std::string bytes = file.str();
+  // A new private file renamed over the name: a link planted there is replaced, not followed.
+  platform::ReplaceFile(path, bytes.data(), bytes.size(), 0600);
 }
 
 void WritePlayerState(std::ostream& file) {
@@ -39,7 +40,7 @@ void WritePlayerState(std::ostream& file) {
 }
 
 void DeleteState(const std::string& path) {
-  std::remove(path.c_str());
+  if (!path.empty()) std::remove(path.c_str());
 }
 
 }  // namespace app

@@ -15,11 +15,12 @@ namespace app {
 inline constexpr const char* SnapshotNames[] = {"Game0.sav", "Game1.sav"};
 
 // Where a snapshot file lives: the application directory, or the state folder when that is
-// read-only.
+// not the user's own; empty when neither is.
 std::string StatePath(const std::string& name);
 
-// Writes one snapshot file from its start; a longer existing file keeps its bytes beyond the
-// new end. A file that cannot be opened is skipped.
+// Writes one snapshot file, readable by the user alone, as a new file that replaces whatever
+// was at the path (a link there is replaced, never followed). A file that cannot be written is
+// skipped, and so is an empty path.
 void SaveState(const std::string& path, const entities::clsItems& items,
                const entities::clsButton& buttons);
 // The player block: PlayerPos, PlayerVel, LookDir, UpDir, RightDir, Yaw, Pitch (68 bytes).

@@ -1,6 +1,7 @@
 // Where the program's files are: the application directory (the executable's directory),
 // the system's relative paths ("\3DEngine\Maps\Quits.map") resolved component by component,
-// case-insensitively, and the places files are written when that directory is read-only.
+// case-insensitively, the user's home, and the places the program writes its files: that
+// directory when it is the user's own, else the user's XDG folders.
 #pragma once
 #include <string>
 
@@ -19,11 +20,21 @@ std::string ResolveUnder(const std::string& base, const std::string& relative);
 // ResolveUnder(AppPath(), relative).
 std::string ResolveAppPath(const std::string& relative);
 
+// The user's home folder: $HOME when it is an absolute path, else the password database's
+// entry for the user; empty when neither names one.
+std::string HomeDir();
+
 enum class WriteArea { Cache, State };
+// The program's own folder of that area among the user's folders: $XDG_CACHE_HOME/tarvel or
+// $XDG_STATE_HOME/tarvel (defaults ~/.cache, ~/.local/state), made private where missing.
+// Empty when there is no home or a folder on the way is not the user's own (see WritablePath);
+// why then says which.
+std::string UserAreaFolder(WriteArea area, std::string* why = nullptr);
 // Where the program writes a file it owns (icon pictures: Cache, snapshots: State): under the
-// application directory when that is writable, else under $XDG_CACHE_HOME/tarvel or
-// $XDG_STATE_HOME/tarvel (defaults ~/.cache, ~/.local/state) with the same relative path. The
-// folders on the way are created.
+// application directory, else under UserAreaFolder(area), with the same relative path. A place
+// serves only when each folder from its base down to the file's folder belongs to the user and
+// is writable by the user alone, so no one else can plant or swap names in it; missing folders
+// are made. Empty when neither serves (said once per area on standard error).
 std::string WritablePath(const std::string& relative, WriteArea area);
 
 }  // namespace platform

@@ -41,7 +41,8 @@ class PictureBox {
                 const std::string& font);
   // The surface as a picture (alpha 255).
   Picture Image() const;
-  // Writes the surface as a 24-bit Windows bitmap; false when the file cannot be written.
+  // Writes the surface as a 24-bit Windows bitmap, as a new file that replaces whatever was at
+  // the path (a link there is replaced, never followed); false when it cannot be written.
   bool SaveBitmap(const std::string& path) const;
 
  private:

@@ -1,6 +1,7 @@
 // The state snapshot's bytes: the empty world, items with moving sectors field by field, an
-// older longer file, and deleting.
+// older longer file or a planted link replaced whole, and deleting.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -114,15 +115,31 @@ TEST_F(Snapshot, ItemsPlayerAndMovingSectorsFieldByField) {
   EXPECT_EQ(ReadAll(root + "/Game1.sav"), expected.s);
 }
 
-TEST_F(Snapshot, LongerOlderFileKeepsItsTailAndDeleteRemovesIt) {
+// A longer file from an earlier run is replaced whole; a link planted at the name is replaced,
+// and the file it names is left alone.
+TEST_F(Snapshot, ReplacesAnOlderFileOrAPlantedLinkWholeAndDeleteRemovesIt) {
   const std::string path = root + "/Game0.sav";
-  std::ofstream(path, std::ios::binary) << std::string(200, '\xAB');
-  app::SaveState(path, items, buttons);
-  const std::string after = ReadAll(path);
-  ASSERT_EQ(after.size(), 200u);
-  EXPECT_EQ(after.substr(0, 4), std::string(4, '\0'));
-  EXPECT_EQ(after.substr(76), std::string(124, '\xAB'));
+  const std::string victim = root + "/victim";
+  std::ofstream(victim) << "someone else's file";
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "link" : "older file");
+    if (link)
+      fs::create_symlink(victim, path);
+    else
+      std::ofstream(path, std::ios::binary) << std::string(200, '\xAB');
+    app::SaveState(path, items, buttons);
+    EXPECT_FALSE(fs::is_symlink(path));
+    const std::string after = ReadAll(path);
+    ASSERT_EQ(after.size(), 76u);
+    EXPECT_EQ(after.substr(0, 4), std::string(4, '\0'));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the user's alone
+    EXPECT_EQ(ReadAll(victim), "someone else's file");
+    fs::remove(path);
+  }
 
+  app::SaveState(path, items, buttons);
   app::DeleteState(path);
   EXPECT_FALSE(fs::exists(path));
   app::DeleteState(path);                                              // a missing file is no error

@@ -1,10 +1,14 @@
-// Relative paths of the system resolve case-insensitively under the application directory.
+// Relative paths of the system resolve case-insensitively under the application directory;
+// the places files are written, and the user's home.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/paths.h"
 
@@ -43,15 +47,94 @@ TEST_F(Paths, ResolvesComponentsIgnoringCase) {
     EXPECT_EQ(platform::ResolveAppPath(c.relative), c.expected) << c.relative;
 }
 
-TEST_F(Paths, WritesUnderAppDirOrFallsBackToXdgFolders) {
-  EXPECT_EQ(platform::WritablePath("Game0.sav", platform::WriteArea::State), root + "/Game0.sav");
-  if (geteuid() == 0) return;  // root writes anywhere: the fallback shows only for a user
-  fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
-  setenv("XDG_STATE_HOME", (root + "-state").c_str(), 1);
-  EXPECT_EQ(platform::WritablePath("Game0.sav", platform::WriteArea::State),
-            root + "-state/tarvel/Game0.sav");
-  fs::remove_all(root + "-state");
+// A file the program writes goes under the application directory only when every folder on
+// the way is the user's own and writable by the user alone; else under its XDG folder, which
+// must pass the same check, or nowhere.
+TEST_F(Paths, WritesOnlyWhereNoOneElseCanPlantNames) {
+  const std::string xdg = root + "-xdg";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string snapshot, picture;  // expected paths of Game0.sav and of icon0.jpg
+    bool needsRoot = false, needsUser = false;
+  } cases[] = {
+      {"OwnFolders", [] {}, root + "/Game0.sav", root + "/3DEngine/Meshes/icon0.jpg"},
+      {"AppDirWritableByOthers",
+       [&] { fs::permissions(root, fs::perms::others_write, fs::perm_options::add); },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
+      {"AppDirWritableByGroup",
+       [&] { fs::permissions(root, fs::perms::group_write, fs::perm_options::add); },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
+      {"DataFolderWritableByOthers",
+       [&] {
+         fs::create_directories(root + "/3DEngine/Meshes");
+         fs::permissions(root + "/3DEngine/Meshes", fs::perms::all);
+       },
+       root + "/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
+      {"AppDirOfAnotherUser", [&] { ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0); },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg", true},
+      {"AppDirReadOnly",
+       [&] { fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec); },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg", false, true},
+      {"XdgFolderWritableByOthersToo",
+       [&] {
+         fs::permissions(root, fs::perms::others_write, fs::perm_options::add);
+         fs::create_directories(xdg);
+         fs::permissions(xdg, fs::perms::all);
+       },
+       "", ""},
+      {"XdgFolderOfAnotherUser",
+       [&] {
+         fs::permissions(root, fs::perms::others_write, fs::perm_options::add);
+         fs::create_directories(xdg);
+         ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
+       },
+       "", "", true},
+  };
+  setenv("XDG_STATE_HOME", xdg.c_str(), 1);
+  setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.needsRoot && geteuid() != 0) || (c.needsUser && geteuid() == 0)) continue;
+    c.arrange();
+    EXPECT_EQ(platform::WritablePath("Game0.sav", platform::WriteArea::State), c.snapshot);
+    EXPECT_EQ(platform::WritablePath("3DEngine\\Meshes\\icon0.jpg", platform::WriteArea::Cache),
+              c.picture);
+    // The folders made for the user alone are private.
+    if (c.snapshot.rfind(xdg, 0) == 0) {
+      struct stat st {};
+      ASSERT_EQ(stat((xdg + "/tarvel").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    // Back to an own application directory and no XDG folder for the next case.
+    ASSERT_EQ(chown(root.c_str(), geteuid(), getegid()), 0);
+    fs::permissions(root, fs::perms::owner_all);
+    fs::remove_all(root + "/3DEngine/Meshes");
+    fs::remove_all(xdg);
+  }
   unsetenv("XDG_STATE_HOME");
+  unsetenv("XDG_CACHE_HOME");
+}
+
+// Without an absolute HOME the home comes from the password database, never a shared folder.
+TEST(HomeDir, FromHomeElseThePasswordDatabase) {
+  const char* saved = std::getenv("HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  const passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(platform::HomeDir(), "/home/someone");
+  for (const char* home : {"", "relative/home", static_cast<const char*>(nullptr)}) {
+    if (home != nullptr)
+      setenv("HOME", home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(platform::HomeDir(), entry->pw_dir) << (home != nullptr ? home : "unset");
+  }
+  if (saved != nullptr)
+    setenv("HOME", before.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/desktop_entry.h"
+#include "platform/file_replace.h"
 #include "platform/linux/desktop_entry_contents.h"
 #include "platform/linux/gtk_session.h"
 
@@ -193,7 +194,14 @@ bool PictureBox::SaveBitmap(const std::string& path) const {
     rgb[i * 3 + 1] = (p.argb[i] >> 8) & 0xFF;
     rgb[i * 3 + 2] = p.argb[i] & 0xFF;
   }
-  return stbi_write_bmp(path.c_str(), p.width, p.height, 3, rgb.data()) != 0;
+  std::vector<unsigned char> file;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (stbi_write_bmp_to_func(append, &file, p.width, p.height, 3, rgb.data()) == 0) return false;
+  return ReplaceFile(path, file.data(), file.size(), 0666);
 }
 
 std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size) {

@@ -1,7 +1,7 @@
 // A whole fake desktop for the main form's tests: the trace graphics back end, loop, windows,
-// forms, monitors, pointer, gamepad, hooks, process, shell, shell windows, keyboard and a call log,
-// with one 1920 x 1080 primary monitor whose work area ends 40 pixels above the bottom, and a
-// temporary application directory.
+// forms, monitors, pointer, gamepad, hooks, process, shell, session, shell windows, keyboard and
+// a call log, with one 1920 x 1080 primary monitor whose work area ends 40 pixels above the
+// bottom, and a temporary application directory.
 #pragma once
 #include <cstdlib>
 
@@ -18,6 +18,7 @@
 #include "platform/fake/fake_monitors.h"
 #include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_process.h"
+#include "platform/fake/fake_session.h"
 #include "platform/fake/fake_shell_windows.h"
 #include "platform/fake/fake_windows.h"
 #include "support/world_files.h"
@@ -46,6 +47,7 @@ struct FakeDesktop {
   platform::fake::FakeHooks hooks;
   platform::fake::FakeProcess process;
   platform::fake::FakeShell shell;
+  platform::fake::FakeSession session;
   platform::fake::FakeShellWindows shellWindows{windows};
   platform::fake::FakeKeyboard keyboard;
   testsupport::AppDir appDir;

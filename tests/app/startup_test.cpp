@@ -43,6 +43,9 @@ TEST_P(CommandLine, RelaunchesShowsOrEndsSilently) {
     EXPECT_TRUE(desk.shell.calls.empty());
   }
   EXPECT_EQ(desk.forms.HandleOf(FormKind::Main) != 0, GetParam().shows);
+  // Only a start that shows the world claims the display, before it lets go of held input.
+  const std::vector<std::string> claimed = {"ClaimDisplay", "ReleaseHeldSimulatedInput"};
+  EXPECT_EQ(desk.session.calls, GetParam().shows ? claimed : std::vector<std::string>{});
   if (GetParam().shows) {
     EXPECT_TRUE(desk.forms.OfKind(FormKind::Main)->shown);
     EXPECT_EQ(desk.forms.OfKind(FormKind::Splash), nullptr);  // gone by the end of the load
@@ -61,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
                                            CommandCase{"SecondPiece", "other runas", false, false},
                                            CommandCase{"LeadingBlank", " runas", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second start on a display that another world holds says so and ends with status 1 before
+// it shows, writes or releases anything.
+TEST(Main, SecondStartOnTheDisplayEndsWithStatusOne) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  desk.session.holder = 4242;
+  testing::internal::CaptureStderr();
+  app::Main();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tarvel: already running on this display (pid 4242)\n");
+  EXPECT_EQ(desk.process.exits, std::vector<unsigned>{1});
+  EXPECT_EQ(desk.session.calls, std::vector<std::string>{"ClaimDisplay"});
+  EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
+  EXPECT_FALSE(std::filesystem::exists(desk.appDir.Path("Game0.sav")));
+}
 
 // Positions of log lines, which must all be present and in the given order.
 void ExpectInOrder(const platform::fake::CallLog& log, const std::vector<std::string>& lines) {

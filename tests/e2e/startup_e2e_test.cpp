@@ -1,17 +1,21 @@
 // The whole program under a private X server with openbox: started without arguments it
 // relaunches itself with "runas", shows the splash, then the world window over the work area
 // without taking the focus; closing that window ends the program with status 0 and leaves no
-// snapshot files.
+// snapshot files. One world runs per display, and it lets go of simulated input left held.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -171,6 +175,110 @@ TEST_F(WholeProgram, AnotherCommandLineEndsSilently) {
   testsupport::Process program({app + "/tarvel", "other", "runas"}, Env());
   EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
   EXPECT_TRUE(client.FindWindows("Tarvel").empty());
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A second start on the same display (without arguments, so through the relaunch) says which
+// process runs the world there and ends with status 1; the first world and its snapshots are
+// left as they were, and once it has ended a new start runs.
+TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAlone) {
+  const std::string runtime = root + "/run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  std::vector<std::string> env = Env();
+  env.push_back("XDG_RUNTIME_DIR=" + runtime);
+  testsupport::XClient client(x.Display());
+  ASSERT_TRUE(client.Ok());
+  auto first = std::make_unique<testsupport::Process>(
+      std::vector<std::string>{app + "/tarvel", "runas"}, env);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+  const std::string game0 = ReadAll(app + "/Game0.sav"), game1 = ReadAll(app + "/Game1.sav");
+  ASSERT_FALSE(game0.empty());
+  ASSERT_EQ(game0, game1);
+
+  const std::string errors = root + "/second.err";
+  testsupport::Process second({app + "/tarvel"}, env, errors);
+  EXPECT_EQ(second.Wait(15000), std::optional<int>(1));
+  EXPECT_NE(ReadAll(errors).find("tarvel: already running on this display (pid " +
+                                 std::to_string(first->Pid()) + ")\n"),
+            std::string::npos)
+      << ReadAll(errors);
+  EXPECT_TRUE(first->Running());
+  EXPECT_EQ(ReadAll(app + "/Game0.sav"), game0);
+  EXPECT_EQ(ReadAll(app + "/Game1.sav"), game1);
+  int worlds = 0;
+  for (Window w : client.FindWindows("Tarvel"))
+    worlds += HasAtom(client, w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL") ? 1 : 0;
+  EXPECT_EQ(worlds, 1);
+
+  // A world killed outright gives the display back with its process.
+  first.reset();
+  testsupport::Process third({app + "/tarvel", "runas"}, env);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+  kill(third.Pid(), SIGTERM);
+  EXPECT_EQ(third.Wait(15000), std::optional<int>(0));
+}
+
+// A process that pressed a button and a key through XTest and was killed before releasing
+// them, while another process kept its connection open: the world lets go of both at start.
+TEST_F(WholeProgram, StartReleasesWhatADeadProgramLeftHeldThroughXTest) {
+  testsupport::XClient client(x.Display());
+  ASSERT_TRUE(client.Ok());
+  const KeyCode key = XKeysymToKeycode(client.Raw(), XStringToKeysym("Shift_L"));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    Display* d = XOpenDisplay(x.Display().c_str());
+    if (d == nullptr) _exit(2);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XSync(d, False);
+    const pid_t keeper = fork();  // keeps the connection after the holder dies
+    if (keeper == 0) {
+      alarm(120);
+      for (;;) pause();
+    }
+    if (write(ready[1], &keeper, sizeof keeper) != sizeof keeper) _exit(3);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  pid_t keeper = 0;
+  ASSERT_EQ(read(ready[0], &keeper, sizeof keeper), static_cast<ssize_t>(sizeof keeper));
+  close(ready[0]);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+
+  auto buttonDown = [&] {
+    Window r = 0, c = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(client.Raw(), DefaultRootWindow(client.Raw()), &r, &c, &rx, &ry, &wx, &wy, &mask);
+    return (mask & Button1Mask) != 0;
+  };
+  auto keyDown = [&] {
+    char keys[32] = {};
+    XQueryKeymap(client.Raw(), keys);
+    return (keys[key / 8] >> (key % 8) & 1) != 0;
+  };
+  EXPECT_TRUE(buttonDown());
+  EXPECT_TRUE(keyDown());
+
+  testsupport::Process program({app + "/tarvel", "runas"}, Env());
+  EXPECT_TRUE(testsupport::WaitUntil(
+      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+  EXPECT_FALSE(buttonDown());
+  EXPECT_FALSE(keyDown());
+  kill(keeper, SIGKILL);  // not our child: the init process reaps it
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/monitors.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/session.h"
 #include "platform/shell.h"
 #include "platform/windows.h"
 
@@ -16,5 +17,6 @@ MonitorBackend& LinuxMonitors();
 PointerBackend& LinuxPointer();
 WindowBackend& LinuxWindows();
 FormBackend& LinuxForms();
+SessionBackend& LinuxSession();
 
 }  // namespace platform

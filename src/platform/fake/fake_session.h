@@ -1,0 +1,28 @@
+// An in-memory session for unit tests: the display's holder the test sets, and the calls in
+// order.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/session.h"
+
+namespace platform::fake {
+
+class FakeSession final : public SessionBackend {
+ public:
+  // Installs itself as the session back end for its lifetime.
+  FakeSession();
+  ~FakeSession() override;
+  FakeSession(const FakeSession&) = delete;
+  FakeSession& operator=(const FakeSession&) = delete;
+
+  // The pid ClaimDisplay reports as holding the display; nothing: the display is free.
+  std::optional<long> holder;
+  // "ClaimDisplay" and "ReleaseHeldSimulatedInput", in the order they came.
+  std::vector<std::string> calls;
+
+  std::optional<long> ClaimDisplay() override;
+  void ReleaseHeldSimulatedInput() override;
+};
+
+}  // namespace platform::fake

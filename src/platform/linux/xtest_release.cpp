@@ -1,0 +1,104 @@
+// Letting go of what the server's XTest devices hold: a program that simulated a press and
+// ended before the release, with its connection kept by another process, leaves the button or
+// key down for every client. The XTest devices of this client's master pointer and keyboard
+// are read (XInput 1 device state) and each button and key they hold is released through XTest.
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+#include "platform/linux/linux_session.h"
+#include "platform/linux/x11.h"
+
+namespace platform::linux_session {
+
+namespace {
+
+bool IsDown(const char* bits, int n) {
+  return (static_cast<unsigned char>(bits[n / 8]) >> (n % 8) & 1) != 0;
+}
+
+// The server marks its XTest devices with the device property "XTEST Device".
+bool IsXTestDevice(Display* d, int id) {
+  const Atom property = XInternAtom(d, "XTEST Device", True);
+  if (property == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool marked = XIGetProperty(d, id, property, 0, 1, False, AnyPropertyType, &type, &format,
+                                    &count, &after, &data) == Success &&
+                      format == 8 && count == 1 && data[0] != 0;
+  if (data != nullptr) XFree(data);
+  return marked;
+}
+
+// The XTest slave devices of the master pair that this client's simulated input goes through
+// (its client pointer, else the first master pointer, as the server picks).
+std::vector<int> XTestDevicesOfOurMasters(Display* d) {
+  std::vector<int> ids;
+  int pointer = 0;
+  XIGetClientPointer(d, None, &pointer);
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(d, XIAllDevices, &count);
+  if (devices == nullptr) return ids;
+  int keyboard = 0;
+  for (int i = 0; i < count; ++i) {
+    const XIDeviceInfo& dev = devices[i];
+    if (dev.use == XIMasterPointer && (pointer == 0 || dev.deviceid == pointer)) {
+      pointer = dev.deviceid;
+      keyboard = dev.attachment;
+      break;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const XIDeviceInfo& dev = devices[i];
+    const bool ours = (dev.use == XISlavePointer && dev.attachment == pointer) ||
+                      (dev.use == XISlaveKeyboard && dev.attachment == keyboard);
+    if (ours && IsXTestDevice(d, dev.deviceid)) ids.push_back(dev.deviceid);
+  }
+  XIFreeDeviceInfo(devices);
+  return ids;
+}
+
+void ReleaseHeld(Display* d, XDeviceState* state) {
+  const XInputClass* cls = state->data;
+  for (int i = 0; i < state->num_classes; ++i) {
+    if (cls->c_class == KeyClass) {
+      const auto* keys = reinterpret_cast<const XKeyState*>(cls);
+      for (int code = 8; code < 256; ++code)
+        if (IsDown(keys->keys, code)) XTestFakeKeyEvent(d, code, False, CurrentTime);
+    } else if (cls->c_class == ButtonClass) {
+      const auto* buttons = reinterpret_cast<const XButtonState*>(cls);
+      for (int button = 1; button < 256; ++button)
+        if (IsDown(buttons->buttons, button)) XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    cls = reinterpret_cast<const XInputClass*>(reinterpret_cast<const char*>(cls) + cls->length);
+  }
+}
+
+}  // namespace
+
+void ReleaseXTestDevices() {
+  Display* d = x11::Connection();
+  if (d == nullptr) return;
+  int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+  if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error) ||
+      XIQueryVersion(d, &major, &minor) != Success)
+    return;
+  x11::Checked([&] {
+    for (int id : XTestDevicesOfOurMasters(d)) {
+      XDevice* device = XOpenDevice(d, static_cast<XID>(id));
+      if (device == nullptr) continue;
+      if (XDeviceState* state = XQueryDeviceState(d, device)) {
+        ReleaseHeld(d, state);
+        XFreeDeviceState(state);
+      }
+      XCloseDevice(d, device);
+    }
+  });
+  XSync(d, False);
+}
+
+}  // namespace platform::linux_session

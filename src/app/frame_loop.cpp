@@ -14,6 +14,7 @@
 #include "input/modInputSimulation.h"
 #include "platform/forms.h"
 #include "platform/pointer.h"
+#include "platform/startup_report.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
 #include "world/modWorld.h"
@@ -273,7 +274,9 @@ void frmMain::DrawFrame() {
     if (consoleClass) consoleClass->Draw();
     device->EndScene();
   }
+  platform::StartupStep("first frame drawn");
   device->Present();
+  platform::StartupDone("first frame presented");
 }
 
 void frmMain::ResetInputState() {

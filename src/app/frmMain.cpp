@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/startup_report.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
 
@@ -28,13 +29,22 @@ namespace app {
 
 namespace {
 
+// One step of a sequence; a named one ends a step of the start-up report.
+struct Step {
+  template <typename F>
+  Step(F f, const char* reported = nullptr) : run(std::move(f)), name(reported) {}
+  std::function<void()> run;
+  const char* name;
+};
+
 // Runs every step in order; a step that fails (throws) is skipped and the next one still runs.
-void RunSteps(std::initializer_list<std::function<void()>> steps) {
-  for (const auto& step : steps) {
+void RunSteps(std::initializer_list<Step> steps) {
+  for (const Step& step : steps) {
     try {
-      step();
+      step.run();
     } catch (...) {
     }
+    if (step.name != nullptr) platform::StartupStep(step.name);
   }
 }
 
@@ -66,6 +76,7 @@ void frmMain::Show() {
     Form_Load();
   }
   platform::ShowForm(hWnd);
+  platform::StartupStep("main window shown");
 }
 
 void frmMain::Unload() {
@@ -154,105 +165,116 @@ void frmMain::CreateObjects() {
 void frmMain::Form_Load() {
   RunSteps({
       // 1. Clicks into the window never activate it.
-      [&] {
-        platform::SetWindowLongA(
-            hWnd, platform::GWL_EXSTYLE,
-            platform::GetWindowLongA(hWnd, platform::GWL_EXSTYLE) | platform::WS_EX_NOACTIVATE);
-      },
+      {[&] {
+         platform::SetWindowLongA(
+             hWnd, platform::GWL_EXSTYLE,
+             platform::GetWindowLongA(hWnd, platform::GWL_EXSTYLE) | platform::WS_EX_NOACTIVATE);
+       },
+       "window style"},
       // 2.
-      [&] { CreateObjects(); },
+      {[&] { CreateObjects(); }, "objects"},
       // 3.
-      [&] { PlaceMainWindow(); },
+      {[&] { PlaceMainWindow(); }, "window placement"},
       // 4.
-      [&] {
-        KeyForward = 87;
-        KeyBack = 83;
-        KeyLeft = 65;
-        KeyRight = 68;
-        AnisotropyLevel = 4;
-        MouseSensX = 0.00003f * 20;
-        MouseSensY = 0.00003f * 20 * 1;
-      },
+      {[&] {
+         KeyForward = 87;
+         KeyBack = 83;
+         KeyLeft = 65;
+         KeyRight = 68;
+         AnisotropyLevel = 4;
+         MouseSensX = 0.00003f * 20;
+         MouseSensY = 0.00003f * 20 * 1;
+       },
+       "settings"},
       // 5.
-      [&] { MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); },
+      {[&] { MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); }, "map path"},
       // 6. Presents wait for the display's retrace where the driver can (no more frames than
       // the display shows; the 10 ms frame cap holds either way). The constant is a Single,
       // not the exact pi.
-      [&] {
-        render::VSyncOn = true;
-        TextureFilterMode = 2;
-        render::TextureFilterMode = TextureFilterMode;
-        render::MaxAnisotropy =
-            static_cast<std::int32_t>(std::nearbyint(std::pow(2.0, AnisotropyLevel - 1)));
-        render::FieldOfView = 60 * 3.141593f / 180;
-      },
+      {[&] {
+         render::VSyncOn = true;
+         TextureFilterMode = 2;
+         render::TextureFilterMode = TextureFilterMode;
+         render::MaxAnisotropy =
+             static_cast<std::int32_t>(std::nearbyint(std::pow(2.0, AnisotropyLevel - 1)));
+         render::FieldOfView = 60 * 3.141593f / 180;
+       },
+       "graphics settings"},
       // 7.
-      [&] { MeasureScreen(); },
+      {[&] { MeasureScreen(); }, "screen"},
       // 8.
-      [&] { soundClass->Init(hWnd); },
+      {[&] { soundClass->Init(hWnd); }, "sound"},
       // 9.
-      [&] { render::CreateGraphicsDevice(hWnd); },
+      {[&] { render::CreateGraphicsDevice(hWnd); }, "graphics device"},
       // 10.
-      [&] {
-        StartClock(0);
-        ClearPadKeys();
-      },
+      {[&] {
+         StartClock(0);
+         ClearPadKeys();
+       },
+       "clock"},
       // 11.
-      [&] { buttonClass->Init(); },
-      [&] { blastClass->Init(); },
-      [&] { cloudClass->Init(); },
+      {[&] { buttonClass->Init(); }, "buttons"},
+      {[&] { blastClass->Init(); }, "blasts"},
+      {[&] { cloudClass->Init(); }, "clouds"},
       // 12.
-      [&] { mapClass->LoadMap(MapPath); },
+      {[&] { mapClass->LoadMap(MapPath); }, "map"},
       // 13.
-      [&] { itemclass->Init(); },
-      [&] { shadowClass->Init(); },
-      [&] { spriteClass->Init(); },
+      {[&] { itemclass->Init(); }, "items"},
+      {[&] { shadowClass->Init(); }, "shadow map"},
+      {[&] { spriteClass->Init(); }, "sprites"},
       // 14.
-      [&] { ResetPlayer(); },
+      {[&] { ResetPlayer(); }, "player"},
       // 15.
-      [&] { consoleClass->Init(); },
+      {[&] { consoleClass->Init(); }, "console"},
       // 16.
-      [&] {
-        ClockNow = ClockSeconds();
-        SimTime = ClockNow;
-      },
+      {[&] {
+         ClockNow = ClockSeconds();
+         SimTime = ClockNow;
+       },
+       "sim clock"},
       // 17.
-      [&] {
-        for (const char* name : SnapshotNames) SaveState(StatePath(name), *itemclass, *buttonClass);
-      },
+      {[&] {
+         for (const char* name : SnapshotNames)
+           SaveState(StatePath(name), *itemclass, *buttonClass);
+       },
+       "snapshots"},
       // 18.
-      [&] { input::InstallWheelHook(hWnd); },
+      {[&] { input::InstallWheelHook(hWnd); }, "wheel hook"},
       // 19.
-      [&] {
-        TMRPoll->Interval = 1;
-        TMRPollBatteries->Interval = 10000;
-        TMRPoll->Enabled(true);
-        TMRPollBatteries->Enabled(true);
-      },
+      {[&] {
+         TMRPoll->Interval = 1;
+         TMRPollBatteries->Interval = 10000;
+         TMRPoll->Enabled(true);
+         TMRPollBatteries->Enabled(true);
+       },
+       "frame timers"},
       // 20.
-      [&] { xinputClass->EnablePad(); },
+      {[&] { xinputClass->EnablePad(); }, "gamepad"},
       // 21.
-      [&] { input::InstallWinEventHook(); },
+      {[&] { input::InstallWinEventHook(); }, "foreground hook"},
       // 22.
-      [&] {
-        if (!isconnected) input::InstallKeyHook();
-      },
+      {[&] {
+         if (!isconnected) input::InstallKeyHook();
+       },
+       "key hook"},
       // 23.
-      [&] { ResetInputState(); },
+      {[&] { ResetInputState(); }, "input state"},
       // 24.
-      [&] { SplashForm().Unload(); },
+      {[&] { SplashForm().Unload(); }, "splash unload"},
       // 25.
-      [&] {
-        tmrAutoRefreshIcons->Enabled(true);
-        tmrWheel1->Enabled(true);
-        tmrWheel2->Enabled(true);
-      },
+      {[&] {
+         tmrAutoRefreshIcons->Enabled(true);
+         tmrWheel1->Enabled(true);
+         tmrWheel2->Enabled(true);
+       },
+       "form timers"},
       // 26.
-      [&] {
-        DesktopMode = false;
-        WorldActive = true;
-        SimulateInput = true;
-      },
+      {[&] {
+         DesktopMode = false;
+         WorldActive = true;
+         SimulateInput = true;
+       },
+       "world on"},
   });
 }
 

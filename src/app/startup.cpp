@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/session.h"
 #include "platform/shell.h"
+#include "platform/startup_report.h"
 
 namespace app {
 
@@ -25,6 +26,7 @@ void Main() {
   std::transform(first.begin(), first.end(), first.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (first.find("runas") == std::string::npos) return;
+  platform::StartupStep("process start");
   // One world per display: a second start leaves the running one and its files alone.
   if (const auto holder = platform::ClaimDisplay()) {
     std::fprintf(stderr, "tarvel: already running on this display (pid %ld)\n", *holder);
@@ -33,8 +35,10 @@ void Main() {
   }
   // A button or key that a world which died left held down is let go.
   platform::ReleaseHeldSimulatedInput();
+  platform::StartupStep("display claimed");
   SplashForm().Show();
   SplashForm().Refresh();
+  platform::StartupStep("splash");
   MainForm().Show();
 }
 

@@ -172,5 +172,9 @@ HRESULT D3DX_CreateTextureFromFileEx(Handle dev, const char* path, std::uint32_t
                                      std::uint32_t filter, std::uint32_t mipFilter,
                                      std::uint32_t colorKey, void* srcInfo, void* palette,
                                      Handle* out);
+// Starts reading and decoding these picture files on worker threads while the caller goes on;
+// the next D3DX_CreateTextureFromFileEx of one of these paths takes its decoded picture (once)
+// instead of reading the file again.
+void D3DX_PrefetchPictureFiles(const std::vector<std::string>& paths);
 
 }  // namespace dx9

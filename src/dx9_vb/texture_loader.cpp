@@ -1,11 +1,14 @@
 // The D3DX texture loader: a picture file decoded by format from its contents (JPEG and PNG
 // by gdk-pixbuf's libjpeg and libpng readers, BMP and TGA by stb_image), converted to 32-bit
-// ARGB, sized, colour-keyed, and given a box-filtered mip chain.
+// ARGB, sized, colour-keyed, and given a box-filtered mip chain. Pictures named ahead decode
+// on worker threads (each on its own, touching nothing else) and are taken on the caller's.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <fstream>
+#include <future>
+#include <map>
 
 #include "dx9_vb/objects.h"
 
@@ -150,6 +153,27 @@ Picture HalfSize(const Picture& in) {
   return out;
 }
 
+struct Decoded {
+  bool ok = false;
+  Picture picture;
+};
+
+// Pictures being decoded ahead, by path; only the calling thread touches the table.
+std::map<std::string, std::future<Decoded>>& Prefetched() {
+  static auto* table = new std::map<std::string, std::future<Decoded>>;
+  return *table;
+}
+
+// The picture decoded ahead for path, else decoded now.
+bool TakeOrDecode(const char* path, Picture* picture) {
+  auto it = Prefetched().find(path);
+  if (it == Prefetched().end()) return Decode(path, picture);
+  Decoded decoded = it->second.get();
+  Prefetched().erase(it);
+  *picture = std::move(decoded.picture);
+  return decoded.ok;
+}
+
 bool FromFile(std::uint32_t requested) {
   return requested == 0 || requested == D3DX_DEFAULT || requested == D3DX_DEFAULT_NONPOW2;
 }
@@ -176,7 +200,7 @@ HRESULT D3DX_CreateTextureFromFileEx(Handle dev, const char* path, std::uint32_t
     return D3DERR_INVALIDCALL;
   }
   Picture picture;
-  if (!Decode(path, &picture)) {
+  if (!TakeOrDecode(path, &picture)) {
     Reg().lastError() = std::string("cannot read a picture from ") + path;
     detail::Deliver(out, 0, call);
     return D3DXERR_INVALIDDATA;
@@ -214,6 +238,17 @@ HRESULT D3DX_CreateTextureFromFileEx(Handle dev, const char* path, std::uint32_t
   }
   detail::Deliver(out, texture.handle, call);
   return D3D_OK;
+}
+
+void D3DX_PrefetchPictureFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (Prefetched().count(path) != 0) continue;
+    Prefetched()[path] = std::async(std::launch::async, [path] {
+      Decoded decoded;
+      decoded.ok = Decode(path.c_str(), &decoded.picture);
+      return decoded;
+    });
+  }
 }
 
 }  // namespace dx9

@@ -52,8 +52,9 @@ void clsConsole::Init() {
     Panel96 = ClearTexture(96, 24, Panel96Surface);
     Panel128 = ClearTexture(128, 64, Panel128Surface);
   }
-  picMSG = std::make_unique<platform::PictureBox>(kMessageWidth, kMessageHeight);
-  picMSG->SetColors(0xFF000000u, 0xFFFFFFFFu);
+  // Its own colours: the theme (and with it the toolkit) is not needed for the first frame.
+  picMSG = std::make_unique<platform::PictureBox>(kMessageWidth, kMessageHeight, 0xFF000000u,
+                                                  0xFFFFFFFFu);
   if (Device) {
     MessageTexture = Device->CreateTexture(kMessageWidth, kMessageHeight, 1, 0, D3DFMT_A8R8G8B8,
                                            D3DPOOL_MANAGED);

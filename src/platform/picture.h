@@ -21,6 +21,8 @@ class PictureBox {
   // A width x height surface in the theme's window background, drawing in its window text
   // colour (white and black where no theme can be read).
   PictureBox(int width, int height);
+  // The same in the given colours; the theme is not read (nor the toolkit started).
+  PictureBox(int width, int height, std::uint32_t back, std::uint32_t fore);
   ~PictureBox();
   PictureBox(const PictureBox&) = delete;
   PictureBox& operator=(const PictureBox&) = delete;

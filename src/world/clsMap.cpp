@@ -62,10 +62,14 @@ bool IsMaterialSlot(int slot) {
 }
 
 // A map texture from the Maptex folder, or none.
-render::Ref<render::Direct3DTexture9> LoadMapTexture(const std::string& name) {
-  return render::LoadTexture(
-      render::Device, platform::ResolveAppPath("\\3DEngine\\Maptex\\" + name), 0, 0, 0, 0,
-      dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED, 5 /* box filter */, 3 /* linear mip filter */, 0);
+std::string MapTexturePath(const std::string& name) {
+  return platform::ResolveAppPath("\\3DEngine\\Maptex\\" + name);
+}
+
+render::Ref<render::Direct3DTexture9> LoadMapTexture(const std::string& path) {
+  return render::LoadTexture(render::Device, path, 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
+                             dx9::D3DPOOL_MANAGED, 5 /* box filter */, 3 /* linear mip filter */,
+                             0);
 }
 
 std::string ShaderPath(const std::string& file) {
@@ -90,18 +94,25 @@ void clsMap::LoadMap(const std::string& path) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), files);
   }
-  for (auto& [target, load] : files.loads) load();
+  // The pictures decode on worker threads while the terrain and the first textures load.
+  std::vector<std::string> pictures;
+  for (const auto& entry : files.loads)
+    if (!entry.picture.empty()) pictures.push_back(entry.picture);
+  render::PrefetchPictures(render::Device, pictures);
+  for (auto& entry : files.loads) entry.load();
   BuildWorld(files.geometryPath);
   LoadComplete();
 }
 
-void clsMap::MapFiles::Load(const void* target, std::function<void()> load) {
-  std::erase_if(loads, [&](const auto& entry) { return entry.first == target; });
-  loads.emplace_back(target, std::move(load));
+void clsMap::MapFiles::Load(const void* target, std::function<void()> load, std::string picture) {
+  std::erase_if(loads, [&](const Entry& entry) { return entry.target == target; });
+  loads.push_back(Entry{target, std::move(picture), std::move(load)});
 }
 
 void clsMap::MapFiles::Texture(render::Ref<render::Direct3DTexture9>& target, std::string name) {
-  Load(&target, [&target, name = std::move(name)] { target = LoadMapTexture(name); });
+  std::string path = MapTexturePath(name);
+  Load(
+      &target, [&target, path] { target = LoadMapTexture(path); }, path);
 }
 
 void clsMap::ProcessLine(std::string line, MapFiles& files) {

@@ -90,9 +90,15 @@ class clsMap {
   // that count, so that a repeated key (the last one wins) costs no repeated load.
   struct MapFiles {
     std::string geometryPath;
-    // One load per target (a texture slot or the terrain), keyed by the target's address.
-    std::vector<std::pair<const void*, std::function<void()>>> loads;
-    void Load(const void* target, std::function<void()> load);
+    // One load per target (a texture slot or the terrain), keyed by the target's address, with
+    // the picture file it reads (none for the terrain).
+    struct Entry {
+      const void* target;
+      std::string picture;
+      std::function<void()> load;
+    };
+    std::vector<Entry> loads;
+    void Load(const void* target, std::function<void()> load, std::string picture = {});
     void Texture(render::Ref<render::Direct3DTexture9>& target, std::string name);
   };
   void ProcessLine(std::string line, MapFiles& files);

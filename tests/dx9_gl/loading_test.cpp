@@ -5,6 +5,9 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <array>
+#include <fstream>
+
 #include "gl_fixture.h"
 #include "render/device_setup.h"
 #include "support/xserver.h"
@@ -57,6 +60,36 @@ TEST_P(GlDeviceTest, ABmpNamedJpgLoadsTopRowFirstWithABoxFilteredChain) {
           << "level " << c.level << " texel " << i << ": " << Hex(pixels.argb[i]);
     }
   }
+}
+
+TEST_P(GlDeviceTest, APrefetchedPictureMakesTheSameTextureAndIsTakenOnce) {
+  std::string path = TempPath("ahead.bmp"), corrupt = TempPath("corrupt.png");
+  auto write = [&](std::array<unsigned char, 6> rgb) {  // 2 x 1 pixels
+    ASSERT_NE(stbi_write_bmp(path.c_str(), 2, 1, 3, rgb.data()), 0);
+  };
+  write({255, 0, 0, 0, 0, 255});  // red, blue
+  std::ofstream(corrupt, std::ios::binary) << "\x89PNG\r\n\x1a\nnot a picture";
+  dx9::D3DX_PrefetchPictureFiles({path, corrupt});
+  auto texels = [&](const std::string& file) {
+    dx9::Handle tex = 0, level = 0;
+    dx9::D3DX_CreateTextureFromFileEx(dev_, file.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
+                                      dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,
+                                      dx9::D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &tex);
+    dx9::SurfacePixels pixels;
+    if (tex == 0) return pixels.argb;
+    Keep(tex, dx9::tex_Release);
+    dx9::tex_GetSurfaceLevel(tex, 0, &level);
+    EXPECT_TRUE(dx9::surf_ReadPixels(level, &pixels));
+    dx9::surf_Release(level);
+    return pixels.argb;
+  };
+  EXPECT_EQ(texels(path), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF}));
+  // The picture decoded ahead served once: the next load reads the file as it is now.
+  write({0, 0, 255, 255, 0, 0});  // blue, red
+  EXPECT_EQ(texels(path), (std::vector<std::uint32_t>{0xFF0000FF, 0xFFFF0000}));
+  EXPECT_TRUE(texels(corrupt).empty()) << "a corrupt picture decoded ahead makes no texture";
+  unlink(path.c_str());
+  unlink(corrupt.c_str());
 }
 
 TEST_P(GlDeviceTest, PresentShowsThePictureUprightOnTheWindow) {

@@ -170,6 +170,47 @@ TEST_F(WholeProgram, TerminationSignalUnloadsLikeAClose) {
   ExpectNoSnapshots();
 }
 
+TEST_F(WholeProgram, TheStartupReportNamesEachStepUpToTheFirstFrame) {
+  const std::string err = root + "/stderr.txt";
+  auto env = Env();
+  env.push_back("TARVEL_REPORT_STARTUP=1");
+  testsupport::Process program({app + "/tarvel"}, env, err);
+  auto steps = [&] {
+    std::ifstream in(err);
+    // "tarvel: start-up NAME MS ms"
+    std::vector<std::pair<std::string, double>> found;
+    const std::string mark = "tarvel: start-up ", unit = " ms";
+    for (std::string text; std::getline(in, text);) {
+      if (text.rfind(mark, 0) != 0 || text.size() < mark.size() + unit.size() ||
+          text.compare(text.size() - unit.size(), unit.size(), unit) != 0)
+        continue;
+      const std::string rest = text.substr(mark.size(), text.size() - mark.size() - unit.size());
+      const auto blank = rest.rfind(' ');
+      if (blank == std::string::npos) continue;
+      found.emplace_back(rest.substr(0, blank), std::stod(rest.substr(blank + 1)));
+    }
+    return found;
+  };
+  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
+    auto s = steps();
+    return !s.empty() && s.back().first == "first frame presented";
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // frames go on, the report not
+  const auto report = steps();
+  ASSERT_GT(report.size(), 5u);
+  EXPECT_EQ(report.front().first, "process start");
+  EXPECT_EQ(report.back().first, "first frame presented");
+  std::vector<std::string> names;
+  for (const auto& [name, ms] : report) {
+    names.push_back(name);
+    EXPECT_GE(ms, 0) << name;
+  }
+  for (const char* step : {"splash", "graphics device", "map", "shadow map", "first frame drawn"})
+    EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
+  kill(program.Pid(), SIGTERM);
+  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+}
+
 TEST_F(WholeProgram, AnotherCommandLineEndsSilently) {
   testsupport::XClient client(x.Display());
   testsupport::Process program({app + "/tarvel", "other", "runas"}, Env());

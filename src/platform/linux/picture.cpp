@@ -99,11 +99,17 @@ GIcon* IconOf(const DesktopEntry& entry) {
 
 }  // namespace
 
-PictureBox::PictureBox(int width, int height)
+PictureBox::PictureBox(int width, int height) : PictureBox(width, height, 0, 0) {
+  ThemeColors(back_, fore_);
+  Cls();
+}
+
+PictureBox::PictureBox(int width, int height, std::uint32_t back, std::uint32_t fore)
     : surface_(new Surface{cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)}),
       width_(width),
-      height_(height) {
-  ThemeColors(back_, fore_);
+      height_(height),
+      back_(back),
+      fore_(fore) {
   Cls();
 }
 

@@ -2,11 +2,14 @@
 // machine's GL (a private Xvfb): the whole frame with the shadow pass, the same without it,
 // each against a frame that only clears and presents, and the ratio of the two; and the
 // still world's frame as the frame loop draws it (the shadow map kept while nothing that
-// casts moves) against the whole frame (goal at most 0.75 of it).
+// casts moves) against the whole frame (goal at most 0.75 of it); and the floor: the GL calls
+// of one whole frame recorded and replayed without the graphics layer (the whole frame at most
+// 1.10 times the replay). The replayed picture must equal the frame's, or the bench fails.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/player.h"
@@ -17,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/sdl_windows.h"
 #include "render/device_setup.h"
+#include "replay/gl_capture.h"
 #include "report/report.h"
 #include "support/xserver.h"
 #include "world/clsMap.h"
@@ -33,11 +37,22 @@ const bench::Figure kNoShadow{
 const bench::Figure kShadowShare{"ratio_full_to_no_shadow", "x", {}, ""};
 const bench::Figure kStill{"still_start_view_frame_ms", "ms", {}, "start_view_frame_ms"};
 const bench::Figure kStillShare{"ratio_still_to_full", "x", bench::AtMost(0.75), ""};
+const bench::Figure kReplay{"replayed_start_view_frame_ms", "ms", {}, "clear_and_present_ms"};
+const bench::Figure kReplayShare{"ratio_full_to_replay", "x", bench::AtMost(1.10), ""};
+
+// The back buffer's pixels.
+std::vector<std::uint32_t> BackBuffer() {
+  dx9::SurfacePixels shot;
+  auto target = render::Device->GetRenderTarget(0);
+  if (target) dx9::surf_ReadPixels(target->Ptr(), &shot);
+  return shot.argb;
+}
 
 }  // namespace
 
 int main() {
-  bench::Announce({kClear, kFull, kNoShadow, kShadowShare, kStill, kStillShare});
+  bench::Announce(
+      {kClear, kFull, kNoShadow, kShadowShare, kStill, kStillShare, kReplay, kReplayShare});
   testsupport::XServer x(false, kWidth, kHeight);
   if (!x.Ok()) return std::fprintf(stderr, "no Xvfb\n"), 1;
   x.Export();
@@ -91,14 +106,30 @@ int main() {
   frame(Shadows::None);
   frame(Shadows::Kept);
   clearFrame();
-  std::vector<double> full, noShadow, clear, share, still, stillShare;
+  // The floor: one whole frame's GL calls, replayed; its picture must be the frame's.
+  frame(Shadows::Always);
+  bench::GlCapture capture;
+  capture.Start();
+  frame(Shadows::Always);
+  capture.Stop();
+  const std::vector<std::uint32_t> drawn = BackBuffer();
+  clearFrame();
+  capture.Replay(window);
+  if (drawn.empty() || BackBuffer() != drawn) {
+    std::fprintf(stderr, "start_view: the replay of %zu GL calls drew another picture\n",
+                 capture.Calls());
+    return 1;
+  }
+  std::vector<double> full, noShadow, clear, share, still, stillShare, replay, replayShare;
   for (int r = 0; r < bench::kRounds; ++r) {
     full.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::Always); }));
     noShadow.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::None); }));
     still.push_back(bench::MillisecondsPerCall(kFrames, [&] { frame(Shadows::Kept); }));
     clear.push_back(bench::MillisecondsPerCall(kFrames, clearFrame));
+    replay.push_back(bench::MillisecondsPerCall(kFrames, [&] { capture.Replay(window); }));
     share.push_back(full.back() / noShadow.back());
     stillShare.push_back(still.back() / full.back());
+    replayShare.push_back(full.back() / replay.back());
   }
   bench::Report(kClear, bench::Median(clear));
   bench::Report(kFull, bench::Median(full));
@@ -106,6 +137,8 @@ int main() {
   bench::Report(kShadowShare, bench::Median(share));
   bench::Report(kStill, bench::Median(still));
   bench::Report(kStillShare, bench::Median(stillShare));
+  bench::Report(kReplay, bench::Median(replay), std::to_string(capture.Calls()) + " GL calls");
+  bench::Report(kReplayShare, bench::Median(replayShare));
 
   shadow.Free();
   map.Free();

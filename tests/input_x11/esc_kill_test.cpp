@@ -45,10 +45,11 @@ int EscInside() {
   if (!check(server.Ok(), "Xvfb did not start")) return 1;
   server.Export();
 
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("tarvel-esc-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(dir);
+  // A folder of its own: in the namespace every run is process 1, so a name made from the
+  // process id would be shared by runs of other test suites at the same time.
+  char folder[] = "/tmp/tarvel-esc-XXXXXX";
+  if (!check(mkdtemp(folder) != nullptr, "no temporary folder")) return 1;
+  const std::filesystem::path dir = folder;
   std::string menu = (dir / "TarvelContextMenu").string();
   std::filesystem::copy_file("/bin/sleep", menu);
   std::string other = (dir / "TarvelWallpaper").string();

@@ -51,6 +51,54 @@ bool WindowManagerRunning(Display* dpy) {
   return found;
 }
 
+// Whether the window manager lists w among its clients (_NET_CLIENT_LIST).
+bool ClientListHolds(Display* dpy, Window w) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool held = false;
+  if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST", False),
+                         0, 1024, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count; ++i) held = held || windows[i] == w;
+  }
+  if (data != nullptr) XFree(data);
+  return held;
+}
+
+// True once the window manager has taken a window of its own mapping request and framed it.
+// openbox sets _NET_SUPPORTING_WM_CHECK early in its start and, while it is still starting,
+// can leave a map request unanswered: the window then stays unmapped for good. A probe
+// window that is framed shows that map requests are served from now on; it asks for no
+// focus, so that no foreground change is left behind.
+bool WindowManagerFramesAProbe(Display* dpy) {
+  const Window root = DefaultRootWindow(dpy);
+  Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = False;
+  XSetWMHints(dpy, probe, &hints);
+  XMapWindow(dpy, probe);
+  XSync(dpy, False);
+  bool framed = false;
+  for (int i = 0; i < 10 && !framed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(dpy, probe, &r, &parent, &children, &n) != 0) framed = parent != root;
+    if (children != nullptr) XFree(children);
+  }
+  XDestroyWindow(dpy, probe);
+  XSync(dpy, False);
+  // Gone from the client list again before any test looks at it.
+  for (int i = 0; i < 40 && ClientListHolds(dpy, probe); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  return framed;
+}
+
 }  // namespace
 
 XServer::XServer(bool withWindowManager, int width, int height) {
@@ -76,10 +124,13 @@ XServer::XServer(bool withWindowManager, int width, int height) {
     std::string env = "DISPLAY=" + display_;
     wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
     ok_ = false;
-    for (int i = 0; i < 200 && !ok_; ++i) {
+    bool running = false;
+    for (int i = 0; i < 400 && !running; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      ok_ = WindowManagerRunning(dpy);
+      running = WindowManagerRunning(dpy);
     }
+    // A probe left unframed for 250 ms is replaced by a new one, for up to 20 s.
+    for (int i = 0; running && i < 80 && !ok_; ++i) ok_ = WindowManagerFramesAProbe(dpy);
   }
   XCloseDisplay(dpy);
 }

@@ -81,6 +81,35 @@ TEST(MemoryGrowthRule, BaselineIsTheFirstSampleAtOrAfterTheMinute) {
   EXPECT_FALSE(v.failed);
 }
 
+TEST(MemoryGrowthRule, ASoakCutShortByTheProgramsOwnEndPassesUnjudged) {
+  // Runs of the program within a 2 minute soak: samples every 3 s for its length in seconds.
+  auto run = [](int seconds, bool endedByItself) {
+    return soak::RunSamples{Every3s(std::vector<long>(seconds / 3 + 1, 1000)), endedByItself};
+  };
+  struct Case {
+    const char* what;
+    std::vector<soak::RunSamples> runs;
+    bool judged, tooShort;
+  };
+  const Case cases[] = {
+      {"one whole run", {run(120, false)}, true, false},
+      {"a fall at 20 s, then a new run past its own first minute",
+       {run(20, true), run(99, false)},
+       true,
+       false},
+      {"the exit button at 60 s: neither run passes its first minute",
+       {run(60, true), run(59, false)},
+       false,
+       false},
+      {"a soak shorter than a minute", {run(45, false)}, false, true},
+  };
+  for (const Case& c : cases) {
+    const soak::SoakMemoryVerdict v = soak::JudgeSoakMemory(c.runs);
+    EXPECT_EQ(v.judged, c.judged) << c.what;
+    EXPECT_EQ(v.tooShort, c.tooShort) << c.what;
+  }
+}
+
 TEST(ProcReadings, StatFields) {
   struct Case {
     const char* what;

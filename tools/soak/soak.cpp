@@ -203,7 +203,8 @@ struct Run {
   std::unique_ptr<testsupport::Process> process;
   Clock::time_point started;
   std::vector<Sample> samples;
-  std::string end;  // how it ended, empty while it runs
+  std::string end;             // how it ended, empty while it runs
+  bool endedByItself = false;  // status 0 before the soak's end
 };
 
 // The random input and its counts.
@@ -465,6 +466,7 @@ int Soak(double minutes) {
       }
       run.end = fell ? "ended with status 0: the player fell off the world (wallpaper started)"
                      : "ended with status 0: the exit button or another close";
+      run.endedByItself = true;
       std::printf("soak: at %.0f s the program %s; starting it again with a new baseline\n",
                   Since(soakStart), run.end.c_str());
       driver.HandsOf().ReleaseAll();
@@ -537,9 +539,10 @@ int Soak(double minutes) {
 
   // The figures.
   std::printf("soak: %.0f s of input; runs of the program: %zu\n", Since(soakStart), runs.size());
-  bool judged = false;
+  std::vector<soak::RunSamples> memory;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
+    memory.push_back({run.samples, run.endedByItself});
     std::printf("run %zu: %s\n", i + 1, run.end.c_str());
     if (run.samples.empty()) continue;
     PrintTable(run);
@@ -548,14 +551,13 @@ int Soak(double minutes) {
     const Sample& last = run.samples.back();
     std::printf("  RSS at start %.1f MiB", MiB(first.rssKiB));
     if (v.judged) {
-      judged = true;
       std::printf(
           ", at minute one %.1f MiB, at the end %.1f MiB (median of the last samples): "
           "%+.1f %% (limit +5 %%)",
           MiB(v.baselineKiB), MiB(v.laterKiB), 100 * v.growth);
       if (v.failed)
-        failures.push_back("resident memory grew by " + std::to_string(100 * v.growth) +
-                           " % after the first minute");
+        failures.push_back("resident memory of run " + std::to_string(i + 1) + " grew by " +
+                           std::to_string(100 * v.growth) + " % after its first minute");
     } else {
       std::printf(", at the end %.1f MiB (too short a run to judge growth)", MiB(last.rssKiB));
     }
@@ -565,8 +567,13 @@ int Soak(double minutes) {
   if (maxZombies > kMaxUnreaped)
     failures.push_back(std::to_string(maxZombies) +
                        " ended children of the program were left unreaped (zombies)");
-  if (!judged && failures.empty())
+  const soak::SoakMemoryVerdict memoryVerdict = soak::JudgeSoakMemory(memory);
+  if (memoryVerdict.tooShort && failures.empty())
     failures.push_back("no run lasted long enough past its first minute to judge memory");
+  else if (!memoryVerdict.judged)
+    std::printf(
+        "soak: memory growth not judged: the program ended by its own way out before a run "
+        "passed its first minute\n");
   std::printf("soak: input:");
   for (const auto& [what, n] : driver.Counts()) std::printf(" %s %d,", what.c_str(), n);
   std::printf(

@@ -29,6 +29,17 @@ GrowthVerdict JudgeMemoryGrowth(const std::vector<Sample>& samples, double basel
   return v;
 }
 
+SoakMemoryVerdict JudgeSoakMemory(const std::vector<RunSamples>& runs) {
+  SoakMemoryVerdict v;
+  bool cutShort = false;
+  for (const RunSamples& run : runs) {
+    cutShort = cutShort || run.endedByItself;
+    v.judged = v.judged || JudgeMemoryGrowth(run.samples).judged;
+  }
+  v.tooShort = !v.judged && !cutShort;
+  return v;
+}
+
 std::optional<ProcStat> ParseProcStat(const std::string& text) {
   const std::size_t open = text.find('('), close = text.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;

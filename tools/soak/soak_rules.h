@@ -31,6 +31,21 @@ struct GrowthVerdict {
 GrowthVerdict JudgeMemoryGrowth(const std::vector<Sample>& samples, double baselineSeconds = 60,
                                 double limit = 0.05, std::size_t window = 5);
 
+// The memory verdict of a whole soak. Each run of the program is judged on its own samples,
+// with its baseline at its own first minute: a run that ended by one of the program's own ways
+// out (the exit button, a fall off the world) is followed by a new run with a new baseline.
+// A soak in which no run could be judged fails as too short, unless a run was cut short by
+// such an end: that soak passes unjudged, so that a short soak depends on no luck.
+struct RunSamples {
+  std::vector<Sample> samples;
+  bool endedByItself = false;  // status 0 before the soak's end
+};
+struct SoakMemoryVerdict {
+  bool judged = false;    // at least one run was judged (each judged run has its own verdict)
+  bool tooShort = false;  // nothing judged, and no run was cut short by the program's end
+};
+SoakMemoryVerdict JudgeSoakMemory(const std::vector<RunSamples>& runs);
+
 // The fields of /proc/PID/stat the driver reads. The command name stands in parentheses and
 // may itself hold spaces and parentheses: the fields are counted after the last ')'.
 struct ProcStat {

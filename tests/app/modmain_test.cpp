@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "app/modMain.h"
 
@@ -13,22 +14,20 @@ TEST(NextRandom, FirstValuesOfARun) {
   for (double e : expected) EXPECT_NEAR(app::NextRandom(), e, 1e-7);
 }
 
-TEST(NextRandom, SeedFoldsFirstAtCall45AndStaysInRange) {
+TEST(NextRandom, ValuesFromTheFirstFoldOnAndAllInRange) {
   app::ResetRandomSeed();
-  // Replay the seed alongside to find the first fold; every value lies in [0, 1).
-  double seed = 0;
-  int firstFold = 0;
+  // The seed first exceeds the threshold at call 45 and is folded; these values of the
+  // sequence were worked out apart from the code, in double precision.
+  const std::map<int, double> expected = {{44, 0.14422838}, {45, 0.39238651},  {46, 0.44259587},
+                                          {47, 0.79857097}, {100, 0.93982892}, {200, 0.09639998}};
   for (int call = 1; call <= 10000; ++call) {
-    seed = seed * 1.314 + 1.737;
-    if (seed > 983732.3456) {
-      if (firstFold == 0) firstFold = call;
-      seed *= 0.3141;
+    const double v = app::NextRandom();
+    ASSERT_GE(v, 0.0) << call;
+    ASSERT_LT(v, 1.0) << call;
+    if (auto e = expected.find(call); e != expected.end()) {
+      EXPECT_NEAR(v, e->second, 1e-7) << call;
     }
-    double v = app::NextRandom();
-    ASSERT_GE(v, 0.0);
-    ASSERT_LT(v, 1.0);
   }
-  EXPECT_EQ(firstFold, 45);
 }
 
 TEST(NextRandom, TwoRunsGiveTheSameSequence) {

@@ -90,6 +90,14 @@ TEST_F(Projectile, LongStepsCanStepOverAnItem) {
   }
 }
 
+TEST_F(Projectile, ABoxWithinReachOfTheMuzzleIsMissedByAShotFiredAwayFromIt) {
+  PlaceItem({1.5f, 0, 0});  // 2.25 from the muzzle: inside the reach
+  shot.Fire({0, 0, 0}, {-1, 0, 0});
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].kind, "miss");
+  EXPECT_FLOAT_EQ(shots[0].x, -1000);
+}
+
 TEST_F(Projectile, LowerIndexWinsAndMissReportsTheCount) {
   PlaceItem({10, 0, 1.2f});  // in reach at x = 9 (1 + 1.44) but farther than item 1
   PlaceItem({10, 0, 0});

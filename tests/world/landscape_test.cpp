@@ -72,6 +72,35 @@ TEST(Landscape, OneSampleRaisesTheFourVerticesAroundIt) {
   EXPECT_GT(n.y, 0);
 }
 
+TEST(Landscape, HeightAndNormalBetweenTheSamplesOfASlope) {
+  // Samples rising by 2 a column (along x) or a row (along z): each vertex is the mean of the
+  // four samples around it, so inside the terrain the ground is the plane
+  // y = 4 * 35 / 1020 * (2 * (x / 2 - 0.5)), or the same in z, and its normal is constant.
+  const float rise = 4.0f * 35.0f / 1020.0f * 2.0f / 2.0f;  // height per unit of x (or z)
+  const dx9::Vec3 probes[] = {{80.5f, 0, 121.5f}, {101.9f, 0, 40.1f}, {33.25f, 0, 200.75f}};
+  for (bool alongX : {true, false}) {
+    SCOPED_TRACE(alongX ? "rising along x" : "rising along z");
+    AppDir dir;
+    std::vector<std::uint8_t> bytes = testsupport::HeightFile(0);
+    for (int r = 0; r < 128; ++r)
+      for (int c = 0; c < 128; ++c)
+        bytes[r * 128 + c] = static_cast<std::uint8_t>(2 * (alongX ? c : r));
+    dir.Write("h.raw", bytes);
+    clsLandScape land;
+    land.Init(dir.Path("h.raw"), 2.0f, 35.0f);
+    const float len = std::sqrt(1 + rise * rise);
+    for (const dx9::Vec3& p : probes) {
+      const float along = alongX ? p.x : p.z;
+      EXPECT_NEAR(land.HeightAt(p.x, p.z), rise * (along - 1), 1e-4) << p.x << " " << p.z;
+      dx9::Vec3 n{};
+      land.NormalAt(p.x, p.z, n);
+      EXPECT_NEAR(n.x, alongX ? -rise / len : 0, 1e-5) << p.x << " " << p.z;
+      EXPECT_NEAR(n.y, 1 / len, 1e-5) << p.x << " " << p.z;
+      EXPECT_NEAR(n.z, alongX ? 0 : -rise / len, 1e-5) << p.x << " " << p.z;
+    }
+  }
+}
+
 TEST(Landscape, ShortOrMissingHeightFileLeavesTheRestFlatAtZero) {
   AppDir dir;
   dir.Write("short.raw", std::vector<std::uint8_t>(128, 255));  // row 0 only

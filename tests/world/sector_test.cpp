@@ -177,6 +177,56 @@ TEST_F(Sector, CollidePlayerFromTheSideAndUnderneath) {
   EXPECT_EQ(N.y, -1);
 }
 
+TEST_F(Sector, CollidePlayerBesideTheEdgeAndTheCorner) {
+  clsSector s = Square();  // top at 4
+  const float NoFloor = -999999;
+  struct Case {
+    const char* what;
+    dx9::Vec3 P;
+    bool hit;
+    float F;
+    dx9::Vec3 N;  // {7, 7, 7}: left as it was
+  } cases[] = {
+      {"at the wall, the feet below the top: the wall",
+       {5, 4.3f, -0.5f},
+       true,
+       NoFloor,
+       {0, 0, -1}},
+      {"at the wall, the feet just under the top: a step up",
+       {5, 5.2f, -0.5f},
+       true,
+       NoFloor,
+       {0, 1, 0}},
+      {"over the edge, well inside the radius: its floor", {5, 6, -0.5f}, false, 4, {7, 7, 7}},
+      {"over the edge, at the rim of the radius: no floor",
+       {5, 6, -1.12f},
+       false,
+       NoFloor,
+       {7, 7, 7}},
+      {"over the corner, well inside the radius: its floor",
+       {-0.5f, 6, -0.5f},
+       false,
+       4,
+       {7, 7, 7}},
+      {"over the corner, at the rim of the radius: no floor",
+       {-0.8f, 6, -0.79f},
+       false,
+       NoFloor,
+       {7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    dx9::Vec3 N{7, 7, 7};
+    float F = 0;
+    bool hit = !c.hit;
+    s.CollidePlayer(c.P, c.P, 1.125f, 1.5f, 0.8f, 4, N, F, hit);
+    EXPECT_EQ(hit, c.hit) << c.what;
+    EXPECT_EQ(F, c.F) << c.what;
+    EXPECT_EQ(N.x, c.N.x) << c.what;
+    EXPECT_EQ(N.y, c.N.y) << c.what;
+    EXPECT_EQ(N.z, c.N.z) << c.what;
+  }
+}
+
 TEST_F(Sector, WallTextureCoordinatesAnchoredOrRunningOn) {
   world::TexScale[2] = 0.5f;
   for (int anchor : {1, 0}) {

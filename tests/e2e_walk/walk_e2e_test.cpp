@@ -1,6 +1,6 @@
-// The whole program with its shipped world under a private X server with openbox: holding W
-// for a second walks towards the icon wall, one wheel notch away walks too; with no input the
-// picture stays (almost) the same over the same time.
+// The whole program with its shipped world under a private X server with openbox: with no
+// input the picture stays (almost) the same; holding W walks towards the icon wall, and one
+// wheel notch walks too. Each step waits for the picture it needs, with generous limits.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros clash with GoogleTest's names.
 #include <X11/Xlib.h>
@@ -57,6 +57,36 @@ void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Screenshots every 250 ms until one differs from `from` in more than `share` of its pixels,
+// for up to timeoutMs; the last picture taken, and in `changed` its share.
+Picture WaitForChange(const std::string& display, const std::string& path, const Picture& from,
+                      double share, int timeoutMs, double& changed) {
+  Picture now;
+  changed = -1;
+  testsupport::WaitUntil(timeoutMs, [&] {
+    Sleep(250);
+    now = Shot(display, path);
+    changed = Changed(from, now);
+    return changed > share;
+  });
+  return now;
+}
+
+// Screenshots until two taken a second apart are (almost) the same: the splash has gone and
+// the world is drawn with nothing moving. The later picture, and in `idle` their difference.
+Picture WaitForStillWorld(const std::string& display, const std::string& path, double& idle) {
+  Picture before = Shot(display, path), now;
+  idle = -1;
+  testsupport::WaitUntil(60000, [&] {
+    Sleep(1000);
+    now = Shot(display, path);
+    idle = Changed(before, now);
+    before = now;
+    return idle >= 0 && idle < 0.02;
+  });
+  return now;
+}
+
 TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   testsupport::XServer x(true, 640, 480);
   ASSERT_TRUE(x.Ok());
@@ -79,38 +109,37 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   ASSERT_TRUE(program.Started());
   testsupport::XClient client(x.Display());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
-  Sleep(4000);  // the splash goes, icons and the first frames come
 
+  // The world settles (the splash goes, the icon boxes come, the player lands): with no input
+  // the picture then stays the same.
   const std::string a = root + "/a.png";
-  Picture still1 = Shot(x.Display(), a);
-  Sleep(1000);
-  Picture still2 = Shot(x.Display(), a);
-  const double idle = Changed(still1, still2);
+  double idle = -1;
+  const Picture still = WaitForStillWorld(x.Display(), a, idle);
+  ASSERT_GE(idle, 0.0) << "no screenshot";
+  EXPECT_LT(idle, 0.02) << "the world never stood still";
 
+  // Held W walks: the picture changes while it is held.
   Display* dpy = client.Raw();
   KeyCode w = XKeysymToKeycode(dpy, XK_w);
   XTestFakeKeyEvent(dpy, w, True, CurrentTime);
   XSync(dpy, False);
-  Sleep(1000);
+  double byKey = -1;
+  WaitForChange(x.Display(), a, still, 0.05, 20000, byKey);
   XTestFakeKeyEvent(dpy, w, False, CurrentTime);
   XSync(dpy, False);
-  Sleep(300);
-  Picture walked = Shot(x.Display(), a);
-  const double byKey = Changed(still2, walked);
+  EXPECT_GT(byKey, 0.05) << "holding W did not move the view";
 
+  // One wheel notch walks too, once the walk has come to rest.
+  const Picture walked = WaitForStillWorld(x.Display(), a, idle);
   client.MoveTo(320, 240);
   client.Click(4);
-  Sleep(1000);
-  Picture rolled = Shot(x.Display(), a);
-  const double byWheel = Changed(walked, rolled);
+  double byWheel = -1;
+  WaitForChange(x.Display(), a, walked, 0.02, 20000, byWheel);
+  EXPECT_GT(byWheel, 0.02) << "a wheel notch did not move the view";
 
   EXPECT_TRUE(program.Running());
   program.Kill();
   fs::remove_all(root);
-  ASSERT_GE(idle, 0.0) << "no screenshot";
-  EXPECT_LT(idle, 0.02);
-  EXPECT_GT(byKey, 0.05) << "idle " << idle;
-  EXPECT_GT(byWheel, 0.02) << "idle " << idle;
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Figures of the whole program (build/bin/tarvel, as a user starts it: no arguments, so it
 // relaunches itself in place) on a private 1920 x 1080 Xvfb with openbox, a temporary HOME
 // whose desktop holds nine documents and a default application for them, in rounds of:
-// - start to the first presented frame (goal at most 0.5 s): from just before the process is
+// - start to the first presented frame (goal at most 0.35 s, a second start: the first round,
+//   which fills the GL driver's shader cache, is left out): from just before the process is
 //   spawned to the time the program writes at its first Present (TARVEL_REPORT_FIRST_PRESENT);
-// - resident memory after 3 s in the world with the boxes (goal at most 300 MiB): VmHWM, the
+//   the first round's figure is reported too;
+// - resident memory after 3 s in the world with the boxes (goal at most 256 MiB): VmHWM, the
 //   peak, and VmRSS from /proc;
 // - the CPU use of the world in front (no goal) and of the world covered whole by a window of
 //   another client (goal at most 5 % of one core), each over 3 s;
-// - the paused world's CPU use (goal at most 2 % of one core): a double click shoots the box
+// - the paused world's CPU use (goal at most 1 % of one core): a double click shoots the box
 //   ahead, its document opens (the default application records it) and the world pauses; the
 //   process's CPU time over the next 3 s.
 // Each round ends the program with SIGTERM, which must end it with status 0.
@@ -34,12 +36,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.5), ""};
-const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(300), ""};
-const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(300), ""};
+const bench::Figure kFirstStart{"first_start_to_first_frame_s", "s", {}, ""};
+const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.35), ""};
+const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(256), ""};
+const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(256), ""};
 const bench::Figure kFront{"front_world_cpu_percent", "%", {}, ""};
 const bench::Figure kCovered{"covered_world_cpu_percent", "%", bench::AtMost(5), ""};
-const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(2), ""};
+const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(1), ""};
 constexpr int kRounds = 5;
 constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -219,7 +222,7 @@ double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Rou
 }  // namespace
 
 int main() {
-  bench::Announce({kStart, kPeak, kResident, kFront, kCovered, kPaused});
+  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kCovered, kPaused});
   testsupport::XServer x(true, kWidth, kHeight);
   if (!x.Ok()) {
     std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
@@ -230,7 +233,8 @@ int main() {
   Bench bench(x);
   std::vector<Round> rounds;
   for (int i = 0; i < kRounds; ++i) rounds.push_back(bench.Run());
-  bench::Report(kStart, MedianOfKnown(rounds, &Round::start));
+  bench::Report(kFirstStart, MedianOfKnown({rounds.front()}, &Round::start));
+  bench::Report(kStart, MedianOfKnown({rounds.begin() + 1, rounds.end()}, &Round::start));
   bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
   bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
   bench::Report(kFront, MedianOfKnown(rounds, &Round::front));

@@ -138,9 +138,9 @@ TEST_F(LinuxLoop, PumpsRunAfterInputAndOtherwiseEveryFewMilliseconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(1250));
   }
   RunFor(200);
-  // A pump at most every 5 ms: about 40 in 200 ms, not 160.
+  // A pump at most every 10 ms: about 20 in 200 ms, not 160.
   EXPECT_GE(pumped, 5);
-  EXPECT_LE(pumped, 45);
+  EXPECT_LE(pumped, 24);
   EXPECT_GT(Count(recorded, "fast"), 2 * pumped) << "ticks come in turns without a pump";
 
   // Input from a source is followed by the pumps in the same turn, before the next tick.

@@ -77,7 +77,7 @@ class Linux final : public LoopBackend {
       }
     }
     // Pumps cost system calls even when their library holds nothing: they run after input from
-    // a source and otherwise once per pump period, not in every turn of the 1 ms timers.
+    // a source and otherwise once per pump period, not in every turn the timers make.
     const std::int64_t now = NowNanoseconds();
     if (hadInput || now - lastPump_ >= kPumpPeriodNs) {
       lastPump_ = now;
@@ -93,7 +93,7 @@ class Linux final : public LoopBackend {
     timers_.DeliverOne(NowNanoseconds());
   }
 
-  static constexpr std::int64_t kPumpPeriodNs = 5'000'000;
+  static constexpr std::int64_t kPumpPeriodNs = 10'000'000;
 
   TimerQueue timers_;
   std::int64_t lastPump_ = 0;

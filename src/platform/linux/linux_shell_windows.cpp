@@ -2,8 +2,9 @@
 // window under a point by walking the stack of the root's children, the client window of a
 // frame by its WM_STATE, the session's windows and the confirmed owner of a window
 // (platform/linux/window_owner.h), the show state through _NET_WM_STATE, the close request
-// through WM_DELETE_WINDOW, and the shell role of a window (cached for a second, so a frame's
-// classification costs one property read).
+// through WM_DELETE_WINDOW, and the shell role of a window (cached for a second). The active
+// window is kept until the root reports a change of it, so a frame's classification of the
+// foreground makes no round trip to the server.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/window_owner.h"
@@ -183,8 +185,15 @@ bool ReadsGamepad(std::uint32_t pid) {
 class LinuxShellWindowBackend final : public ShellWindowBackend {
  public:
   HWND GetForegroundWindow() override {
-    if (x11::Connection() == nullptr) return 0;
-    return x11::WindowProperty(x11::Root(), "_NET_ACTIVE_WINDOW").value_or(0);
+    Display* d = x11::Connection();
+    if (d == nullptr) return 0;
+    WatchActiveWindow(d);
+    // Changes the server has sent so far, without waiting for more (this connection selects
+    // nothing else on the root, so its property events are all ours).
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, x11::Root(), PropertyNotify, &e)) ForgetActiveOn(e);
+    if (!active_) active_ = x11::WindowProperty(x11::Root(), "_NET_ACTIVE_WINDOW").value_or(0);
+    return *active_;
   }
 
   bool SetForegroundWindow(HWND hwnd) override {
@@ -314,6 +323,23 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
   }
 
  private:
+  // Property changes of the root come to this connection from the first call on.
+  void WatchActiveWindow(Display* d) {
+    if (watchingActive_) return;
+    watchingActive_ = true;
+    x11::AddEventHandler([this](XEvent& e) { ForgetActiveOn(e); });
+    XWindowAttributes root{};
+    x11::Checked([&] {
+      if (XGetWindowAttributes(d, x11::Root(), &root))
+        XSelectInput(d, x11::Root(), root.your_event_mask | PropertyChangeMask);
+    });
+  }
+  void ForgetActiveOn(const XEvent& e) {
+    if (e.type == PropertyNotify && e.xproperty.window == x11::Root() &&
+        e.xproperty.atom == x11::AtomOf("_NET_ACTIVE_WINDOW"))
+      active_.reset();
+  }
+
   void SetMaximized(HWND hwnd, long action) {
     x11::SendRootMessage(hwnd, "_NET_WM_STATE", action,
                          static_cast<long>(x11::AtomOf("_NET_WM_STATE_MAXIMIZED_VERT")),
@@ -354,6 +380,9 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
     std::chrono::steady_clock::time_point when;
   };
   std::map<HWND, CachedRole> roles_;
+  // The root's _NET_ACTIVE_WINDOW as last read; none after it changed.
+  std::optional<HWND> active_;
+  bool watchingActive_ = false;
 };
 
 LinuxShellWindowBackend& TheLinuxShellWindows() {

@@ -58,10 +58,11 @@ class PictureBox {
 
 class DesktopEntry;
 
-// The icon the file manager shows for an entry, size x size pixels from the icon theme: for a
-// trusted desktop entry the icon it names; for a FIFO, socket or device a generic icon (the
-// file is never opened); otherwise the file's custom icon or its type's icon. Nothing when no
-// icon can be found.
+// The icon the file manager shows for an entry, size x size pixels: a document's thumbnail
+// (from the user's thumbnail cache, or a picture file of at most 20 megapixels scaled down)
+// fitted and centred; else from the icon theme: for a trusted desktop entry the icon it
+// names; for a FIFO, socket or device a generic icon (the file is never opened); otherwise the
+// file's custom icon or its type's icon. Nothing when no icon can be found.
 std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size);
 
 }  // namespace platform

@@ -12,11 +12,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/shared_state.h"
 #include "desktop/clsDesktopShell.h"
@@ -201,6 +204,107 @@ TEST(IconPicture, FolderShowsItsIconAndItsName) {
       (y < 32 ? iconPixels : captionPixels) += img.argb[y * 34 + x] != canvas.BackColor();
   EXPECT_GT(iconPixels, 50);
   EXPECT_GT(captionPixels, 10);
+}
+
+// A picture of one colour (0xRRGGBB) saved as PNG with the given text chunks.
+void SavePng(const std::string& path, int width, int height, std::uint32_t rgb,
+             const std::vector<std::pair<std::string, std::string>>& text = {}) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, rgb << 8 | 0xFF);
+  std::vector<std::string> keys, values;
+  for (const auto& [key, value] : text) keys.push_back("tEXt::" + key), values.push_back(value);
+  std::vector<char*> k, v;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    k.push_back(keys[i].data()), v.push_back(values[i].data());
+  k.push_back(nullptr), v.push_back(nullptr);
+  ASSERT_TRUE(gdk_pixbuf_savev(pixbuf, path.c_str(), "png", k.data(), v.data(), nullptr)) << path;
+  g_object_unref(pixbuf);
+}
+
+// Where the thumbnail cache keeps the normal-size thumbnail of a file.
+std::string ThumbnailPath(const std::string& file) {
+  g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  g_autofree char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+  const std::string dir = std::string(g_get_user_cache_dir()) + "/thumbnails/normal";
+  fs::create_directories(dir);
+  return dir + "/" + md5 + ".png";
+}
+
+// A thumbnail in the cache for file, naming the given URI and modification time.
+void CacheThumbnail(const std::string& file, std::uint32_t rgb, long long mtime) {
+  g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  SavePng(ThumbnailPath(file), 128, 96, rgb,
+          {{"Thumb::URI", uri}, {"Thumb::MTime", std::to_string(mtime)}});
+}
+
+long long MTimeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mtime;
+}
+
+// Pixels of a picture within 8 of one opaque colour (0xRRGGBB).
+int PixelsOf(const platform::Picture& picture, std::uint32_t rgb) {
+  int n = 0;
+  for (std::uint32_t p : picture.argb) {
+    bool near = (p >> 24) > 240;
+    for (int shift : {16, 8, 0})
+      near = near && std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= 8;
+    n += near;
+  }
+  return n;
+}
+
+TEST(IconPicture, DocumentsShowTheirValidThumbnailAndPicturesThemselvesElseTheirTypesIcon) {
+  const std::uint32_t kThumb = 0x20C040, kPicture = 0x2040E0;
+  std::string d = Folder("thumbs");
+  // A picture 64 x 32: fitted to 32 x 16, centred in the icon's square.
+  SavePng(d + "/fresh.png", 64, 32, kPicture);
+  CacheThumbnail(d + "/fresh.png", kThumb, MTimeOf(d + "/fresh.png"));
+  SavePng(d + "/stale.png", 64, 32, kPicture);
+  CacheThumbnail(d + "/stale.png", kThumb, MTimeOf(d + "/stale.png") - 60);
+  SavePng(d + "/plain.png", 64, 32, kPicture);
+  Touch(d + "/notes.pdf", "%PDF-1.4\n");
+  CacheThumbnail(d + "/notes.pdf", kThumb, MTimeOf(d + "/notes.pdf"));
+  Touch(d + "/other.txt");
+  {  // another file's thumbnail at this one's name
+    g_autofree char* uri = g_filename_to_uri((d + "/fresh.png").c_str(), nullptr, nullptr);
+    SavePng(ThumbnailPath(d + "/other.txt"), 128, 96, kThumb,
+            {{"Thumb::URI", uri}, {"Thumb::MTime", std::to_string(MTimeOf(d + "/other.txt"))}});
+  }
+  Touch(d + "/corrupt.txt");
+  Touch(ThumbnailPath(d + "/corrupt.txt"), "\x89PNG\r\n\x1a\n not really");
+  Touch(d + "/fifo.txt");
+  ASSERT_EQ(mkfifo(ThumbnailPath(d + "/fifo.txt").c_str(), 0600), 0);
+  // 4600 x 4600: more pixels than a box's picture may decode.
+  SavePng(d + "/huge.png", 4600, 4600, kPicture);
+  struct Case {
+    const char* file;
+    std::uint32_t shows;  // the colour of most of its square, or 0 for its type's icon
+  } cases[] = {
+      {"fresh.png", kThumb}, {"stale.png", kPicture}, {"plain.png", kPicture},
+      {"notes.pdf", kThumb}, {"other.txt", 0},        {"corrupt.txt", 0},
+      {"fifo.txt", 0},       {"huge.png", 0},
+  };
+  for (const Case& c : cases) {
+    auto icon = platform::ShellIcon(platform::DesktopEntry(d + "/" + c.file), 32);
+    ASSERT_TRUE(icon.has_value()) << c.file;
+    ASSERT_EQ(icon->width, 32) << c.file;
+    ASSERT_EQ(icon->height, 32) << c.file;
+    const int thumb = PixelsOf(*icon, kThumb), picture = PixelsOf(*icon, kPicture);
+    if (c.shows == 0) {
+      EXPECT_EQ(thumb + picture, 0) << c.file << " shows its type's icon";
+      EXPECT_GT(std::count_if(icon->argb.begin(), icon->argb.end(),
+                              [](std::uint32_t p) { return (p >> 24) > 0; }),
+                50)
+          << c.file;
+    } else {
+      // Fitted: a 32 x 24 thumbnail from 128 x 96 rows 4..27, a 32 x 16 picture rows 8..23.
+      const int rows = c.shows == kThumb ? 24 : 16;
+      EXPECT_GE(c.shows == kThumb ? thumb : picture, 32 * rows - 8) << c.file;
+      EXPECT_EQ(icon->argb[0] >> 24, 0u) << c.file << ": the square's corner stays clear";
+    }
+  }
 }
 
 // Writes a desktop entry file: its group line, then keys, with the given mode.

@@ -1,20 +1,27 @@
 // The items and buttons drawn by the GL back end with the shipped shaders and box model on a
-// private X server: an item shows its picture, a button its plate, and a red glow reddens it.
+// private X server: an item shows its picture (a picture entry's box its thumbnail), a button its
+// plate, and a red glow reddens it.
 #include <SDL.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/player.h"
 #include "app/shared_state.h"
+#include "desktop/modDesktopIcons.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsButton.h"
 #include "entities/clsItems.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "platform/sdl_windows.h"
 #include "render/device_setup.h"
 #include "support/xserver.h"
@@ -38,6 +45,9 @@ class EntitiesGl : public ::testing::Test {
     server = new testsupport::XServer(false, 320, 240);
     ASSERT_TRUE(server->Ok());
     server->Export();
+    // The toolkit starts before GL, as in the program: linked but never started, it left
+    // LeakSanitizer's exit check crashing on the GL driver's thread-local storage.
+    platform::PictureBox toolkit(1, 1);
   }
   static void TearDownTestSuite() {
     delete server;
@@ -107,9 +117,9 @@ class EntitiesGl : public ::testing::Test {
     return pictures.back();
   }
 
-  // Clears, draws, and returns the centre pixel of the back buffer.
+  // Clears, draws, and returns the back buffer's pixels (row 0 at the top).
   template <typename Draw>
-  std::uint32_t CentreAfter(Draw draw) {
+  std::vector<std::uint32_t> PixelsAfter(Draw draw) {
     const auto& dev = render::Device;
     dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     dev->BeginScene();
@@ -119,8 +129,14 @@ class EntitiesGl : public ::testing::Test {
     auto target = dev->GetRenderTarget(0);
     dx9::SurfacePixels pixels;
     EXPECT_TRUE(target && dx9::surf_ReadPixels(target->Ptr(), &pixels));
-    if (pixels.argb.size() != std::size_t(kWidth * kHeight)) return 0;
-    return pixels.argb[std::size_t(kHeight / 2) * kWidth + kWidth / 2];
+    if (pixels.argb.size() != std::size_t(kWidth * kHeight)) return {};
+    return pixels.argb;
+  }
+  // The centre pixel after drawing.
+  template <typename Draw>
+  std::uint32_t CentreAfter(Draw draw) {
+    const std::vector<std::uint32_t> pixels = PixelsAfter(draw);
+    return pixels.empty() ? 0 : pixels[std::size_t(kHeight / 2) * kWidth + kWidth / 2];
   }
 
   static inline testsupport::XServer* server = nullptr;
@@ -147,6 +163,45 @@ TEST_F(EntitiesGl, AnItemShowsItsPictureOnTheFrontOfItsBox) {
   items.Items[0].pos = {20, 0, 0};
   items.Update();
   EXPECT_EQ(CentreAfter([&] { items.Draw(); }) & 0xFFFFFF, 0u);
+}
+
+TEST_F(EntitiesGl, APicturesBoxShowsItsThumbnail) {
+  // A blue picture on a desktop of the test's own, with a green thumbnail in the user's cache
+  // naming it as it is now.
+  setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+  fs::create_directories(root + "/Desktop");
+  const std::string photo = root + "/Desktop/photo.png";
+  WritePicture(photo, 0x2040E0);
+  struct stat st {};
+  ASSERT_EQ(stat(photo.c_str(), &st), 0);
+  g_autofree char* uri = g_filename_to_uri(photo.c_str(), nullptr, nullptr);
+  g_autofree char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+  const std::string thumbnails = std::string(g_get_user_cache_dir()) + "/thumbnails/normal";
+  fs::create_directories(thumbnails);
+  GdkPixbuf* thumbnail = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 128, 128);
+  gdk_pixbuf_fill(thumbnail, 0x20C040FFu);
+  const std::string mtime = std::to_string(static_cast<long long>(st.st_mtime));
+  ASSERT_TRUE(gdk_pixbuf_save(thumbnail, (thumbnails + "/" + md5 + ".png").c_str(), "png", nullptr,
+                              "tEXt::Thumb::URI", uri, "tEXt::Thumb::MTime", mtime.c_str(),
+                              nullptr));
+  g_object_unref(thumbnail);
+
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  desktop::ComposeIconPicture(canvas, photo);
+  ASSERT_TRUE(canvas.SaveBitmap(root + "/3DEngine/Meshes/icon0.jpg"));
+  items.Init();
+  items.Add(world::MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "icon0.jpg", "photo");
+  ASSERT_NE(items.Textures[0], nullptr);
+  items.Items[0].pos = {0, 0, 0};
+  items.Update();
+  int green = 0, blue = 0;
+  for (std::uint32_t p : PixelsAfter([&] { items.Draw(); })) {
+    const Rgb c = Channels(p);
+    green += std::abs(c.r - 0x20) < 12 && std::abs(c.g - 0xC0) < 12 && std::abs(c.b - 0x40) < 12;
+    blue += std::abs(c.r - 0x20) < 12 && std::abs(c.g - 0x40) < 12 && std::abs(c.b - 0xE0) < 12;
+  }
+  EXPECT_GT(green, 20) << "the box shows the thumbnail";
+  EXPECT_EQ(blue, 0) << "not the picture it stands for";
 }
 
 TEST_F(EntitiesGl, AButtonShowsItsPlateAndARedGlowReddensIt) {

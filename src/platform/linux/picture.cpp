@@ -12,6 +12,7 @@
 #include "platform/file_replace.h"
 #include "platform/linux/desktop_entry_contents.h"
 #include "platform/linux/gtk_session.h"
+#include "platform/linux/thumbnail.h"
 
 namespace platform {
 
@@ -212,6 +213,11 @@ bool PictureBox::SaveBitmap(const std::string& path) const {
 
 std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size) {
   if (!EnsureGtk()) return std::nullopt;
+  if (GdkPixbuf* thumbnail = DocumentThumbnail(entry, size)) {
+    Picture p = FromPixbuf(thumbnail);
+    g_object_unref(thumbnail);
+    return p;
+  }
   GIcon* icon = IconOf(entry);
   if (icon == nullptr) return std::nullopt;
   GtkIconTheme* theme = gtk_icon_theme_get_default();

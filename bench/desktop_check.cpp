@@ -1,6 +1,11 @@
 // The desktop icons' costs: the change check on a folder of 1000 entries (milliseconds per
-// check; it runs every 2 s), and RebuildIcons with 36 entries (icons from the theme on a
-// private X server, pictures written, items added; it holds up frames while it runs).
+// check; it runs every 2 s), and RebuildIcons with 36 entries (a third documents with icons
+// from the theme, a third photos with thumbnails in the cache, a third 1600 x 1200 photos
+// without, decoded at a reduced size; on a private X server, pictures written, items added;
+// it holds up frames while it runs).
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <stb_image_write.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
@@ -22,6 +29,37 @@ const bench::Figure kCheck{"desktop_change_check_1000_entries_ms", "ms", bench::
 const bench::Figure kRebuild{"rebuild_icons_36_entries_ms", "ms", bench::AtMost(100), ""};
 
 // Milliseconds per call of f over the given number of calls.
+// A 1600 x 1200 JPEG photo of soft gradients at path.
+void WritePhoto(const std::string& path, int seed) {
+  const int w = 1600, h = 1200;
+  std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
+      p[0] = (x + seed * 7) & 0xFF, p[1] = (y + seed * 13) & 0xFF, p[2] = (x + y) / 11 & 0xFF;
+    }
+  stbi_write_jpg(path.c_str(), w, h, 3, rgb.data(), 85);
+}
+
+// A 256 x 192 thumbnail of the file at path in the cache under cacheHome, as file managers
+// leave them.
+void WriteThumbnail(const std::string& cacheHome, const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+  const std::string dir = cacheHome + "/thumbnails/large";
+  std::filesystem::create_directories(dir);
+  GdkPixbuf* thumbnail = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 256, 192);
+  gdk_pixbuf_fill(thumbnail, 0x6080A0FFu);
+  const std::string mtime = std::to_string(static_cast<long long>(st.st_mtime));
+  gdk_pixbuf_save(thumbnail, (dir + "/" + md5 + ".png").c_str(), "png", nullptr, "tEXt::Thumb::URI",
+                  uri, "tEXt::Thumb::MTime", mtime.c_str(), nullptr);
+  g_object_unref(thumbnail);
+  g_free(md5);
+  g_free(uri);
+}
+
 template <typename F>
 double Milliseconds(int calls, F f) {
   auto start = std::chrono::steady_clock::now();
@@ -43,8 +81,13 @@ int main() {
   fs::create_directories(home + "/Desktop");
   fs::create_directories(root + "/app");
   for (int i = 0; i < 1000; ++i) std::ofstream(big + "/entry " + std::to_string(i) + ".txt") << i;
-  for (int i = 0; i < 36; ++i)
-    std::ofstream(home + "/Desktop/doc " + std::to_string(i) + ".txt") << i;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(i);
+    std::ofstream(home + "/Desktop/doc " + n + ".txt") << i;
+    WritePhoto(home + "/Desktop/photo " + n + ".jpg", i);
+    WriteThumbnail(home + "/cache", home + "/Desktop/photo " + n + ".jpg");
+    WritePhoto(home + "/Desktop/new photo " + n + ".jpg", i + 12);
+  }
 
   desktop::clsDesktopShell shell;
   std::size_t length = 0;
@@ -64,6 +107,7 @@ int main() {
   x.Export();
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
   platform::SetAppPathForTests(root + "/app");
   entities::clsItems items;
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);

@@ -36,11 +36,14 @@ bool clsShadow::NeedsPass(render::DrawKey casters) {
   casters.AddMatrix(render::LightViewMatrix);
   casters.AddMatrix(render::LightProjMatrix);
   casters.AddObject(ShadowSurface);
-  casters.AddObject(ShadowDepth);
   casters.AddObject(ShadVS);
   casters.AddObject(ShadPS);
-  if (DrawnFrom == casters) return false;
+  if (DrawnFrom == casters) {
+    if (++KeptInARow == kKeptBeforeDepthRelease) ShadowDepth = nullptr;
+    return false;
+  }
   DrawnFrom = std::move(casters);
+  KeptInARow = 0;
   return true;
 }
 
@@ -52,11 +55,17 @@ void clsShadow::CreateTargets() {
   ShadowTexture =
       Device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT);
   ShadowSurface = ShadowTexture ? ShadowTexture->GetSurfaceLevel(0) : nullptr;
+  CreateDepth();
+}
+
+void clsShadow::CreateDepth() {
   ShadowDepth = Device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24X8, 0, 0, false);
 }
 
 void clsShadow::BeginPass() {
   if (!Device) return;
+  KeptInARow = 0;
+  if (!ShadowDepth && ShadowTexture) CreateDepth();
   if (ShadowSurface) Device->SetRenderTarget(0, ShadowSurface);
   if (ShadowDepth) Device->SetDepthStencilSurface(ShadowDepth);
   Device->SetRenderState(D3DRS_ZENABLE, 1);

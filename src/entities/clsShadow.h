@@ -1,7 +1,8 @@
 // The sun's shadow map: the light's view and projection, a 4096 x 4096 single-channel float
 // render target with its own depth buffer, and the shaders with which the map, the terrain
 // and the items draw their depth from the light into it. The map is drawn again only when
-// what casts into it changed; otherwise the one drawn last is kept.
+// what casts into it changed; otherwise the one drawn last is kept, and after a while of that
+// the depth buffer (needed only while drawing it) is let go until the next pass.
 #pragma once
 #include <optional>
 
@@ -25,6 +26,9 @@ extern render::Ref<render::Direct3DTexture9> ShadowTexture;
 class clsShadow {
  public:
   static constexpr int kSize = 4096;
+  // Kept maps in a row after which the depth buffer is released: a world that moves draws
+  // the map every frame and keeps it, a still one lets it go soon.
+  static constexpr int kKeptBeforeDepthRelease = 20;
 
   // After the device exists and the map has loaded (the light looks along SunPosition).
   void Init();
@@ -32,7 +36,8 @@ class clsShadow {
   // the targets were made anew, and when the casters or the light differ from the last pass
   // it answered true for. Otherwise the map drawn then is still right and is kept.
   bool NeedsPass(render::DrawKey casters);
-  // Binds the shadow target, its depth buffer, the states and the shadow shaders, and clears.
+  // Binds the shadow target, its depth buffer (made again if it was let go), the states and
+  // the shadow shaders, and clears.
   void BeginPass();
   // Binds the saved back buffer and depth buffer again.
   void EndPass();
@@ -52,6 +57,8 @@ class clsShadow {
   render::Ref<render::Direct3DPixelShader9> ShadPS;
   // What the map in ShadowTexture was drawn from; none before the first pass.
   std::optional<render::DrawKey> DrawnFrom;
+  int KeptInARow = 0;
+  void CreateDepth();
 };
 
 // What the map, the terrain and the items (any of them may be missing) draw into the shadow

@@ -129,4 +129,34 @@ TEST_F(Shadow, TheKeptMapIsDrawnAgainOnlyWhenACasterTheLightOrTheTargetsChanged)
   EXPECT_TRUE(needsPass());
 }
 
+TEST_F(Shadow, ADepthBufferUnusedForAWhileIsLetGoAndMadeAgainForTheNextPass) {
+  shadow.Init();
+  auto needsPass = [&] {
+    return shadow.NeedsPass(entities::ShadowCasters(nullptr, nullptr, nullptr));
+  };
+  auto depths = [] { return dx9::trace::CallsNamed("dev_CreateDepthStencilSurface"); };
+  auto live = [](double handle) {
+    for (const std::string& line : dx9::trace::Unreleased())
+      if (line.find(" " + std::to_string(static_cast<int>(handle)) + " ") != std::string::npos)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(needsPass());
+  const double first = depths().back().args.back();
+  for (int i = 1; i < entities::clsShadow::kKeptBeforeDepthRelease; ++i) ASSERT_FALSE(needsPass());
+  EXPECT_TRUE(live(first)) << "kept while maps may still come soon";
+  EXPECT_FALSE(needsPass());
+  EXPECT_FALSE(live(first)) << "let go after a while of kept maps";
+  EXPECT_FALSE(needsPass()) << "letting it go changes nothing drawn";
+
+  // The next pass makes it again and draws with it.
+  render::LightViewMatrix.m[3][0] += 1;
+  ASSERT_TRUE(needsPass());
+  shadow.BeginPass();
+  ASSERT_EQ(depths().size(), 2u);
+  const double second = depths().back().args.back();
+  EXPECT_EQ(dx9::trace::CallsNamed("dev_SetDepthStencilSurface").back().args[1], second);
+  shadow.EndPass();
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/session_notice.h"
 #include "platform/startup_report.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
@@ -224,8 +225,13 @@ void frmMain::Form_Load() {
       {[&] { spriteClass->Init(); }, "sprites"},
       // 14.
       {[&] { ResetPlayer(); }, "player"},
-      // 15.
-      {[&] { consoleClass->Init(); }, "console"},
+      // 15. The console, first saying what the session does not offer.
+      {[&] {
+         consoleClass->Init();
+         if (const std::string notice = platform::SessionNotice(); !notice.empty())
+           consoleClass->Print(notice);
+       },
+       "console"},
       // 16.
       {[&] {
          ClockNow = ClockSeconds();

@@ -1,4 +1,4 @@
-// The OpenGL driver's device and resources: the context on the SDL window, the off-screen back
+// The OpenGL driver's device and resources: the context on the window, the off-screen back
 // buffer, textures, buffers, shaders, depth surfaces, targets, clears, presentation and read-back.
 //
 // Conventions: Direct3D keeps depth in 0..1 and puts row 0 of every picture at the top (v = 0
@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "dx9_vb/gl_driver.h"
-#include "platform/sdl_windows.h"
 
 namespace dx9::detail {
 
@@ -84,14 +83,14 @@ void SizeBackBuffer(GlDevice& gl, const D3DPRESENT_PARAMETERS& params) {
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-void ApplyPresentation(const D3DPRESENT_PARAMETERS& params) {
+void ApplyPresentation(GlDevice& gl, const D3DPRESENT_PARAMETERS& params) {
   // D3DPRESENT_INTERVAL_IMMEDIATE presents at once; ONE (and DEFAULT) waits for the retrace,
   // adaptively where the driver offers it (a late frame shows at once instead of a whole
   // retrace later). A driver without a swap interval (Xvfb's) presents at once.
   if (params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) {
-    SDL_GL_SetSwapInterval(0);
-  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
-    SDL_GL_SetSwapInterval(1);
+    gl.window->SetSwapInterval(0);
+  } else if (!gl.window->SetSwapInterval(-1)) {
+    gl.window->SetSwapInterval(1);
   }
 }
 
@@ -103,29 +102,12 @@ bool GlDriver::CreateDevice(Object& dev, std::string* error) {
     *error = "the OpenGL back end drives one device at a time";
     return false;
   }
-  SDL_Window* window = platform::SdlWindowOf(state.window);
-  if (window == nullptr) {
-    *error = "window " + std::to_string(state.window) + " is not an SDL window of this program";
-    return false;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) {
-    *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    return false;
-  }
-  if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33) {
-    *error = "no OpenGL 3.3 core context (version " + std::to_string(epoxy_gl_version()) + ")";
-    SDL_GL_DeleteContext(context);
-    return false;
-  }
+  auto window = platform::CreateGlWindow(state.window, error);
+  if (!window) return false;
   auto gl = std::make_unique<GlDevice>();
-  gl->window = window;
-  gl->context = context;
+  gl->window = std::move(window);
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window, &w, &h);
+  gl->window->DrawableSize(&w, &h);
   if (state.params.BackBufferWidth == 0)
     state.params.BackBufferWidth = std::uint32_t(std::max(w, 1));
   if (state.params.BackBufferHeight == 0)
@@ -150,7 +132,7 @@ bool GlDriver::CreateDevice(Object& dev, std::string* error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   gl->applied.Forget();
-  ApplyPresentation(state.params);
+  ApplyPresentation(*gl, state.params);
   dev.native = std::move(gl);
   device_ = &dev;
   return true;
@@ -167,8 +149,7 @@ void GlDriver::DestroyDevice(Object& dev) {
   glDeleteBuffers(1, &gl.streamIndices);
   glDeleteSamplers(kSamplerStages, gl.samplers.data());
   glDeleteVertexArrays(1, &gl.vao);
-  SDL_GL_MakeCurrent(gl.window, nullptr);
-  SDL_GL_DeleteContext(gl.context);
+  gl.window.reset();
   dev.native.reset();
   if (device_ == &dev) device_ = nullptr;
 }
@@ -177,12 +158,12 @@ void GlDriver::ResetDevice(Object& dev) {
   if (!dev.native) return;
   GlDevice& gl = Gl(dev);
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(gl.window, &w, &h);
+  gl.window->DrawableSize(&w, &h);
   D3DPRESENT_PARAMETERS& params = dev.state->params;
   if (params.BackBufferWidth == 0) params.BackBufferWidth = std::uint32_t(std::max(w, 1));
   if (params.BackBufferHeight == 0) params.BackBufferHeight = std::uint32_t(std::max(h, 1));
   SizeBackBuffer(gl, params);
-  ApplyPresentation(params);
+  ApplyPresentation(gl, params);
   gl.applied.Forget();
 }
 
@@ -409,7 +390,7 @@ void GlDriver::Present(Object& dev) {
   GLuint back = Framebuffer(gl, Attachment{true, gl.backColor, 0}, 0);
   if (back == 0) return;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(gl.window, &w, &h);
+  gl.window->DrawableSize(&w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   bool sameSize =
@@ -417,7 +398,7 @@ void GlDriver::Present(Object& dev) {
   // The window shows row 0 at the bottom: the one flip of the picture.
   glBlitFramebuffer(0, 0, GLint(params.BackBufferWidth), GLint(params.BackBufferHeight), 0, h, w, 0,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(gl.window);
+  gl.window->Swap();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

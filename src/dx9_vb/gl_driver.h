@@ -4,14 +4,15 @@
 // GL_ZERO_TO_ONE) (or, without it, a line the vertex stage adds), clockwise front faces, and a
 // flip only where the back buffer reaches the window.
 #pragma once
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "dx9_vb/objects.h"
+#include "platform/gl_window.h"
 
 namespace dx9::detail {
 
@@ -54,9 +55,8 @@ struct AppliedState {
 };
 
 struct GlDevice : Native {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  GLuint backColor = 0, backDepth = 0;  // renderbuffers of the back buffer and its depth
+  std::unique_ptr<platform::GlWindow> window;  // the context on the device's window
+  GLuint backColor = 0, backDepth = 0;         // renderbuffers of the back buffer and its depth
   GLuint vao = 0;
   GLuint streamVertices = 0, streamIndices = 0;  // for the Up draws
   std::array<GLuint, kSamplerStages> samplers{};

@@ -2,6 +2,8 @@
 #include "platform/forms.h"
 
 #include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_forms.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform {
 
@@ -10,7 +12,8 @@ FormBackend* installed = nullptr;
 }
 
 FormBackend& Forms() {
-  return installed != nullptr ? *installed : LinuxForms();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandForms() : LinuxForms();
 }
 void UseFormBackend(FormBackend* backend) {
   installed = backend;

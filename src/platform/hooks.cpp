@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/hook_backend.h"
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform {
 
@@ -36,7 +38,8 @@ HookBackend* installed = nullptr;
 }  // namespace
 
 HookBackend& Hooks() {
-  return installed != nullptr ? *installed : LinuxHooks();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandHooks() : LinuxHooks();
 }
 
 void UseHookBackend(HookBackend* backend) {

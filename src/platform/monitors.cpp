@@ -3,6 +3,8 @@
 #include "platform/monitors.h"
 
 #include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform {
 
@@ -16,7 +18,8 @@ std::vector<MonitorRecord>& LastEnumeration() {
 }  // namespace
 
 MonitorBackend& Monitors() {
-  return installed != nullptr ? *installed : LinuxMonitors();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandMonitors() : LinuxMonitors();
 }
 void UseMonitorBackend(MonitorBackend* backend) {
   installed = backend;

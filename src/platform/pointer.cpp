@@ -2,6 +2,8 @@
 #include "platform/pointer.h"
 
 #include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform {
 
@@ -10,7 +12,8 @@ PointerBackend* installed = nullptr;
 }
 
 PointerBackend& Pointer() {
-  return installed != nullptr ? *installed : LinuxPointer();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandPointer() : LinuxPointer();
 }
 void UsePointerBackend(PointerBackend* backend) {
   installed = backend;

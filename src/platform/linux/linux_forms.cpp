@@ -6,11 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "platform/linux/x11.h"
 #include "platform/loop.h"
 #include "platform/sdl_windows.h"
+#include "platform/termination.h"
 
 namespace platform {
 
@@ -89,30 +86,6 @@ void DescribeForWindowManager(HWND hwnd, FormKind kind) {
     XClassHint hint{name, cls};
     XSetClassHint(d, hwnd, &hint);
   });
-}
-
-// SIGTERM, SIGINT and SIGHUP ask the main form to close, as the window manager does: a byte
-// through a pipe wakes the message loop, which raises the form's Close event.
-int terminationPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] ssize_t written = write(terminationPipe[1], &byte, 1);
-}
-
-void WatchTermination(std::function<void()> close) {
-  if (terminationPipe[0] >= 0 || pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  AddLoopSource(terminationPipe[0], [close] {
-    char buffer[16];
-    while (read(terminationPipe[0], buffer, sizeof buffer) > 0) {
-    }
-    if (close) close();
-  });
-  struct sigaction action {};
-  action.sa_handler = &OnTerminationSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 class LinuxFormBackend final : public FormBackend {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/loop.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform::x11 {
 
@@ -79,7 +80,8 @@ Display* Connection() {
   State& s = S();
   if (!s.opened) {
     s.opened = true;
-    s.display = XOpenDisplay(nullptr);
+    // In a Wayland session the X server (if any) serves other programs, not ours.
+    if (!wayland::Active()) s.display = XOpenDisplay(nullptr);
     if (s.display != nullptr) {
       s.previousHandler = XSetErrorHandler(&OnError);
       int errorBase = 0;

@@ -1,0 +1,54 @@
+// A GL 3.3 core context through SDL on one of the program's SDL windows.
+#include "platform/linux/sdl_gl_window.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/sdl_windows.h"
+
+namespace platform {
+
+namespace {
+
+class SdlGlWindow final : public GlWindow {
+ public:
+  SdlGlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  ~SdlGlWindow() override {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+  }
+  void DrawableSize(int* width, int* height) override {
+    SDL_GL_GetDrawableSize(window_, width, height);
+  }
+  bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
+  void Swap() override { SDL_GL_SwapWindow(window_); }
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext context_;
+};
+
+}  // namespace
+
+std::unique_ptr<GlWindow> CreateSdlGlWindow(HWND hwnd, std::string* error) {
+  SDL_Window* window = SdlWindowOf(hwnd);
+  if (window == nullptr) {
+    *error = "window " + std::to_string(hwnd) + " is not an SDL window of this program";
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr) {
+    *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33) {
+    *error = "no OpenGL 3.3 core context (version " + std::to_string(epoxy_gl_version()) + ")";
+    SDL_GL_DeleteContext(context);
+    return nullptr;
+  }
+  return std::make_unique<SdlGlWindow>(window, context);
+}
+
+}  // namespace platform

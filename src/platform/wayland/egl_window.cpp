@@ -1,0 +1,140 @@
+// A GL 3.3 core context through EGL on a form's Wayland surface. The EGL window follows the
+// size the compositor configures; swaps never wait for the compositor's frame callbacks,
+// which a covered surface may never get (the frame loop's timer sets the pace).
+#include "platform/wayland/egl_window.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <wayland-egl.h>
+
+#include <cstdio>
+
+#include "platform/wayland/wayland_forms.h"
+#include "platform/wayland/wayland_session.h"
+
+namespace platform::wayland {
+
+namespace {
+
+std::string EglError(const char* what) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(eglGetError()));
+  return std::string(what) + " (EGL error " + code + ")";
+}
+
+class EglWindow final : public GlWindow {
+ public:
+  EglWindow(HWND hwnd, EGLDisplay display) : hwnd_(hwnd), display_(display) {}
+  ~EglWindow() override {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    if (window_ != nullptr) wl_egl_window_destroy(window_);
+  }
+
+  bool Create(std::string* error) {
+    if (!SizeOf(hwnd_, &width_, &height_)) {
+      *error = "window " + std::to_string(hwnd_) + " is not a surface of this program";
+      return false;
+    }
+    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return Fail(error, "no desktop OpenGL in EGL");
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_WINDOW_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (eglChooseConfig(display_, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1)
+      return Fail(error, "no EGL configuration for a window");
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context_ == EGL_NO_CONTEXT) return Fail(error, "no OpenGL 3.3 core context");
+    window_ = wl_egl_window_create(SurfaceOf(hwnd_), width_, height_);
+    if (window_ == nullptr) return Fail(error, "no EGL window on the surface");
+    surface_ = eglCreateWindowSurface(display_, config,
+                                      reinterpret_cast<EGLNativeWindowType>(window_), nullptr);
+    if (surface_ == EGL_NO_SURFACE) return Fail(error, "no EGL surface on the window");
+    if (eglMakeCurrent(display_, surface_, surface_, context_) != EGL_TRUE)
+      return Fail(error, "the OpenGL context cannot be made current");
+    if (epoxy_gl_version() < 33) {
+      *error = "no OpenGL 3.3 core context (version " + std::to_string(epoxy_gl_version()) + ")";
+      return false;
+    }
+    eglSwapInterval(display_, 0);
+    return true;
+  }
+
+  void DrawableSize(int* width, int* height) override {
+    int w = width_, h = height_;
+    SizeOf(hwnd_, &w, &h);
+    *width = w;
+    *height = h;
+  }
+
+  // Waiting for the retrace would wait for frame callbacks, which a covered surface never gets:
+  // only presenting at once is offered.
+  bool SetSwapInterval(int interval) override { return interval == 0; }
+
+  void Swap() override {
+    int w = width_, h = height_;
+    if (SizeOf(hwnd_, &w, &h) && (w != width_ || h != height_)) {
+      wl_egl_window_resize(window_, w, h, 0, 0);
+      width_ = w;
+      height_ = h;
+    }
+    eglSwapBuffers(display_, surface_);
+  }
+
+ private:
+  bool Fail(std::string* error, const char* what) {
+    *error = EglError(what);
+    return false;
+  }
+
+  HWND hwnd_;
+  EGLDisplay display_;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  EGLSurface surface_ = EGL_NO_SURFACE;
+  wl_egl_window* window_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+// The session's EGL display, initialised once.
+EGLDisplay Display(std::string* error) {
+  static EGLDisplay display = [] {
+    EGLDisplay d =
+        epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_wayland")
+            ? eglGetPlatformDisplayEXT(EGL_PLATFORM_WAYLAND_EXT, Session().display, nullptr)
+            : eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(Session().display));
+    if (d == EGL_NO_DISPLAY || eglInitialize(d, nullptr, nullptr) != EGL_TRUE)
+      return EGL_NO_DISPLAY;
+    return d;
+  }();
+  if (display == EGL_NO_DISPLAY) *error = EglError("no EGL display on the Wayland connection");
+  return display;
+}
+
+}  // namespace
+
+std::unique_ptr<GlWindow> CreateEglWindow(HWND hwnd, std::string* error) {
+  EGLDisplay display = Display(error);
+  if (display == EGL_NO_DISPLAY) return nullptr;
+  auto window = std::make_unique<EglWindow>(hwnd, display);
+  if (!window->Create(error)) return nullptr;
+  return window;
+}
+
+}  // namespace platform::wayland

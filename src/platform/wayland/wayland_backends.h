@@ -1,0 +1,17 @@
+// The Wayland back ends of the platform's desktop services. Wayland lets a client see and
+// change its own surfaces only: operations on other programs' windows fail, as the system
+// already handles failures.
+#pragma once
+#include "platform/hook_backend.h"
+#include "platform/monitors.h"
+#include "platform/pointer.h"
+#include "platform/windows.h"
+
+namespace platform::wayland {
+
+MonitorBackend& WaylandMonitors();
+PointerBackend& WaylandPointer();
+WindowBackend& WaylandWindows();
+HookBackend& WaylandHooks();
+
+}  // namespace platform::wayland

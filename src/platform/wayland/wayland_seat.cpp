@@ -1,0 +1,312 @@
+// The seat on Wayland: the keyboard's keymap through xkbcommon, keys delivered to the keyboard
+// hooks as the X11 key observer delivers them, pointer buttons and motion to the forms, the
+// wheel to the main window's procedure as WM_MOUSEWHEEL.
+#include "platform/wayland/wayland_seat.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "platform/hook_backend.h"
+#include "platform/linux/keysym_vk.h"
+#include "platform/pointer.h"
+#include "platform/wayland/wayland_forms.h"
+#include "platform/wayland/wayland_session.h"
+#include "platform/window_procs.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// Two left presses this close in time and place make a double click (SDL's defaults, which
+// the X11 forms follow).
+constexpr std::uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickRadius = 32;
+
+struct Seat {
+  wl_keyboard* keyboard = nullptr;
+  wl_pointer* pointer = nullptr;
+  xkb_context* context = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* state = nullptr;
+  std::set<std::uint32_t> keysDown;  // evdev codes
+  std::set<std::uint32_t> altHeld;
+
+  HWND pointerForm = 0;
+  bool positionKnown = false;
+  double x = 0, y = 0;
+  std::uint32_t buttonsDown = 0;  // MK_ bits
+  std::uint32_t lastClickTime = 0;
+  double lastClickX = 0, lastClickY = 0;
+  int clicks = 0;
+  double wheelValue = 0;  // this frame's vertical axis
+  int wheelSteps = 0;     // and its discrete steps
+  bool wheelDiscrete = false;
+};
+
+Seat& S() {
+  static auto* seat = new Seat;  // lives for the whole process
+  return *seat;
+}
+
+bool ModActive(const char* name) {
+  return S().state != nullptr &&
+         xkb_state_mod_name_is_active(S().state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
+int ShiftState() {
+  return (ModActive(XKB_MOD_NAME_SHIFT) ? vbShiftMask : 0) |
+         (ModActive(XKB_MOD_NAME_CTRL) ? vbCtrlMask : 0) |
+         (ModActive(XKB_MOD_NAME_ALT) ? vbAltMask : 0);
+}
+
+// ---- keyboard ----
+
+// The keysym a key types on the first level of the current layout; a key whose keysym there
+// has no virtual-key code (a non-Latin layout) takes the one of the first layout.
+xkb_keysym_t KeysymOf(xkb_keycode_t code) {
+  const xkb_keysym_t* syms = nullptr;
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(S().state, code);
+  xkb_keysym_t keysym = XKB_KEY_NoSymbol;
+  if (xkb_keymap_key_get_syms_by_level(S().keymap, code, layout, 0, &syms) > 0) keysym = syms[0];
+  if (x11::VirtualKeyFromKeysym(keysym) == 0 && layout != 0 &&
+      xkb_keymap_key_get_syms_by_level(S().keymap, code, 0, 0, &syms) > 0)
+    keysym = syms[0];
+  return keysym;
+}
+
+void DeliverKey(std::uint32_t key, bool down, std::uint32_t time) {
+  if (S().state == nullptr) return;
+  const xkb_keycode_t code = key + 8;  // evdev codes are X key codes less 8
+  const xkb_keysym_t keysym = KeysymOf(code);
+  if (down) {
+    S().keysDown.insert(key);
+    if (x11::IsAltKeysym(keysym)) S().altHeld.insert(key);
+  }
+  const bool alt = !S().altHeld.empty();
+  if (!down) {
+    S().keysDown.erase(key);
+    S().altHeld.erase(key);
+  }
+  KBDLLHOOKSTRUCT record{};
+  record.vkCode = x11::VirtualKeyFromKeysym(keysym);
+  record.scanCode = code;
+  record.time = time;
+  record.flags = (down ? 0 : LLKHF_UP) | (alt ? LLKHF_ALTDOWN : 0);
+  const std::uint32_t message =
+      alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  DeliverLowLevelKey(message, record);
+}
+
+void OnKeymap(void*, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+  Seat& s = S();
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    close(fd);
+    return;
+  }
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (text == MAP_FAILED) return;
+  xkb_keymap* keymap = xkb_keymap_new_from_buffer(
+      s.context, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
+      XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keymap == nullptr) return;
+  if (s.state != nullptr) xkb_state_unref(s.state);
+  if (s.keymap != nullptr) xkb_keymap_unref(s.keymap);
+  s.keymap = keymap;
+  s.state = xkb_state_new(keymap);
+}
+
+// Keys already held when the surface gets the keyboard count as pressed now: their presses
+// went elsewhere (or came before our keyboard existed), their releases come here.
+void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array* keys) {
+  const auto* held = static_cast<const std::uint32_t*>(keys->data);
+  const std::size_t count = keys->size / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; ++i)
+    if (S().keysDown.count(held[i]) == 0) DeliverKey(held[i], true, 0);
+}
+
+// Keys held when the keyboard goes to another window are released here: their releases go
+// to that window, and the world would walk on.
+void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
+  const std::set<std::uint32_t> held = S().keysDown;
+  for (std::uint32_t key : held) DeliverKey(key, false, 0);
+}
+
+void OnKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key,
+           std::uint32_t state) {
+  DeliverKey(key, state == WL_KEYBOARD_KEY_STATE_PRESSED, time);
+}
+
+void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+                 std::uint32_t locked, std::uint32_t group) {
+  if (S().state != nullptr)
+    xkb_state_update_mask(S().state, depressed, latched, locked, 0, 0, group);
+}
+
+void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+const wl_keyboard_listener kKeyboardListener = {&OnKeymap, &OnKeyboardEnter, &OnKeyboardLeave,
+                                                &OnKey,    &OnModifiers,     &OnRepeatInfo};
+
+// ---- pointer ----
+
+int ButtonOf(std::uint32_t code) {
+  switch (code) {
+    case BTN_LEFT:
+      return vbLeftButton;
+    case BTN_RIGHT:
+      return vbRightButton;
+    case BTN_MIDDLE:
+      return vbMiddleButton;
+    default:
+      return 0;  // side buttons: not reported
+  }
+}
+
+std::uint32_t KeyStateBit(int button) {
+  return button == vbLeftButton ? MK_LBUTTON : button == vbRightButton ? MK_RBUTTON : MK_MBUTTON;
+}
+
+void OnPointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x,
+                    wl_fixed_t y) {
+  S().pointerForm = FormOf(surface);
+  S().x = wl_fixed_to_double(x);
+  S().y = wl_fixed_to_double(y);
+  S().positionKnown = true;
+}
+
+void OnPointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
+  S().pointerForm = 0;
+}
+
+void OnMotion(void*, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  S().x = wl_fixed_to_double(x);
+  S().y = wl_fixed_to_double(y);
+}
+
+void OnButton(void*, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t code,
+              std::uint32_t state) {
+  Seat& s = S();
+  const int button = ButtonOf(code);
+  const auto events = EventsOf(s.pointerForm);
+  if (button == 0 || !events) return;
+  const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+  if (!down) {
+    s.buttonsDown &= ~KeyStateBit(button);
+    if (events->MouseUp) events->MouseUp(button, ShiftState(), x, y);
+    return;
+  }
+  s.buttonsDown |= KeyStateBit(button);
+  if (button == vbLeftButton) {
+    const bool near = std::abs(s.x - s.lastClickX) <= kDoubleClickRadius &&
+                      std::abs(s.y - s.lastClickY) <= kDoubleClickRadius;
+    s.clicks = s.clicks > 0 && near && time - s.lastClickTime <= kDoubleClickMs ? s.clicks + 1 : 1;
+    s.lastClickTime = time;
+    s.lastClickX = s.x;
+    s.lastClickY = s.y;
+    if (s.clicks % 2 == 0) {
+      if (events->DblClick) events->DblClick();
+      return;
+    }
+  }
+  if (events->MouseDown) events->MouseDown(button, ShiftState(), x, y);
+}
+
+void OnAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
+  if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) S().wheelValue += wl_fixed_to_double(value);
+}
+
+void OnAxisDiscrete(void*, wl_pointer*, std::uint32_t axis, std::int32_t discrete) {
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
+  S().wheelSteps += discrete;
+  S().wheelDiscrete = true;
+}
+
+// A frame ends one wheel movement: whole steps where the device has them, else the length
+// (10 per notch, as wheels report it). Positive is towards the user here, away from the
+// user in WM_MOUSEWHEEL.
+void OnFrame(void*, wl_pointer*) {
+  Seat& s = S();
+  const double notches = s.wheelDiscrete ? s.wheelSteps : s.wheelValue / 10.0;
+  s.wheelValue = 0;
+  s.wheelSteps = 0;
+  s.wheelDiscrete = false;
+  if (notches == 0 || s.pointerForm == 0) return;
+  const long delta = std::clamp(std::lround(-notches * WHEEL_DELTA), -32768L, 32767L);
+  std::uint32_t keyState = s.buttonsDown;
+  if (ModActive(XKB_MOD_NAME_SHIFT)) keyState |= MK_SHIFT;
+  if (ModActive(XKB_MOD_NAME_CTRL)) keyState |= MK_CONTROL;
+  const auto x = static_cast<std::uint16_t>(static_cast<int>(s.x));
+  const auto y = static_cast<std::uint16_t>(static_cast<int>(s.y));
+  SendMessageA(s.pointerForm, WM_MOUSEWHEEL, MakeWheelWParam(static_cast<int>(delta), keyState),
+               static_cast<LPARAM>((static_cast<std::uint32_t>(y) << 16) | x));
+}
+
+void OnAxisSource(void*, wl_pointer*, std::uint32_t) {}
+void OnAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+
+const wl_pointer_listener kPointerListener = {
+    &OnPointerEnter, &OnPointerLeave, &OnMotion,       &OnButton, &OnAxis, &OnFrame,
+    &OnAxisSource,   &OnAxisStop,     &OnAxisDiscrete, nullptr};  // whole-step values of later seat
+                                                                  // versions: not bound
+
+// ---- seat ----
+
+void OnCapabilities(void*, wl_seat* seat, std::uint32_t caps) {
+  Seat& s = S();
+  const bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (keyboard && s.keyboard == nullptr) {
+    s.keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(s.keyboard, &kKeyboardListener, nullptr);
+  } else if (!keyboard && s.keyboard != nullptr) {
+    OnKeyboardLeave(nullptr, s.keyboard, 0, nullptr);
+    wl_keyboard_release(s.keyboard);
+    s.keyboard = nullptr;
+  }
+  if (pointer && s.pointer == nullptr) {
+    s.pointer = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(s.pointer, &kPointerListener, nullptr);
+  } else if (!pointer && s.pointer != nullptr) {
+    wl_pointer_release(s.pointer);
+    s.pointer = nullptr;
+    s.pointerForm = 0;
+  }
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {&OnCapabilities, &OnSeatName};
+
+}  // namespace
+
+void WatchSeat() {
+  static bool watching = false;
+  const Globals& g = Session();
+  if (watching || g.seatName == 0) return;
+  watching = true;
+  S().context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  // Version 5 brings discrete wheel steps and pointer frames; 7 is the last this code knows.
+  auto* seat = static_cast<wl_seat*>(wl_registry_bind(g.registry, g.seatName, &wl_seat_interface,
+                                                      g.seatVersion < 7 ? g.seatVersion : 7));
+  wl_seat_add_listener(seat, &kSeatListener, nullptr);
+  Flush();
+}
+
+bool PointerPosition(POINT* point) {
+  if (!S().positionKnown) return false;
+  point->x = static_cast<std::int32_t>(S().x);
+  point->y = static_cast<std::int32_t>(S().y);
+  return true;
+}
+
+}  // namespace platform::wayland

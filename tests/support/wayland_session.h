@@ -1,0 +1,78 @@
+// A private headless sway for tests: started as an unprivileged user (sway refuses root) in a
+// fresh runtime folder, with a screenshot through grim, a virtual pointer of the test's own and
+// the environment a program needs to be its client. Stops when destroyed.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct wl_display;
+struct wl_seat;
+struct zwlr_virtual_pointer_manager_v1;
+struct zwlr_virtual_pointer_v1;
+
+namespace testsupport {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// Share of pixels that differ clearly between two pictures of one size; -1 when they cannot
+// be compared.
+double Changed(const Picture& a, const Picture& b);
+// True when every pixel has the first one's colour (or there are none).
+bool Uniform(const Picture& p);
+
+class WaylandSession {
+ public:
+  WaylandSession(int width = 1024, int height = 768);
+  ~WaylandSession();
+  WaylandSession(const WaylandSession&) = delete;
+  WaylandSession& operator=(const WaylandSession&) = delete;
+
+  bool Ok() const { return ok_; }
+  // The socket's absolute path (what WAYLAND_DISPLAY names).
+  const std::string& Socket() const { return socket_; }
+  // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and an empty DISPLAY, for a client of this session.
+  std::vector<std::string> ClientEnvironment() const;
+  // The whole output; an empty picture on failure.
+  Picture Screenshot() const;
+  // Runs a client (grim, wtype, ...) to its end; its exit status, -1 when it did not end.
+  int Run(const std::vector<std::string>& argv, int timeoutMs = 20000) const;
+
+ private:
+  std::string dir_;  // configuration and runtime folders
+  std::string runtime_;
+  std::string socket_;
+  pid_t sway_ = -1;
+  bool ok_ = false;
+};
+
+// Pointer input made through the compositor's virtual-pointer protocol, as a mouse gives it.
+class VirtualPointer {
+ public:
+  explicit VirtualPointer(const WaylandSession& session, int width = 1024, int height = 768);
+  ~VirtualPointer();
+  VirtualPointer(const VirtualPointer&) = delete;
+  VirtualPointer& operator=(const VirtualPointer&) = delete;
+
+  bool Ok() const { return pointer_ != nullptr; }
+  void MoveTo(int x, int y);
+  // Linux input button codes (BTN_LEFT ...); times presses and releases in a row.
+  void Click(unsigned button, int times = 1);
+  // Wheel notches, positive towards the user.
+  void Scroll(int notches);
+
+ private:
+  void Button(unsigned button, bool down);
+  void Send();
+
+  wl_display* display_ = nullptr;
+  zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
+  zwlr_virtual_pointer_v1* pointer_ = nullptr;
+  int width_, height_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,201 @@
+// The whole program in a headless sway session: the world starts from the session's
+// environment as a layer surface and draws, holding W and a wheel notch walk once a click gave
+// it the keyboard, a double click at a box opens that entry and a right-button shot starts the
+// context menu, and the exit button ends it with status 0 and removes the snapshots.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/process.h"
+#include "support/wayland_session.h"
+#include "support/world_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800, kHeight = 600;
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+void Script(const std::string& path, const std::string& record) {
+  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record << "\"\n";
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+// A program folder and a home of its own; removed at the end.
+struct Install {
+  Install() {
+    char tmpl[] = "/tmp/tarvel-wayland-XXXXXX";
+    root = mkdtemp(tmpl);
+    app = root + "/app";
+    home = root + "/home";
+    for (const char* d : {"/Desktop", "/data/applications", "/config"})
+      fs::create_directories(home + d);
+    fs::create_directories(app);
+    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+  }
+  ~Install() { fs::remove_all(root); }
+
+  void ShippedWorld() const {
+    fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
+  }
+
+  std::vector<std::string> Environment(const testsupport::WaylandSession& session) const {
+    auto env = session.ClientEnvironment();
+    env.insert(env.end(), {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+                           "XDG_CONFIG_HOME=" + home + "/config",
+                           "XDG_CACHE_HOME=" + home + "/cache", "XDG_STATE_HOME=" + home + "/state",
+                           "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"});
+    return env;
+  }
+
+  std::string root, app, home;
+};
+
+// Waits until the world covers the empty session's background (the splash is small and
+// centred, the world fills the output) and the splash has gone (two pictures in a row agree).
+bool WaitForWorld(const testsupport::WaylandSession& session) {
+  const auto empty = session.Screenshot();
+  if (empty.rgb.empty()) return false;
+  auto corner = [](const testsupport::Picture& p) {
+    return std::vector<unsigned char>(p.rgb.begin(), p.rgb.begin() + 3);
+  };
+  testsupport::Picture last;
+  return testsupport::WaitUntil(60000, [&] {
+    auto shot = session.Screenshot();
+    const bool settled = !shot.rgb.empty() && corner(shot) != corner(empty) &&
+                         testsupport::Changed(last, shot) >= 0 &&
+                         testsupport::Changed(last, shot) < 0.02;
+    last = std::move(shot);
+    return settled;
+  });
+}
+
+// Waits until the output differs from before by more than share; the last share seen.
+double WaitForChange(const testsupport::WaylandSession& session, const testsupport::Picture& before,
+                     double share) {
+  double changed = -1;
+  testsupport::WaitUntil(10000, [&] {
+    changed = testsupport::Changed(before, session.Screenshot());
+    return changed > share;
+  });
+  return changed;
+}
+
+TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
+  testsupport::WaylandSession session(kWidth, kHeight);
+  ASSERT_TRUE(session.Ok());
+  // The pointer exists before the program starts, as a mouse does.
+  testsupport::VirtualPointer pointer(session, kWidth, kHeight);
+  ASSERT_TRUE(pointer.Ok());
+  Install install;
+  install.ShippedWorld();
+  const std::string log = install.root + "/stderr";
+  // Started without arguments, as the session's menu starts it: it relaunches itself.
+  testsupport::Process program({install.app + "/tarvel"}, install.Environment(session), log);
+  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  pointer.MoveTo(kWidth / 2, kHeight / 2);
+  pointer.Click(BTN_LEFT);  // the world's surface takes the keyboard
+  const auto still = session.Screenshot();
+  ASSERT_EQ(session.Run({"wtype", "-P", "w", "-s", "1000", "-p", "w"}), 0);
+  EXPECT_GT(WaitForChange(session, still, 0.05), 0.05) << "holding W did not walk";
+  const auto walked = session.Screenshot();
+  pointer.Scroll(-1);  // one notch away from the user walks on
+  EXPECT_GT(WaitForChange(session, walked, 0.02), 0.02) << "the wheel did not walk";
+  EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
+
+  // What the session does not offer is said once.
+  std::ifstream in(log);
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  const std::string notice = "desktop control of other windows is not available in this session";
+  const auto first = err.find(notice);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(notice, first + 1), std::string::npos) << err;
+}
+
+TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) {
+  testsupport::WaylandSession session(kWidth, kHeight);
+  ASSERT_TRUE(session.Ok());
+  // The pointer exists before the program starts, as a mouse does.
+  testsupport::VirtualPointer pointer(session, kWidth, kHeight);
+  ASSERT_TRUE(pointer.Ok());
+  Install install;
+  install.ShippedWorld();
+  const std::string& home = install.home;
+  // A default application for text files and a context-menu sibling, each recording the
+  // path it was given.
+  Script(install.root + "/opener.sh", install.root + "/opened");
+  std::ofstream(home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << install.root
+      << "/opener.sh %f\nMimeType=text/plain;\n";
+  std::ofstream(home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  Script(install.app + "/TarvelContextMenu", install.root + "/menu");
+  for (int i = 0; i < 9; ++i)
+    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
+                               install.root + "/stderr");
+  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  pointer.MoveTo(kWidth / 2, kHeight / 2);
+  // The boxes come with the first check of the desktop folder: double clicks until one opens.
+  const std::string opened = install.root + "/opened";
+  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
+    pointer.Click(BTN_LEFT, 2);
+    return testsupport::WaitUntil(1000, [&] { return fs::exists(opened); });
+  })) << "no double click opened an entry";
+  const std::string entry = FirstLine(opened);
+  EXPECT_EQ(entry.rfind(home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
+
+  pointer.Click(BTN_RIGHT);
+  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return fs::exists(install.root + "/menu"); }))
+      << "the right button's shot started no menu";
+  EXPECT_TRUE(
+      testsupport::WaitUntil(2000, [&] { return FirstLine(install.root + "/menu") == entry; }))
+      << "the menu is asked for '" << FirstLine(install.root + "/menu") << "'";
+  EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
+}
+
+TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
+  testsupport::WaylandSession session(kWidth, kHeight);
+  ASSERT_TRUE(session.Ok());
+  // The pointer exists before the program starts, as a mouse does.
+  testsupport::VirtualPointer pointer(session, kWidth, kHeight);
+  ASSERT_TRUE(pointer.Ok());
+  Install install;
+  const std::string maps = install.app + "/3DEngine/Maps";
+  fs::create_directories(maps);
+  // One block of link 1 with a button of link 1 on its south-west wall; the start stands in
+  // front of it, looking at the button.
+  testsupport::SectorRecord block;
+  block.tag = 1;
+  block.yMax = 8;
+  block.outline = {{100, 100, 1, 1}, {110, 90, 1, 0}, {120, 100, 1, 0}, {110, 110, 1, 0}};
+  std::ofstream(maps + "/Quits.map") << "hmap flat.raw\ngmap exit.gmap\n";
+  const auto height = testsupport::HeightFile(1);
+  std::ofstream(maps + "/flat.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(height.data()), std::streamsize(height.size()));
+  const auto geometry = testsupport::GeometryFile({block}, {{104, 94, 0, 0}});
+  std::ofstream(maps + "/exit.gmap", std::ios::binary)
+      .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+  testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
+                               install.root + "/stderr");
+  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  EXPECT_TRUE(fs::exists(install.app + "/Game0.sav"));
+  EXPECT_TRUE(fs::exists(install.app + "/Game1.sav"));
+  pointer.MoveTo(kWidth / 2, kHeight / 2);
+  pointer.Click(BTN_MIDDLE);
+  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_FALSE(fs::exists(install.app + "/Game0.sav"));
+  EXPECT_FALSE(fs::exists(install.app + "/Game1.sav"));
+}
+
+}  // namespace

@@ -116,6 +116,21 @@ class WaylandFormBackend final : public FormBackend {
 
   HWND Main() const { return main_; }
 
+  // Without interactivity the compositor takes the keyboard away; on demand again right
+  // after, it comes back only with a click.
+  void LetKeyboardGo() {
+    Form* form = Find(main_);
+    if (form == nullptr || form->layer == nullptr || Session().layerShellVersion < 4) return;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        form->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(form->surface);
+    Roundtrip();
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        form->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
+    wl_surface_commit(form->surface);
+    Flush();
+  }
+
   static WaylandFormBackend& Self();
 
  private:
@@ -280,6 +295,10 @@ std::optional<FormEvents> EventsOf(HWND hwnd) {
 
 HWND MainForm() {
   return WaylandFormBackend::Self().Main();
+}
+
+void LetKeyboardGo() {
+  WaylandFormBackend::Self().LetKeyboardGo();
 }
 
 }  // namespace platform::wayland

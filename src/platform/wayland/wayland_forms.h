@@ -23,5 +23,8 @@ HWND FormOf(wl_surface* surface);
 std::optional<FormEvents> EventsOf(HWND hwnd);
 // The main form, 0 while there is none.
 HWND MainForm();
+// The main form's surface gives up the keyboard (to what was just started); a click gives it
+// back. Nothing happens where there is no main form on a layer surface.
+void LetKeyboardGo();
 
 }  // namespace platform::wayland

@@ -1,6 +1,9 @@
 // The keyboard back end in use and the simulated-key calls.
 #include "platform/keyboard_input.h"
 
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_session.h"
+
 namespace platform {
 
 KeyboardBackend& LinuxKeyboard();
@@ -10,7 +13,8 @@ KeyboardBackend* installed = nullptr;
 }
 
 KeyboardBackend& Keyboard() {
-  return installed != nullptr ? *installed : LinuxKeyboard();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandKeyboard() : LinuxKeyboard();
 }
 
 void UseKeyboardBackend(KeyboardBackend* backend) {

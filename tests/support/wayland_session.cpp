@@ -62,7 +62,7 @@ WaylandSession::WaylandSession(int width, int height) {
   // that user's own, as a login session makes it.
   chmod(dir_.c_str(), 0755);
   std::ofstream(dir_ + "/config") << "output HEADLESS-1 resolution " << width << "x" << height
-                                  << "\nxwayland disable\n";
+                                  << "\nxwayland disable\ndefault_border none\n";
   chmod((dir_ + "/config").c_str(), 0644);
   mkdir(runtime_.c_str(), 0700);
   if (root && chown(runtime_.c_str(), kNobody, kNogroup) != 0) return;

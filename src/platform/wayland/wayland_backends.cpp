@@ -1,6 +1,6 @@
-// Monitors, pointer, windows and observation hooks in a Wayland session: the output the
-// compositor announced, the pointer as our surfaces see it, our own forms, the keys of our
-// surfaces. Other programs' windows and the foreground are beyond what the session offers.
+// Monitors, windows and observation hooks in a Wayland session: the output the compositor
+// announced, our own forms, the keys of our surfaces. Other programs' windows and the foreground
+// are beyond what the session offers.
 #include "platform/wayland/wayland_backends.h"
 
 #include "platform/wayland/wayland_forms.h"
@@ -33,15 +33,6 @@ class MonitorsOfOutput final : public MonitorBackend {
     m.primary = true;
     return {m};
   }
-};
-
-class SurfacePointer final : public PointerBackend {
- public:
-  bool GetCursorPos(POINT* point) override { return PointerPosition(point); }
-  // Clients cannot place the pointer or make input for others.
-  bool SetCursorPos(std::int32_t, std::int32_t) override { return false; }
-  void mouse_event(std::uint32_t, std::int32_t, std::int32_t, std::int32_t,
-                   std::uintptr_t) override {}
 };
 
 class OwnWindows final : public WindowBackend {
@@ -98,10 +89,6 @@ class SurfaceHooks final : public HookBackend {
 
 MonitorBackend& WaylandMonitors() {
   static auto* backend = new MonitorsOfOutput;
-  return *backend;
-}
-PointerBackend& WaylandPointer() {
-  static auto* backend = new SurfacePointer;
   return *backend;
 }
 WindowBackend& WaylandWindows() {

@@ -3,6 +3,7 @@
 // already handles failures.
 #pragma once
 #include "platform/hook_backend.h"
+#include "platform/keyboard_input.h"
 #include "platform/monitors.h"
 #include "platform/pointer.h"
 #include "platform/windows.h"
@@ -11,6 +12,7 @@ namespace platform::wayland {
 
 MonitorBackend& WaylandMonitors();
 PointerBackend& WaylandPointer();
+KeyboardBackend& WaylandKeyboard();
 WindowBackend& WaylandWindows();
 HookBackend& WaylandHooks();
 

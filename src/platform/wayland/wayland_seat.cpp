@@ -38,9 +38,11 @@ struct Seat {
   std::set<std::uint32_t> keysDown;  // evdev codes
   std::set<std::uint32_t> altHeld;
 
+  wl_seat* seat = nullptr;
   HWND pointerForm = 0;
+  double x = 0, y = 0;  // over pointerForm
   bool positionKnown = false;
-  double x = 0, y = 0;
+  POINT position;                 // in the output's pixels
   std::uint32_t buttonsDown = 0;  // MK_ bits
   std::uint32_t lastClickTime = 0;
   double lastClickX = 0, lastClickY = 0;
@@ -180,7 +182,7 @@ void OnPointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface* surface, wl_f
   S().pointerForm = FormOf(surface);
   S().x = wl_fixed_to_double(x);
   S().y = wl_fixed_to_double(y);
-  S().positionKnown = true;
+  NotePointerPosition(POINT{static_cast<std::int32_t>(S().x), static_cast<std::int32_t>(S().y)});
 }
 
 void OnPointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
@@ -190,6 +192,7 @@ void OnPointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
 void OnMotion(void*, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   S().x = wl_fixed_to_double(x);
   S().y = wl_fixed_to_double(y);
+  NotePointerPosition(POINT{static_cast<std::int32_t>(S().x), static_cast<std::int32_t>(S().y)});
 }
 
 void OnButton(void*, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t code,
@@ -296,17 +299,25 @@ void WatchSeat() {
   watching = true;
   S().context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   // Version 5 brings discrete wheel steps and pointer frames; 7 is the last this code knows.
-  auto* seat = static_cast<wl_seat*>(wl_registry_bind(g.registry, g.seatName, &wl_seat_interface,
-                                                      g.seatVersion < 7 ? g.seatVersion : 7));
-  wl_seat_add_listener(seat, &kSeatListener, nullptr);
+  S().seat = static_cast<wl_seat*>(wl_registry_bind(g.registry, g.seatName, &wl_seat_interface,
+                                                    g.seatVersion < 7 ? g.seatVersion : 7));
+  wl_seat_add_listener(S().seat, &kSeatListener, nullptr);
   Flush();
 }
 
-bool PointerPosition(POINT* point) {
-  if (!S().positionKnown) return false;
-  point->x = static_cast<std::int32_t>(S().x);
-  point->y = static_cast<std::int32_t>(S().y);
-  return true;
+wl_seat* BoundSeat() {
+  return S().seat;
+}
+
+POINT PointerPosition() {
+  if (S().positionKnown) return S().position;
+  const Output& o = Session().outputInfo;
+  return POINT{o.x + o.width / 2, o.y + o.height / 2};
+}
+
+void NotePointerPosition(POINT point) {
+  S().position = point;
+  S().positionKnown = true;
 }
 
 }  // namespace platform::wayland

@@ -3,14 +3,20 @@
 // procedure. No client sees input given to another, so the keys are those typed while the
 // world's surface holds the keyboard.
 #pragma once
+#include <wayland-client.h>
+
 #include "platform/types.h"
 
 namespace platform::wayland {
 
 // Starts listening to the seat (once; later calls do nothing).
 void WatchSeat();
-// The pointer's last position over one of our surfaces, in the surface's pixels; false before
-// the pointer was ever over one.
-bool PointerPosition(POINT* point);
+// The seat once watched, else nullptr.
+wl_seat* BoundSeat();
+// Where the pointer last was: over one of our surfaces (whose origin is the output's), or
+// where we last put it; the output's centre before either. Clients are told no more.
+POINT PointerPosition();
+// Records where the program put the pointer.
+void NotePointerPosition(POINT point);
 
 }  // namespace platform::wayland

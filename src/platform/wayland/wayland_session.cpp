@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/loop.h"
+#include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "wlr-virtual-pointer-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 namespace platform::wayland {
@@ -80,6 +82,14 @@ void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
     g.layerShellVersion = version < 4 ? version : 4;
     g.layerShell =
         Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 4);
+  } else if (kind == zwlr_virtual_pointer_manager_v1_interface.name &&
+             g.virtualPointers == nullptr) {
+    g.virtualPointers = Bind<zwlr_virtual_pointer_manager_v1>(
+        registry, name, &zwlr_virtual_pointer_manager_v1_interface, version, 1);
+  } else if (kind == zwp_virtual_keyboard_manager_v1_interface.name &&
+             g.virtualKeyboards == nullptr) {
+    g.virtualKeyboards = Bind<zwp_virtual_keyboard_manager_v1>(
+        registry, name, &zwp_virtual_keyboard_manager_v1_interface, version, 1);
   }
 }
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}

@@ -9,6 +9,8 @@
 
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zwlr_virtual_pointer_manager_v1;
+struct zwp_virtual_keyboard_manager_v1;
 
 namespace platform::wayland {
 
@@ -33,6 +35,9 @@ struct Globals {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   std::uint32_t layerShellVersion = 0;
+  // Input made for other programs (wlroots compositors only).
+  zwlr_virtual_pointer_manager_v1* virtualPointers = nullptr;
+  zwp_virtual_keyboard_manager_v1* virtualKeyboards = nullptr;
 };
 
 // The connection's globals (only while Active()).

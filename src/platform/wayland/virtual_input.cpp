@@ -1,0 +1,198 @@
+// Input made for other programs in a Wayland session, where the compositor offers it (the
+// wlroots ones): pointer motion, buttons and wheel steps through a virtual pointer, keys
+// through a virtual keyboard with a keymap of our own. The pointer's position is the one last
+// set or seen.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/linux/keysym_vk.h"
+#include "platform/loop.h"
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_seat.h"
+#include "platform/wayland/wayland_session.h"
+#include "virtual-keyboard-unstable-v1-client.h"
+#include "wlr-virtual-pointer-unstable-v1-client.h"
+
+namespace platform::wayland {
+
+namespace {
+
+std::uint32_t NowMs() {
+  return GetTickCount();
+}
+
+class VirtualPointer final : public PointerBackend {
+ public:
+  bool GetCursorPos(POINT* point) override {
+    *point = PointerPosition();
+    return true;
+  }
+
+  bool SetCursorPos(std::int32_t x, std::int32_t y) override {
+    if (Device() == nullptr) return false;
+    MoveTo(x, y);
+    Flush();
+    return true;
+  }
+
+  void mouse_event(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
+                   std::uintptr_t) override {
+    if (Device() == nullptr) return;
+    if ((flags & MOUSEEVENTF_MOVE) != 0) {
+      const POINT at = PointerPosition();
+      MoveTo(at.x + dx, at.y + dy);
+    }
+    if ((flags & MOUSEEVENTF_LEFTDOWN) != 0) Button(BTN_LEFT, true);
+    if ((flags & MOUSEEVENTF_LEFTUP) != 0) Button(BTN_LEFT, false);
+    if ((flags & MOUSEEVENTF_RIGHTDOWN) != 0) Button(BTN_RIGHT, true);
+    if ((flags & MOUSEEVENTF_RIGHTUP) != 0) Button(BTN_RIGHT, false);
+    if ((flags & MOUSEEVENTF_MIDDLEDOWN) != 0) Button(BTN_MIDDLE, true);
+    if ((flags & MOUSEEVENTF_MIDDLEUP) != 0) Button(BTN_MIDDLE, false);
+    // Away from the user is up on the wheel, negative on Wayland's vertical axis.
+    if ((flags & MOUSEEVENTF_WHEEL) != 0)
+      Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, -data, pendingVertical_);
+    if ((flags & MOUSEEVENTF_HWHEEL) != 0)
+      Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, data, pendingHorizontal_);
+    Flush();
+  }
+
+ private:
+  zwlr_virtual_pointer_v1* Device() {
+    WatchSeat();
+    if (pointer_ == nullptr && Session().virtualPointers != nullptr)
+      pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(Session().virtualPointers,
+                                                                        BoundSeat());
+    return pointer_;
+  }
+
+  // Absolute motion over the output, clamped to it.
+  void MoveTo(std::int32_t x, std::int32_t y) {
+    const Output& o = Session().outputInfo;
+    if (o.width <= 0 || o.height <= 0) return;
+    x = std::clamp(x, o.x, o.x + o.width - 1);
+    y = std::clamp(y, o.y, o.y + o.height - 1);
+    zwlr_virtual_pointer_v1_motion_absolute(
+        pointer_, NowMs(), static_cast<std::uint32_t>(x - o.x), static_cast<std::uint32_t>(y - o.y),
+        static_cast<std::uint32_t>(o.width), static_cast<std::uint32_t>(o.height));
+    zwlr_virtual_pointer_v1_frame(pointer_);
+    NotePointerPosition(POINT{x, y});
+  }
+
+  void Button(unsigned button, bool down) {
+    zwlr_virtual_pointer_v1_button(
+        pointer_, NowMs(), button,
+        down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(pointer_);
+  }
+
+  // Whole notches only, as a wheel gives them: parts of a notch wait for the rest (a slow
+  // trigger scrolls in steps, as under X11). Positive amounts are along the axis.
+  void Wheel(std::uint32_t axis, std::int32_t amount, std::int32_t& pending) {
+    pending += amount;
+    const std::int32_t notches = pending / WHEEL_DELTA;
+    if (notches == 0) return;
+    pending -= notches * WHEEL_DELTA;
+    zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
+    zwlr_virtual_pointer_v1_axis_discrete(pointer_, NowMs(), axis, wl_fixed_from_int(10 * notches),
+                                          notches);
+    zwlr_virtual_pointer_v1_frame(pointer_);
+  }
+
+  zwlr_virtual_pointer_v1* pointer_ = nullptr;
+  std::int32_t pendingVertical_ = 0;
+  std::int32_t pendingHorizontal_ = 0;
+};
+
+// Keys through a virtual keyboard whose keymap is a plain US layout of our own, so that each
+// code's keysym has a known key whatever the user's layout.
+class VirtualKeyboard final : public KeyboardBackend {
+ public:
+  void keybd_event(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override {
+    const std::uint32_t code = KeyCodeOf(vk);
+    if (code == 0 || Device() == nullptr) return;
+    const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+    Key(code, down);
+    Flush();
+  }
+
+  std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override {
+    return mapType == MAPVK_VK_TO_VSC ? KeyCodeOf(code) : 0;
+  }
+
+ private:
+  // The keymap's X key code (evdev code + 8) that types vk's keysym on its first level.
+  std::uint32_t KeyCodeOf(std::uint32_t vk) {
+    xkb_keymap* keymap = Keymap();
+    const auto keysym = static_cast<xkb_keysym_t>(x11::KeysymFromVirtualKey(vk));
+    if (keymap == nullptr || keysym == XKB_KEY_NoSymbol) return 0;
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
+         code <= xkb_keymap_max_keycode(keymap); ++code) {
+      const xkb_keysym_t* syms = nullptr;
+      if (xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms) > 0 && syms[0] == keysym)
+        return code;
+    }
+    return 0;
+  }
+
+  xkb_keymap* Keymap() {
+    if (keymap_ == nullptr) {
+      xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+      const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+      if (context != nullptr)
+        keymap_ = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+      if (context != nullptr) xkb_context_unref(context);
+    }
+    return keymap_;
+  }
+
+  // The virtual keyboard, created with our keymap on first use.
+  zwp_virtual_keyboard_v1* Device() {
+    if (keyboard_ != nullptr) return keyboard_;
+    WatchSeat();
+    if (Session().virtualKeyboards == nullptr || BoundSeat() == nullptr || Keymap() == nullptr)
+      return nullptr;
+    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
+    if (text == nullptr) return nullptr;
+    const std::size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("tarvel-keymap", MFD_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+    std::free(text);
+    if (written) {
+      keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
+          Session().virtualKeyboards, BoundSeat());
+      zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                     static_cast<std::uint32_t>(size));
+    }
+    if (fd >= 0) close(fd);
+    return keyboard_;
+  }
+
+  void Key(std::uint32_t code, bool down) {
+    zwp_virtual_keyboard_v1_key(
+        keyboard_, NowMs(), code - 8,
+        down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+  }
+
+  xkb_keymap* keymap_ = nullptr;
+  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+};
+
+}  // namespace
+
+PointerBackend& WaylandPointer() {
+  static auto* backend = new VirtualPointer;  // lives for the whole process
+  return *backend;
+}
+
+KeyboardBackend& WaylandKeyboard() {
+  static auto* backend = new VirtualKeyboard;
+  return *backend;
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,140 @@
+// The platform's input for other programs in a headless sway session, as the gamepad's desktop
+// control uses it, against a small client of the test's own: the pointer goes where it is put
+// and moves by exact steps, buttons press and release, the wheel turns in whole notches only,
+// and virtual-key codes arrive as the keys that type their keysyms.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/keyboard_input.h"
+#include "platform/pointer.h"
+#include "support/wayland_recorder.h"
+#include "support/wayland_session.h"
+
+namespace {
+
+using testsupport::RecordedEvent;
+
+std::unique_ptr<testsupport::WaylandSession> session;
+std::unique_ptr<testsupport::WaylandRecorder> recorder;
+
+// The last event of a kind, or nullptr.
+const RecordedEvent* Last(RecordedEvent::Kind kind) {
+  const auto& events = recorder->Events();
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->kind == kind) return &*it;
+  return nullptr;
+}
+
+std::size_t Count(RecordedEvent::Kind kind) {
+  std::size_t n = 0;
+  for (const auto& e : recorder->Events()) n += e.kind == kind ? 1 : 0;
+  return n;
+}
+
+class DesktopControlWayland : public ::testing::Test {
+ protected:
+  // This process becomes a client of the session before its platform first looks for one.
+  static void SetUpTestSuite() {
+    session = std::make_unique<testsupport::WaylandSession>();
+    if (!session->Ok()) return;
+    for (const std::string& entry : session->ClientEnvironment()) {
+      const auto eq = entry.find('=');
+      setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+    }
+    recorder = std::make_unique<testsupport::WaylandRecorder>(*session);
+    // The virtual devices come with their first use; the client's pointer and keyboard with
+    // them, as with a mouse and a keyboard plugged in.
+    platform::SetCursorPos(0, 0);
+    platform::keybd_event(0xA0, 0, platform::KEYEVENTF_KEYUP, 0);
+    recorder->WaitFor(5000, [] { return recorder->HasPointer() && recorder->HasKeyboard(); });
+  }
+  static void TearDownTestSuite() {
+    recorder.reset();
+    session.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(session->Ok());
+    ASSERT_TRUE(recorder->Ok());
+  }
+};
+
+TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
+  ASSERT_TRUE(platform::SetCursorPos(300, 200));
+  ASSERT_TRUE(recorder->WaitFor(5000, [] {
+    const RecordedEvent* m = Last(RecordedEvent::Motion);
+    return m != nullptr && m->x == 300 && m->y == 200;
+  }));
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -3, 0, 0);
+  EXPECT_TRUE(recorder->WaitFor(5000, [] {
+    const RecordedEvent* m = Last(RecordedEvent::Motion);
+    return m->x == 307 && m->y == 197;
+  }));
+  // Clients are not told where the pointer is: the position is the one last set.
+  platform::POINT at;
+  ASSERT_TRUE(platform::GetCursorPos(&at));
+  EXPECT_EQ(at, (platform::POINT{307, 197}));
+}
+
+TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotches) {
+  platform::SetCursorPos(400, 300);
+  struct Case {
+    std::uint32_t down, up;
+    unsigned button;
+  };
+  for (const Case& c :
+       {Case{platform::MOUSEEVENTF_LEFTDOWN, platform::MOUSEEVENTF_LEFTUP, BTN_LEFT},
+        Case{platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, BTN_RIGHT},
+        Case{platform::MOUSEEVENTF_MIDDLEDOWN, platform::MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE}}) {
+    platform::mouse_event(c.down, 0, 0, 0, 0);
+    EXPECT_TRUE(recorder->WaitFor(5000, [&] {
+      const RecordedEvent* b = Last(RecordedEvent::Button);
+      return b != nullptr && b->code == c.button && b->down;
+    })) << c.button;
+    platform::mouse_event(c.up, 0, 0, 0, 0);
+    EXPECT_TRUE(recorder->WaitFor(5000, [&] {
+      const RecordedEvent* b = Last(RecordedEvent::Button);
+      return b->code == c.button && !b->down;
+    })) << c.button;
+  }
+  EXPECT_EQ(recorder->HeldButtons(), 0);
+
+  // Half a notch away from the user scrolls nothing; the second half makes one notch up.
+  const std::size_t before = Count(RecordedEvent::Axis);
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
+  EXPECT_FALSE(recorder->WaitFor(300, [&] { return Count(RecordedEvent::Axis) > before; }));
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
+  ASSERT_TRUE(recorder->WaitFor(5000, [&] { return Count(RecordedEvent::Axis) > before; }));
+  EXPECT_EQ(Last(RecordedEvent::Axis)->steps, -1);
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, -240, 0);
+  ASSERT_TRUE(recorder->WaitFor(5000, [&] { return Count(RecordedEvent::Axis) > before + 1; }));
+  EXPECT_EQ(Last(RecordedEvent::Axis)->steps, 2);
+}
+
+TEST_F(DesktopControlWayland, KeysArriveAsTheKeysThatTypeTheirCodesKeysyms) {
+  struct Case {
+    std::uint8_t vk;
+    std::uint32_t keysym;
+  };
+  for (const Case& c :
+       {Case{0x25, XKB_KEY_Left}, Case{0x28, XKB_KEY_Down}, Case{0x1B, XKB_KEY_Escape},
+        Case{0x5D, XKB_KEY_Menu}, Case{0x41, XKB_KEY_a}}) {
+    platform::keybd_event(c.vk, 0, 0, 0);
+    EXPECT_TRUE(recorder->WaitFor(5000, [&] {
+      const RecordedEvent* k = Last(RecordedEvent::Key);
+      return k != nullptr && k->code == c.keysym && k->down;
+    })) << int(c.vk);
+    platform::keybd_event(c.vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(recorder->WaitFor(5000, [&] {
+      const RecordedEvent* k = Last(RecordedEvent::Key);
+      return k->code == c.keysym && !k->down;
+    })) << int(c.vk);
+  }
+  EXPECT_EQ(recorder->HeldKeys(), 0);
+  EXPECT_NE(platform::MapVirtualKeyA(0x25, platform::MAPVK_VK_TO_VSC), 0u);
+}
+
+}  // namespace

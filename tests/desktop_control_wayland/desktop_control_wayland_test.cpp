@@ -59,6 +59,7 @@ class DesktopControlWayland : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(session->Ok());
     ASSERT_TRUE(recorder->Ok());
+    ASSERT_TRUE(recorder->HasPointer() && recorder->HasKeyboard());
   }
 };
 
@@ -80,7 +81,12 @@ TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
 }
 
 TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotches) {
-  platform::SetCursorPos(400, 300);
+  // The buttons go to the client under the pointer: first the pointer is over it.
+  ASSERT_TRUE(platform::SetCursorPos(400, 300));
+  ASSERT_TRUE(recorder->WaitFor(5000, [] {
+    const RecordedEvent* m = Last(RecordedEvent::Motion);
+    return m != nullptr && m->x == 400 && m->y == 300;
+  }));
   struct Case {
     std::uint32_t down, up;
     unsigned button;

@@ -202,6 +202,35 @@ TEST_F(FrameLoop, RightStickWithBackSizesOnlySizableWindowsAbove16Pixels) {
   EXPECT_EQ(desk.windows.moves[0].cy, 28);
 }
 
+TEST_F(FrameLoop, RightStickTurnsTheViewTheWayItIsPushedAlikeOnBothAxes) {
+  // A full push moves a window 12 pixels a frame on the desktop (above); in the world the
+  // same 12 pixels turn the view by 0.06 radians, sideways and up or down alike.
+  struct Case {
+    const char* what;
+    double x, y;
+    float right, up;  // how far the view turned towards its old right and up, in radians
+  } cases[] = {
+      {"right", 1, 0, 0.06f, 0},
+      {"left", -1, 0, -0.06f, 0},
+      {"up", 0, 1, 0, 0.06f},
+      {"down", 0, -1, 0, -0.06f},
+  };
+  for (const Case& c : cases) {
+    app::Yaw = 1;
+    app::Pitch = 0;
+    app::SinYaw = std::sin(1.0f), app::CosYaw = std::cos(1.0f);
+    app::SinPitch = 0, app::CosPitch = 1;
+    app::UpdateCamera();
+    const dx9::Vec3 look = app::LookDir, right = app::RightDir, up = app::UpDir;
+    RightStick(c.x, c.y);
+    form.TMRPoll_Timer();
+    app::UpdateCamera();
+    EXPECT_NEAR(std::asin(dx9::Vec3Dot(app::LookDir, right)), c.right, 1e-5) << c.what;
+    EXPECT_NEAR(std::asin(dx9::Vec3Dot(app::LookDir, up)), c.up, 1e-5) << c.what;
+    EXPECT_GT(dx9::Vec3Dot(app::LookDir, look), 0.99f) << c.what;
+  }
+}
+
 TEST_F(FrameLoop, YawWrapsOncePerFrameAndPitchIsClamped) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> drag(-5000, 5000);  // at most 3 radians a frame

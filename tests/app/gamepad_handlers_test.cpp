@@ -88,6 +88,33 @@ TEST_F(GamepadHandlers, AStickComingAliveInTheWorldCentresThePointer) {
   EXPECT_EQ(desk.pointer.position, (platform::POINT{5, 5}));
 }
 
+TEST_F(GamepadHandlers, TriggerScrollingOnTheDesktopStopsWhileAStickMoves) {
+  pad.stateResult = platform::ERROR_SUCCESS;
+  app::DesktopMode = true;
+  struct Case {
+    const char* what;
+    short lx, rx;
+    bool scrolls;
+  } cases[] = {
+      {"both sticks at rest", 0, 0, true},
+      {"the left stick pushed", 20000, 0, false},
+      {"the right stick pushed", 0, 20000, false},
+  };
+  for (const Case& c : cases) {
+    pad.state.Gamepad.bLeftTrigger = 255;
+    pad.state.Gamepad.sThumbLX = c.lx;
+    pad.state.Gamepad.sThumbRX = c.rx;
+    Poll();  // the stick's state arrives
+    app::SimulateInput = true;
+    desk.pointer.events.clear();
+    Poll();
+    int wheel = 0;
+    for (const auto& e : desk.pointer.events) wheel += e.flags == platform::MOUSEEVENTF_WHEEL;
+    EXPECT_EQ(wheel > 0, c.scrolls) << c.what;
+  }
+  pad.state = {};
+}
+
 TEST_F(GamepadHandlers, LowBatteryShowsOnTheConsole) {
   app::frmMain& form = app::MainForm();
   app::WorldActive = false;  // the world paused: the message does not fade meanwhile

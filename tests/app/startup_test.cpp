@@ -9,6 +9,7 @@
 #include "app/key_tables.h"
 #include "app/modMain.h"
 #include "app/shared_state.h"
+#include "app/snapshot.h"
 #include "fake_desktop.h"
 #include "platform/paths.h"
 #include "platform/windows.h"
@@ -166,6 +167,31 @@ TEST(MainForm, LoadGoesOnWhenEarlierStepsFail) {
   ExpectInOrder(desk.log, {"SetTimer 1", "SetTimer 10000", "DestroyForm splash", "SetTimer 2000",
                            "ShowForm main"});
   EXPECT_TRUE(app::WorldActive);
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
+  apptest::FakeDesktop desk;
+  desk.appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
+  desk.appDir.Write("3DEngine/Maps/geo.bin", testsupport::GeometryFile({}, {{100, 120, 0, 0}}));
+  desk.appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\ngmap geo.bin\n");
+  desk.process.commandLine = "runas";
+  app::Main();
+  for (const char* name : app::SnapshotNames) {
+    SCOPED_TRACE(name);
+    std::ifstream in(platform::WritablePath(name, platform::WriteArea::State), std::ios::binary);
+    std::int32_t items = -1;
+    in.read(reinterpret_cast<char*>(&items), 4);
+    ASSERT_TRUE(in && items >= 0 && items < 1000);
+    in.seekg(4 + 92 * items);  // each item's record is 92 bytes; the player's block follows
+    float pos[3] = {};
+    in.read(reinterpret_cast<char*>(pos), sizeof pos);
+    ASSERT_TRUE(in);
+    // The start point stands 4 above the terrain's floor there.
+    EXPECT_EQ(pos[0], 100);
+    EXPECT_EQ(pos[1], 4);
+    EXPECT_EQ(pos[2], 120);
+  }
   app::MainForm().Unload();
 }
 

@@ -222,6 +222,74 @@ TEST_F(Player, BlocksStopTheWalkAndLowStepsAreClimbed) {
   EXPECT_NEAR(app::PlayerPos.y, 1 + 3.9f, 0.2f);
 }
 
+TEST_F(Player, TheEyeStaysOneAndAHalfAboveTheTerrainOrGoesBackToWhereItLastMoved) {
+  World({});
+  struct Case {
+    float above;  // the eye's height over the flat terrain
+    bool moves;
+  } cases[] = {{1.51f, true}, {1.49f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.above);
+    app::PlayerPos = {100, c.above, 100};
+    app::LastGoodPos = {90, 3.9f, 95};
+    app::PlayerVel = {0.05f, 0, 0};
+    app::WalkVel = {};          // the step's change of velocity: -0.002 in x
+    app::SupportLift = 0.001f;  // balances gravity: no vertical change
+    app::StuckCount = 0;
+    app::MovePlayer();
+    if (c.moves) {
+      EXPECT_FLOAT_EQ(app::PlayerPos.x, 100.048f);
+      EXPECT_FLOAT_EQ(app::PlayerVel.x, 0.048f);
+      EXPECT_EQ(app::StuckCount, 0);
+    } else {
+      // Every attempt is blocked: the third takes back the step's change, and the player
+      // returns to where it last moved, its velocity halved and turned back.
+      EXPECT_EQ(app::PlayerPos.x, 90);
+      EXPECT_EQ(app::PlayerPos.y, 3.9f);
+      EXPECT_EQ(app::PlayerPos.z, 95);
+      EXPECT_FLOAT_EQ(app::PlayerVel.x, -0.025f);
+      EXPECT_EQ(app::StuckCount, 1);
+    }
+  }
+}
+
+TEST_F(Player, StuckNineStepsInARowItStaysWhereItIs) {
+  World({});
+  app::LastGoodPos = {90, 3.9f, 95};
+  app::StuckCount = 0;
+  for (int step = 1; step <= 10; ++step) {
+    app::PlayerPos = {100, 1, 100};  // sunk into the terrain: every attempt is blocked
+    app::PlayerVel = {0.05f, 0, 0};
+    app::MovePlayer();
+    EXPECT_EQ(app::PlayerPos.x, step <= 9 ? 90 : 100) << step;
+  }
+  EXPECT_EQ(app::StuckCount, 9);
+}
+
+TEST_F(Player, InTheAirTheInputSteersSlightlyAndWithoutItTheMomentumIsKept) {
+  World({});
+  app::PlayerPos = {100, 60, 100};
+  app::PlayerVel = {0.05f, 0, 0};
+  app::Airborne = true;
+  app::SupportLift = 0;
+  app::GroundNormal = {0, 0, 0};
+  app::SetWalkVelocity({0, 0, 0}, 0);
+  app::MovePlayer();
+  EXPECT_FLOAT_EQ(app::PlayerVel.x, 0.05f);
+  EXPECT_EQ(app::PlayerVel.z, 0);
+  EXPECT_FLOAT_EQ(app::PlayerVel.y, -0.001f);  // gravity alone
+  EXPECT_TRUE(app::Airborne);
+  // Sideways input: the velocity turns by at most 0.0007 a step, whatever the trigger.
+  for (std::uint8_t trigger : {0, 255}) {
+    const dx9::Vec3 before = app::PlayerVel;
+    app::SetWalkVelocity({0, 0, 1}, trigger);
+    app::MovePlayer();
+    const float dx = app::PlayerVel.x - before.x, dz = app::PlayerVel.z - before.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 0.0007f, 1e-7) << int{trigger};
+    EXPECT_GT(dz, 0) << int{trigger};
+  }
+}
+
 TEST_F(Player, FallingBelowMinusSixteenEndsTheApplication) {
   World({});
   dir.Write("TarvelWallpaper", "#!/bin/sh\ntouch \"$(dirname \"$0\")/wallpaper-started\"\n");

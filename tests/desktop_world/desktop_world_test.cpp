@@ -20,6 +20,7 @@
 #include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
+#include "support/process.h"
 #include "support/timeline.h"
 #include "support/xserver.h"
 #include "timers/Timer.h"
@@ -92,6 +93,10 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
       {7000, [] {}},
   });
   XCloseDisplay(dpy);
+  // The opener and the menu are programs of their own: they may write later on a loaded machine.
+  testsupport::WaitUntil(20000, [&] {
+    return !FirstLine(root + "/opened").empty() && !FirstLine(root + "/menu").empty();
+  });
 
   EXPECT_EQ(itemsAtStart, 0) << "no boxes before the first check";
   EXPECT_EQ(itemsAfterCheck, 9) << "every entry is a box after the first check (2 s)";

@@ -259,8 +259,11 @@ TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAl
     worlds += HasAtom(client, w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL") ? 1 : 0;
   EXPECT_EQ(worlds, 1);
 
-  // A world killed outright gives the display back with its process.
+  // A world killed outright gives the display back with its process. Its window goes first,
+  // so that the window waited for below is the new world's own.
   first.reset();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") == 0; }));
   testsupport::Process third({app + "/tarvel", "runas"}, env);
   ASSERT_TRUE(testsupport::WaitUntil(
       30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));

@@ -6,7 +6,8 @@
 namespace platform {
 
 std::string SessionNotice() {
-  return wayland::Active() ? "No desktop control" : std::string();
+  if (!wayland::Active()) return std::string();
+  return wayland::DesktopControl() ? "No window moves" : "No desktop control";
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/processes.h"
+#include "platform/wayland/toplevels.h"
+#include "platform/wayland/wayland_session.h"
 #include "platform/windows.h"
 
 namespace platform {
@@ -26,7 +28,8 @@ int CopyText(const std::string& text, char* buffer, int maxCount) {
 }  // namespace
 
 ShellWindowBackend& ShellWindows() {
-  return installed != nullptr ? *installed : LinuxShellWindows();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandShellWindows() : LinuxShellWindows();
 }
 
 void UseShellWindowBackend(ShellWindowBackend* backend) {

@@ -1,16 +1,23 @@
 // The platform's input for other programs in a headless sway session, as the gamepad's desktop
 // control uses it, against a small client of the test's own: the pointer goes where it is put
 // and moves by exact steps, buttons press and release, the wheel turns in whole notches only,
-// and virtual-key codes arrive as the keys that type their keysyms.
+// virtual-key codes arrive as the keys that type their keysyms; the compositor's activated
+// window is the one in front, with its title and application id, and takes the requests to
+// activate and to close.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "input_x11/run_loop.h"
+#include "platform/hooks.h"
 #include "platform/keyboard_input.h"
 #include "platform/pointer.h"
+#include "platform/shell_windows.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"
 
@@ -141,6 +148,55 @@ TEST_F(DesktopControlWayland, KeysArriveAsTheKeysThatTypeTheirCodesKeysyms) {
   }
   EXPECT_EQ(recorder->HeldKeys(), 0);
   EXPECT_NE(platform::MapVirtualKeyA(0x25, platform::MAPVK_VK_TO_VSC), 0u);
+}
+
+std::vector<platform::HWND> foregroundEvents;
+
+void OnForeground(platform::HWINEVENTHOOK, std::uint32_t event, platform::HWND hwnd, std::int32_t,
+                  std::int32_t, std::uint32_t, std::uint32_t) {
+  if (event == platform::EVENT_SYSTEM_FOREGROUND) foregroundEvents.push_back(hwnd);
+}
+
+std::string Title(platform::HWND hwnd) {
+  char text[64] = {};
+  platform::GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+// Runs the platform's loop (its connection's events) and the clients' until cond holds.
+bool RunUntil(const std::function<bool()>& cond) {
+  return testloop::RunLoopUntil(5000, [&] { return recorder->WaitFor(0, cond); });
+}
+
+TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClose) {
+  const auto hook = platform::SetWinEventHook(platform::EVENT_SYSTEM_FOREGROUND,
+                                              platform::EVENT_SYSTEM_FOREGROUND, 0, &OnForeground,
+                                              0, 0, platform::WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, 0u);
+  ASSERT_TRUE(RunUntil([] { return Title(platform::GetForegroundWindow()) == "recorder"; }));
+  const platform::HWND first = platform::GetForegroundWindow();
+  char appId[64] = {};
+  platform::GetClassNameA(first, appId, sizeof appId);
+  EXPECT_STREQ(appId, "recorder");
+
+  // A new window is activated: the foreground event names it.
+  auto second = std::make_unique<testsupport::WaylandRecorder>(*session, "second");
+  ASSERT_TRUE(second->Ok());
+  ASSERT_TRUE(RunUntil(
+      [] { return !foregroundEvents.empty() && Title(foregroundEvents.back()) == "second"; }));
+  const platform::HWND other = foregroundEvents.back();
+  EXPECT_EQ(platform::GetForegroundWindow(), other);
+
+  EXPECT_TRUE(platform::SetForegroundWindow(first));
+  EXPECT_TRUE(RunUntil([&] { return platform::GetForegroundWindow() == first; }));
+  EXPECT_NE(platform::SendMessageTimeoutA(other, platform::WM_CLOSE, 0, 0,
+                                          platform::SMTO_ABORTIFHUNG, 1000, nullptr),
+            0);
+  EXPECT_TRUE(
+      RunUntil([&] { return second->WaitFor(0, [&] { return second->CloseRequested(); }); }));
+  // Nothing can tell another program's process.
+  EXPECT_EQ(platform::GetWindowThreadProcessId(other).processId, 0u);
+  platform::UnhookWinEvent(hook);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -44,7 +45,9 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int
                          wl_array*) {
   if (width > 0 && height > 0) R(data).SetSize(width, height);
 }
-void OnToplevelClose(void*, xdg_toplevel*) {}
+void OnToplevelClose(void* data, xdg_toplevel*) {
+  R(data).OnClose();
+}
 const xdg_toplevel_listener kToplevel = {&OnToplevelConfigure, &OnToplevelClose, nullptr, nullptr};
 
 void OnCaps(void* data, wl_seat*, std::uint32_t caps) {
@@ -183,6 +186,7 @@ void WaylandRecorder::OnConfigure(std::uint32_t serial) {
     wl_surface_damage(surface_, 0, 0, w, h);
   }
   wl_surface_commit(surface_);
+  wl_display_flush(display_);
   shown_ = true;
 }
 
@@ -264,11 +268,12 @@ void WaylandRecorder::Dispatch(int timeoutMs) {
 bool WaylandRecorder::WaitFor(int timeoutMs, const std::function<bool()>& pred) {
   if (display_ == nullptr) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // What arrived is handled at least once, even with no time to wait.
   while (!pred()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
+    Dispatch(static_cast<int>(std::clamp<long>(left.count(), 0, 50)));
     if (left.count() <= 0) return pred();
-    Dispatch(static_cast<int>(std::min<long>(left.count(), 50)));
   }
   return true;
 }

@@ -43,10 +43,13 @@ class WaylandRecorder {
 
   // True once the surface is shown.
   bool Ok() const { return shown_; }
-  // Handles what arrived for up to timeoutMs, until pred holds; its last value.
+  // Handles what arrived (at least once) for up to timeoutMs, until pred holds; its last value.
   bool WaitFor(int timeoutMs, const std::function<bool()>& pred);
   const std::vector<RecordedEvent>& Events() const { return events_; }
   bool HasPointer() const { return pointer_ != nullptr; }
+  // The compositor asked the window to close.
+  bool CloseRequested() const { return closeRequested_; }
+  void OnClose() { closeRequested_ = true; }
   bool HasKeyboard() const { return keyboard_ != nullptr; }
   // Keys and buttons held now, as the events told.
   int HeldKeys() const;
@@ -89,6 +92,7 @@ class WaylandRecorder {
   int width_ = 640, height_ = 480;  // as last configured
   int bufferWidth_ = 0, bufferHeight_ = 0;
   bool shown_ = false;
+  bool closeRequested_ = false;
   std::vector<RecordedEvent> events_;
 };
 

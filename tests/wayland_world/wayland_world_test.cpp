@@ -116,7 +116,9 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   // What the session does not offer is said once.
   std::ifstream in(log);
   const std::string err((std::istreambuf_iterator<char>(in)), {});
-  const std::string notice = "desktop control of other windows is not available in this session";
+  const std::string notice =
+      "moving, sizing and lowering other windows and ending programs by their process are not "
+      "available in this session";
   const auto first = err.find(notice);
   EXPECT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find(notice, first + 1), std::string::npos) << err;

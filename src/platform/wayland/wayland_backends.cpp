@@ -1,8 +1,11 @@
 // Monitors, windows and observation hooks in a Wayland session: the output the compositor
-// announced, our own forms, the keys of our surfaces. Other programs' windows and the foreground
+// announced, our own forms and the compositor's list of other windows, the keys of our
+// surfaces and the activated window of that list. Other programs' windows and the foreground
 // are beyond what the session offers.
 #include "platform/wayland/wayland_backends.h"
 
+#include "platform/loop.h"
+#include "platform/wayland/toplevels.h"
 #include "platform/wayland/wayland_forms.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
@@ -37,7 +40,7 @@ class MonitorsOfOutput final : public MonitorBackend {
 
 class OwnWindows final : public WindowBackend {
  public:
-  bool IsWindow(HWND hwnd) override { return SurfaceOf(hwnd) != nullptr; }
+  bool IsWindow(HWND hwnd) override { return SurfaceOf(hwnd) != nullptr || IsToplevel(hwnd); }
   HWND GetDesktopWindow() override { return 0; }
   HWND FindWindowA(const char*, const char*) override { return 0; }
   bool GetWindowRect(HWND hwnd, RECT* rect) override {
@@ -46,13 +49,19 @@ class OwnWindows final : public WindowBackend {
     *rect = RECT{0, 0, w, h};
     return true;
   }
-  std::int32_t GetWindowLongA(HWND, int) override { return 0; }
+  // Listed windows can be asked to maximise and minimise; nothing can size them.
+  std::int32_t GetWindowLongA(HWND hwnd, int index) override {
+    return index == GWL_STYLE && IsToplevel(hwnd) ? WS_MAXIMIZEBOX | WS_MINIMIZEBOX : 0;
+  }
   // Our surfaces take the keyboard only as the compositor's focus rules give it.
   std::int32_t SetWindowLongA(HWND, int, std::int32_t) override { return 0; }
   // The compositor places and stacks our surfaces (the world fills the area panels leave).
-  bool MoveWindow(HWND hwnd, int, int, int, int, bool) override { return IsWindow(hwnd); }
+  // Other programs' windows cannot be moved, sized or restacked.
+  bool MoveWindow(HWND hwnd, int, int, int, int, bool) override {
+    return SurfaceOf(hwnd) != nullptr;
+  }
   bool SetWindowPos(HWND hwnd, HWND, int, int, int, int, std::uint32_t) override {
-    return IsWindow(hwnd);
+    return SurfaceOf(hwnd) != nullptr;
   }
   int GetSystemMetrics(int index) override {
     const RECT r = OutputRect();
@@ -81,8 +90,15 @@ class SurfaceHooks final : public HookBackend {
     return true;
   }
   void StopKeys() override {}
-  bool StartForeground() override { return false; }
-  void StopForeground() override {}
+  // The activated window of the compositor's window list is the window in front.
+  bool StartForeground() override {
+    if (!WatchToplevels()) return false;
+    OnForegroundChange([](HWND hwnd) {
+      if (hwnd != 0) DeliverWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, GetTickCount());
+    });
+    return true;
+  }
+  void StopForeground() override { OnForegroundChange(nullptr); }
 };
 
 }  // namespace

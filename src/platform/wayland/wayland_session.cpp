@@ -90,6 +90,9 @@ void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
              g.virtualKeyboards == nullptr) {
     g.virtualKeyboards = Bind<zwp_virtual_keyboard_manager_v1>(
         registry, name, &zwp_virtual_keyboard_manager_v1_interface, version, 1);
+  } else if (kind == "zwlr_foreign_toplevel_manager_v1" && g.toplevelManagerName == 0) {
+    g.toplevelManagerName = name;
+    g.toplevelManagerVersion = version;
   }
 }
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -159,10 +162,21 @@ bool Active() {
 }
 
 std::string Unavailable() {
-  std::string text = "desktop control of other windows is not available in this session";
-  if (S().globals.layerShell == nullptr)
+  const Globals& g = S().globals;
+  std::string text =
+      DesktopControl()
+          ? "moving, sizing and lowering other windows and ending programs by their process are "
+            "not available in this session"
+          : "desktop control of other windows is not available in this session";
+  if (g.layerShell == nullptr)
     text += "; the world is an ordinary full-screen window (the compositor has no layer shell)";
   return text;
+}
+
+bool DesktopControl() {
+  const Globals& g = S().globals;
+  return g.virtualPointers != nullptr && g.virtualKeyboards != nullptr &&
+         g.toplevelManagerName != 0;
 }
 
 Globals& Session() {

@@ -38,11 +38,16 @@ struct Globals {
   // Input made for other programs (wlroots compositors only).
   zwlr_virtual_pointer_manager_v1* virtualPointers = nullptr;
   zwp_virtual_keyboard_manager_v1* virtualKeyboards = nullptr;
+  // Other programs' windows (wlroots compositors only), bound by their list.
+  std::uint32_t toplevelManagerName = 0, toplevelManagerVersion = 0;
 };
 
 // The connection's globals (only while Active()).
 Globals& Session();
 
+// Whether the compositor offers what the gamepad's desktop control uses: virtual pointers and
+// keyboards and a list of other programs' windows.
+bool DesktopControl();
 // What this session does not offer the program, in one line.
 std::string Unavailable();
 

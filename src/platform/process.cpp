@@ -2,6 +2,7 @@
 #include "platform/process.h"
 
 #include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_backends.h"
 
 namespace platform {
 
@@ -26,6 +27,9 @@ std::string CurDir() {
   return Process().CurDir();
 }
 void ExitProcess(unsigned exitCode) {
+  // No simulated button or key stays down after the program (X11's stay until the next start
+  // releases them; a Wayland compositor gives nobody that chance).
+  wayland::ReleaseSimulatedInput();
   Process().ExitProcess(exitCode);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/pointer.h"
 #include "platform/shell_windows.h"
+#include "platform/wayland/wayland_backends.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"
 
@@ -197,6 +198,18 @@ TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClos
   // Nothing can tell another program's process.
   EXPECT_EQ(platform::GetWindowThreadProcessId(other).processId, 0u);
   platform::UnhookWinEvent(hook);
+}
+
+TEST_F(DesktopControlWayland, WhatTheProgramHoldsIsReleasedBeforeItEnds) {
+  ASSERT_TRUE(platform::SetCursorPos(500, 400));
+  platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+  platform::keybd_event(0x28, 0, 0, 0);
+  ASSERT_TRUE(recorder->WaitFor(
+      5000, [] { return recorder->HeldButtons() == 1 && recorder->HeldKeys() == 1; }));
+  // What ExitProcess does first.
+  platform::wayland::ReleaseSimulatedInput();
+  EXPECT_TRUE(recorder->WaitFor(
+      5000, [] { return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0; }));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Input made for other programs in a Wayland session, where the compositor offers it (the
 // wlroots ones): pointer motion, buttons and wheel steps through a virtual pointer, keys
 // through a virtual keyboard with a keymap of our own. The pointer's position is the one last
-// set or seen.
+// set or seen. What is held when the program ends is released first.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/linux/keysym_vk.h"
 #include "platform/loop.h"
@@ -62,6 +63,13 @@ class VirtualPointer final : public PointerBackend {
     Flush();
   }
 
+  void ReleaseAll() {
+    if (pointer_ == nullptr) return;
+    const std::set<unsigned> held = held_;
+    for (unsigned button : held) Button(button, false);
+    Flush();
+  }
+
  private:
   zwlr_virtual_pointer_v1* Device() {
     WatchSeat();
@@ -85,6 +93,10 @@ class VirtualPointer final : public PointerBackend {
   }
 
   void Button(unsigned button, bool down) {
+    if (down)
+      held_.insert(button);
+    else
+      held_.erase(button);
     zwlr_virtual_pointer_v1_button(
         pointer_, NowMs(), button,
         down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
@@ -105,6 +117,7 @@ class VirtualPointer final : public PointerBackend {
   }
 
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
+  std::set<unsigned> held_;
   std::int32_t pendingVertical_ = 0;
   std::int32_t pendingHorizontal_ = 0;
 };
@@ -123,6 +136,13 @@ class VirtualKeyboard final : public KeyboardBackend {
 
   std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override {
     return mapType == MAPVK_VK_TO_VSC ? KeyCodeOf(code) : 0;
+  }
+
+  void ReleaseAll() {
+    if (keyboard_ == nullptr) return;
+    const std::set<std::uint32_t> held = held_;
+    for (std::uint32_t code : held) Key(code, false);
+    Flush();
   }
 
  private:
@@ -174,6 +194,10 @@ class VirtualKeyboard final : public KeyboardBackend {
   }
 
   void Key(std::uint32_t code, bool down) {
+    if (down)
+      held_.insert(code);
+    else
+      held_.erase(code);
     zwp_virtual_keyboard_v1_key(
         keyboard_, NowMs(), code - 8,
         down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -181,18 +205,27 @@ class VirtualKeyboard final : public KeyboardBackend {
 
   xkb_keymap* keymap_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+  std::set<std::uint32_t> held_;
 };
+
+VirtualPointer* pointerBackend = nullptr;
+VirtualKeyboard* keyboardBackend = nullptr;
 
 }  // namespace
 
 PointerBackend& WaylandPointer() {
-  static auto* backend = new VirtualPointer;  // lives for the whole process
-  return *backend;
+  if (pointerBackend == nullptr) pointerBackend = new VirtualPointer;  // lives for the process
+  return *pointerBackend;
 }
 
 KeyboardBackend& WaylandKeyboard() {
-  static auto* backend = new VirtualKeyboard;
-  return *backend;
+  if (keyboardBackend == nullptr) keyboardBackend = new VirtualKeyboard;
+  return *keyboardBackend;
+}
+
+void ReleaseSimulatedInput() {
+  if (pointerBackend != nullptr) pointerBackend->ReleaseAll();
+  if (keyboardBackend != nullptr) keyboardBackend->ReleaseAll();
 }
 
 }  // namespace platform::wayland

@@ -13,6 +13,9 @@ namespace platform::wayland {
 MonitorBackend& WaylandMonitors();
 PointerBackend& WaylandPointer();
 KeyboardBackend& WaylandKeyboard();
+// Releases every button and key this process's virtual pointer and keyboard hold (nothing
+// where they were never used).
+void ReleaseSimulatedInput();
 WindowBackend& WaylandWindows();
 HookBackend& WaylandHooks();
 

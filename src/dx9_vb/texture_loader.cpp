@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <system_error>
 
 #include "dx9_vb/objects.h"
 
@@ -243,11 +244,17 @@ HRESULT D3DX_CreateTextureFromFileEx(Handle dev, const char* path, std::uint32_t
 void D3DX_PrefetchPictureFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (Prefetched().count(path) != 0) continue;
-    Prefetched()[path] = std::async(std::launch::async, [path] {
-      Decoded decoded;
-      decoded.ok = Decode(path.c_str(), &decoded.picture);
-      return decoded;
-    });
+    try {
+      Prefetched()[path] = std::async(std::launch::async, [path] {
+        Decoded decoded;
+        decoded.ok = Decode(path.c_str(), &decoded.picture);
+        return decoded;
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the rest decode when their textures are made.
+      Prefetched().erase(path);
+      return;
+    }
   }
 }
 

@@ -26,9 +26,9 @@ extern render::Ref<render::Direct3DTexture9> ShadowTexture;
 class clsShadow {
  public:
   static constexpr int kSize = 4096;
-  // Kept maps in a row after which the depth buffer is released: a world that moves draws
-  // the map every frame and keeps it, a still one lets it go soon.
-  static constexpr int kKeptBeforeDepthRelease = 20;
+  // Kept maps in a row after which the depth buffer is released: a moving block draws the
+  // map every frame and keeps the buffer, a still world lets it go within a few frames.
+  static constexpr int kKeptBeforeDepthRelease = 5;
 
   // After the device exists and the map has loaded (the light looks along SunPosition).
   void Init();

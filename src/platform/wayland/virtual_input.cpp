@@ -63,6 +63,9 @@ class VirtualPointer final : public PointerBackend {
     Flush();
   }
 
+  // Makes the device now, so that clients have the seat's pointer before the first motion.
+  void Prepare() { Device(); }
+
   void ReleaseAll() {
     if (pointer_ == nullptr) return;
     const std::set<unsigned> held = held_;
@@ -137,6 +140,9 @@ class VirtualKeyboard final : public KeyboardBackend {
   std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override {
     return mapType == MAPVK_VK_TO_VSC ? KeyCodeOf(code) : 0;
   }
+
+  // Makes the device now, so that clients have the seat's keyboard before the first key.
+  void Prepare() { Device(); }
 
   void ReleaseAll() {
     if (keyboard_ == nullptr) return;
@@ -221,6 +227,12 @@ PointerBackend& WaylandPointer() {
 KeyboardBackend& WaylandKeyboard() {
   if (keyboardBackend == nullptr) keyboardBackend = new VirtualKeyboard;
   return *keyboardBackend;
+}
+
+void PrepareSimulatedInput() {
+  static_cast<VirtualPointer&>(WaylandPointer()).Prepare();
+  static_cast<VirtualKeyboard&>(WaylandKeyboard()).Prepare();
+  Flush();
 }
 
 void ReleaseSimulatedInput() {

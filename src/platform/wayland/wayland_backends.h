@@ -13,6 +13,9 @@ namespace platform::wayland {
 MonitorBackend& WaylandMonitors();
 PointerBackend& WaylandPointer();
 KeyboardBackend& WaylandKeyboard();
+// Makes the virtual pointer and keyboard (where offered), as a session has its devices before
+// they are used: other clients then already have the seat's pointer and keyboard.
+void PrepareSimulatedInput();
 // Releases every button and key this process's virtual pointer and keyboard hold (nothing
 // where they were never used).
 void ReleaseSimulatedInput();

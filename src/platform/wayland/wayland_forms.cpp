@@ -15,6 +15,7 @@
 #include "platform/loop.h"
 #include "platform/sdl_windows.h"
 #include "platform/termination.h"
+#include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -69,6 +70,7 @@ class WaylandFormBackend final : public FormBackend {
       OnConnectionLost([this] { RaiseClose(main_); });
       AddLoopPump(&PumpSdl);
       WatchSeat();  // the form's mouse events and the keys come through the seat
+      PrepareSimulatedInput();
     }
     return hwnd;
   }

@@ -1,0 +1,115 @@
+// The whole program in this process (SDL's virtual pad exists only inside the process that
+// made it) in a headless sway session, on the shipped world, with a window of the test's own
+// in front: Y hands the pad to the desktop, the left stick moves the pointer over that window,
+// A clicks it, the d-pad sends an arrow, X asks it to close, and once the pad is unplugged no
+// button or key stays down.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/frmMain.h"
+#include "app/shared_state.h"
+#include "platform/loop.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
+#include "support/timeline.h"
+#include "support/virtual_pad.h"
+#include "support/wayland_recorder.h"
+#include "support/wayland_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RecordedEvent;
+
+// The test's window handles its events on the program's loop, as a client of its own would.
+testsupport::WaylandRecorder* pumped = nullptr;
+
+TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
+  testsupport::WaylandSession session;
+  ASSERT_TRUE(session.Ok());
+  for (const std::string& entry : session.ClientEnvironment()) {
+    const auto eq = entry.find('=');
+    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+  }
+  char tmpl[] = "/tmp/tarvel-pad-wayland-XXXXXX";
+  const std::string root = mkdtemp(tmpl), home = root + "/home";
+  fs::create_directories(home + "/Desktop");
+  fs::create_directories(root + "/app");
+  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetAppPathForTests(root + "/app");
+
+  testsupport::WaylandRecorder window(session, "window");
+  ASSERT_TRUE(window.Ok());
+  testsupport::VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  app::MainForm().Show();
+
+  auto count = [&](RecordedEvent::Kind kind, std::uint32_t code, bool down) {
+    return std::count_if(window.Events().begin(), window.Events().end(), [&](const auto& e) {
+      return e.kind == kind && e.code == code && e.down == down;
+    });
+  };
+  pumped = &window;
+  platform::AddLoopPump([] {
+    if (pumped != nullptr) pumped->WaitFor(0, [] { return false; });
+  });
+  double xBefore = 0, xAfter = 0;
+  bool desktop = false;
+  testsupport::RunTimeline({
+      {3000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_Y, true); }},
+      {3500,
+       [&] {
+         pad.Button(SDL_CONTROLLER_BUTTON_Y, false);
+         desktop = app::DesktopMode && !app::WorldActive;
+         xBefore = window.x;
+         pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+       }},
+      {4500,
+       [&] {
+         pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+         xAfter = window.x;
+       }},
+      {5000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, true); }},
+      {5500, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, false); }},
+      {6000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }},
+      {6500, [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }},
+      {7000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_X, true); }},
+      {7500,
+       [&] {
+         pad.Button(SDL_CONTROLLER_BUTTON_X, false);
+         pad.Button(SDL_CONTROLLER_BUTTON_A, true);  // held when the pad goes
+       }},
+      {8000, [&] { pad.Unplug(); }},
+      {9000, [] {}},
+  });
+  pumped = nullptr;
+  window.WaitFor(2000, [&] { return window.CloseRequested() && window.HeldButtons() == 0; });
+
+  EXPECT_TRUE(desktop) << "Y did not hand the pad to the desktop";
+  EXPECT_GT(xAfter, xBefore + 10) << "the left stick did not move the pointer";
+  EXPECT_GE(count(RecordedEvent::Button, BTN_LEFT, true), 1);
+  EXPECT_GE(count(RecordedEvent::Button, BTN_LEFT, false), 1);
+  EXPECT_EQ(count(RecordedEvent::Key, XKB_KEY_Up, true), 1);
+  EXPECT_EQ(count(RecordedEvent::Key, XKB_KEY_Up, false), 1);
+  EXPECT_TRUE(window.CloseRequested()) << "X sent no close request";
+  EXPECT_EQ(window.HeldButtons(), 0);
+  EXPECT_EQ(window.HeldKeys(), 0);
+
+  app::DiscardMainForm();
+  render::ReleaseGraphics();
+  platform::SetAppPathForTests("");
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -49,10 +49,7 @@ class DesktopControlWayland : public ::testing::Test {
   static void SetUpTestSuite() {
     session = std::make_unique<testsupport::WaylandSession>();
     if (!session->Ok()) return;
-    for (const std::string& entry : session->ClientEnvironment()) {
-      const auto eq = entry.find('=');
-      setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-    }
+    session->ExportToThisProcess();
     recorder = std::make_unique<testsupport::WaylandRecorder>(*session);
     // The virtual devices come with their first use; the client's pointer and keyboard with
     // them, as with a mouse and a keyboard plugged in.

@@ -8,23 +8,20 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/frmMain.h"
 #include "app/shared_state.h"
 #include "platform/loop.h"
-#include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/timeline.h"
 #include "support/virtual_pad.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"
+#include "support/world_home.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::RecordedEvent;
 
 // The test's window handles its events on the program's loop, as a client of its own would.
@@ -33,21 +30,8 @@ testsupport::WaylandRecorder* pumped = nullptr;
 TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
   testsupport::WaylandSession session;
   ASSERT_TRUE(session.Ok());
-  for (const std::string& entry : session.ClientEnvironment()) {
-    const auto eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-  }
-  char tmpl[] = "/tmp/tarvel-pad-wayland-XXXXXX";
-  const std::string root = mkdtemp(tmpl), home = root + "/home";
-  fs::create_directories(home + "/Desktop");
-  fs::create_directories(root + "/app");
-  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::SetAppPathForTests(root + "/app");
+  session.ExportToThisProcess();
+  testsupport::WorldHome world("pad-wayland");
 
   testsupport::WaylandRecorder window(session, "window");
   ASSERT_TRUE(window.Ok());
@@ -108,8 +92,6 @@ TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
 
   app::DiscardMainForm();
   render::ReleaseGraphics();
-  platform::SetAppPathForTests("");
-  fs::remove_all(root);
 }
 
 }  // namespace

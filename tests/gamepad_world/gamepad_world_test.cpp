@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "render/device_setup.h"
 #include "support/timeline.h"
 #include "support/virtual_pad.h"
+#include "support/world_home.h"
 #include "support/xserver.h"
 #include "timers/Timer.h"
 
@@ -45,29 +47,20 @@ class GamepadInTheWorld : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(x.Ok());
     x.Export();
-    char tmpl[] = "/tmp/tarvel-pad-XXXXXX";
-    root = mkdtemp(tmpl);
-    home = root + "/home";
-    fs::create_directories(home + "/Desktop");
-    fs::create_directories(root + "/app");
-    fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", root + "/app/3DEngine");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::SetAppPathForTests(root + "/app");
+    world = std::make_unique<testsupport::WorldHome>("pad");
+    root = world->root;
+    home = world->home;
   }
   void TearDown() override {
     // Everything that holds the X server goes before the server does (no unload: it ends
     // the process).
     app::DiscardMainForm();
     render::ReleaseGraphics();
-    platform::SetAppPathForTests("");
-    fs::remove_all(root);
+    world.reset();
   }
 
   testsupport::XServer x{true, 1024, 768};
+  std::unique_ptr<testsupport::WorldHome> world;
   std::string root, home;
 };
 

@@ -99,6 +99,13 @@ std::vector<std::string> WaylandSession::ClientEnvironment() const {
   return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY="};
 }
 
+void WaylandSession::ExportToThisProcess() const {
+  for (const std::string& entry : ClientEnvironment()) {
+    const auto eq = entry.find('=');
+    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+  }
+}
+
 int WaylandSession::Run(const std::vector<std::string>& argv, int timeoutMs) const {
   Process client(argv, ClientEnvironment(), dir_ + "/client.err");
   const auto status = client.Wait(timeoutMs);

@@ -37,6 +37,8 @@ class WaylandSession {
   const std::string& Socket() const { return socket_; }
   // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and an empty DISPLAY, for a client of this session.
   std::vector<std::string> ClientEnvironment() const;
+  // Sets that environment in this process, whose platform then serves this session.
+  void ExportToThisProcess() const;
   // The whole output; an empty picture on failure.
   Picture Screenshot() const;
   // Runs a client (grim, wtype, ...) to its end; its exit status, -1 when it did not end.

@@ -1,7 +1,7 @@
 # Wayland protocol code: wayland-scanner turns each protocol definition into a client header
 # and its interface tables, built into one library without our warnings (the code is
 # generated). The core protocol's own headers come from libwayland-client.
-pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-egl xkbcommon)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor wayland-egl xkbcommon)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
 

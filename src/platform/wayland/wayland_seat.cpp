@@ -6,6 +6,7 @@
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -177,8 +178,34 @@ std::uint32_t KeyStateBit(int button) {
   return button == vbLeftButton ? MK_LBUTTON : button == vbRightButton ? MK_RBUTTON : MK_MBUTTON;
 }
 
-void OnPointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x,
-                    wl_fixed_t y) {
+// The cursor theme's arrow (XCURSOR_THEME and XCURSOR_SIZE as the session sets them), loaded
+// once; without one the compositor keeps whatever cursor it showed last.
+void ShowArrow(wl_pointer* pointer, std::uint32_t serial) {
+  static wl_cursor_theme* cursors = nullptr;  // kept for the process, as the arrow is
+  static wl_surface* arrow = nullptr;
+  static wl_cursor_image* image = nullptr;
+  if (arrow == nullptr) {
+    const char* theme = std::getenv("XCURSOR_THEME");
+    const char* sizeText = std::getenv("XCURSOR_SIZE");
+    const int size = sizeText != nullptr && std::atoi(sizeText) > 0 ? std::atoi(sizeText) : 24;
+    if (cursors == nullptr) cursors = wl_cursor_theme_load(theme, size, Session().shm);
+    wl_cursor* cursor =
+        cursors != nullptr ? wl_cursor_theme_get_cursor(cursors, "left_ptr") : nullptr;
+    if (cursor == nullptr || cursor->image_count == 0) return;
+    image = cursor->images[0];
+    arrow = wl_compositor_create_surface(Session().compositor);
+    wl_surface_attach(arrow, wl_cursor_image_get_buffer(image), 0, 0);
+    wl_surface_damage(arrow, 0, 0, static_cast<std::int32_t>(image->width),
+                      static_cast<std::int32_t>(image->height));
+    wl_surface_commit(arrow);
+  }
+  wl_pointer_set_cursor(pointer, serial, arrow, static_cast<std::int32_t>(image->hotspot_x),
+                        static_cast<std::int32_t>(image->hotspot_y));
+}
+
+void OnPointerEnter(void*, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
+                    wl_fixed_t x, wl_fixed_t y) {
+  ShowArrow(pointer, serial);
   S().pointerForm = FormOf(surface);
   S().x = wl_fixed_to_double(x);
   S().y = wl_fixed_to_double(y);

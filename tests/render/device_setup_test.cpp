@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "app/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "render/device_setup.h"
@@ -57,6 +60,34 @@ TEST_F(DeviceSetup, PresentationIntervalFollowsVSyncOn) {
   }
   EXPECT_FLOAT_EQ(render::AspectRatio, 1.6f);
   EXPECT_TRUE(render::DepthPrepass);
+}
+
+TEST_F(DeviceSetup, TheProjectionShowsFromATenthTo400AheadWithinTheFieldOfView) {
+  render::FieldOfView = 1.0471977f;  // 60 degrees
+  render::CreateGraphicsDevice(0);
+  // Clip coordinates of a view-space point (row vector times the matrix) over their w.
+  auto project = [](float x, float y, float z) {
+    const dx9::Matrix& m = render::ProjMatrix;
+    float c[4];
+    for (int k = 0; k < 4; ++k) c[k] = x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k];
+    return std::array<float, 3>{c[0] / c[3], c[1] / c[3], c[2] / c[3]};
+  };
+  struct Case {
+    const char* what;
+    float z;
+    bool inside;  // depth within 0 .. 1
+  } cases[] = {{"just past the near plane", 0.11f, true},
+               {"before it", 0.09f, false},
+               {"just before the far plane", 399, true},
+               {"past it", 401, false}};
+  for (const Case& c : cases) {
+    const float depth = project(0, 0, c.z)[2];
+    EXPECT_EQ(depth >= 0 && depth <= 1, c.inside) << c.what << ": depth " << depth;
+  }
+  // The edges of the view: 30 degrees up, and as far sideways as the 1280 x 800 screen is wide.
+  const float up = std::tan(1.0471977f / 2);
+  EXPECT_NEAR(project(0, 10 * up, 10)[1], 1, 1e-5);
+  EXPECT_NEAR(project(10 * up * 1.6f, 0, 10)[0], 1, 1e-5);
 }
 
 TEST_F(DeviceSetup, FirstApplyOnlySetsStatesALaterOneResetsBetweenTheShadowTargets) {

@@ -4,6 +4,7 @@
 // message loop, whether anything of it can be seen, and window lookup.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <stb_image.h>
@@ -58,6 +59,63 @@ TEST_F(DesktopX11, OneMonitorCountsAsPrimaryWithTheWorkArea) {
   EXPECT_EQ(monitors[0].work, (platform::RECT{0, 0, 1024, 768}));
   EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN), 1024);
   EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CYSCREEN), 768);
+}
+
+TEST_F(DesktopX11, MonitorsOfXRandRWithThePanelsWorkAreaAndTheirPrimary) {
+  testsupport::XClient client(x.Display());
+  Display* d = client.Raw();
+  const Window root = DefaultRootWindow(d);
+  // Two monitors side by side as XRandR lists them: the right one first, then the left one,
+  // then the server's own over the whole screen.
+  auto define = [&](const char* name, int left, bool primary) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(d, 0);
+    m->name = XInternAtom(d, name, False);
+    m->x = left, m->y = 0, m->width = 512, m->height = 768, m->mwidth = 135, m->mheight = 270;
+    m->primary = primary;
+    XRRSetMonitor(d, root, m);
+    XRRFreeMonitors(m);
+    XSync(d, False);
+  };
+  define("RIGHT", 512, false);
+  define("LEFT", 0, false);
+  // A panel along the top, 30 pixels high: the window manager takes it off the work area.
+  Window panel = XCreateSimpleWindow(d, root, 0, 0, 1024, 30, 0, 0, 0);
+  Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(d, panel, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+  long strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1023, 0, 0};
+  XChangeProperty(d, panel, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XMapWindow(d, panel);
+  XSync(d, False);
+  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] {
+    const auto m = platform::Monitors().Monitors();
+    return !m.empty() && m[0].work.top == 30;
+  })) << "the window manager never took the panel off the work area";
+
+  struct Expected {
+    platform::RECT bounds, work;
+  } expected[] = {{{512, 0, 1024, 768}, {512, 30, 1024, 768}},
+                  {{0, 0, 512, 768}, {0, 30, 512, 768}},
+                  {{0, 0, 1024, 768}, {0, 30, 1024, 768}}};
+  auto monitors = platform::Monitors().Monitors();
+  ASSERT_EQ(monitors.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(monitors[i].bounds, expected[i].bounds) << i;
+    EXPECT_EQ(monitors[i].work, expected[i].work) << i;
+  }
+  // None is flagged: the first at the origin is primary, not the first listed.
+  EXPECT_FALSE(monitors[0].primary);
+  EXPECT_TRUE(monitors[1].primary);
+  EXPECT_FALSE(monitors[2].primary);
+  // Flagged by XRandR: that one alone, wherever it lies.
+  XRRDeleteMonitor(d, root, XInternAtom(d, "RIGHT", False));
+  define("RIGHT", 512, true);
+  monitors = platform::Monitors().Monitors();
+  ASSERT_EQ(monitors.size(), 3u);
+  EXPECT_TRUE(monitors[0].primary);
+  EXPECT_FALSE(monitors[1].primary);
+  EXPECT_FALSE(monitors[2].primary);
 }
 
 TEST_F(DesktopX11, TheVirtualScreenFollowsAResolutionChange) {

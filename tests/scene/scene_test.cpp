@@ -204,6 +204,27 @@ TEST_F(Scene, BlocksCastShadowsThatOnlyDarken) {
   EXPECT_EQ(brighter, 0) << "a shadow never brightens";
 }
 
+TEST_F(Scene, TheRightPillarsShadowFallsOnTheBlockBesideItAndNoneTowardsTheViewer) {
+  // The shipped sun stands behind the start point, a little to the left: the shadows fall away
+  // from the viewer. The right pillar of the arch throws its shadow onto the far part of the
+  // low block beside it, while the block's near part and the ground in front stay lit.
+  ASSERT_NEAR(world::SunPosition.z, -0.9f, 1e-6) << "the shipped map's sun has moved";
+  auto lit = Frame(false, false);  // the shadow map cleared to far: nothing in shadow
+  auto shaded = Frame(true, false);
+  // The share of pixels in a screen rectangle that the shadow darkens clearly.
+  auto darkened = [&](int x0, int y0, int x1, int y1) {
+    int n = 0, dark = 0;
+    for (int yy = y0; yy <= y1; ++yy)
+      for (int xx = x0; xx <= x1; ++xx, ++n)
+        dark += Luma(lit[size_t(yy) * kWidth + xx]) - Luma(shaded[size_t(yy) * kWidth + xx]) > 30;
+    return static_cast<double>(dark) / n;
+  };
+  EXPECT_GT(darkened(260, 101, 270, 114), 0.9) << "the far part of the block, in the shadow";
+  EXPECT_LT(darkened(242, 101, 252, 114), 0.1) << "the near part of the block, in the sun";
+  EXPECT_LT(darkened(0, 125, kWidth - 1, kHeight - 1), 0.01) << "the ground in front, in the sun";
+  Save(shaded, "scene-shadows-known.png");
+}
+
 TEST_F(Scene, AKeptShadowMapGivesTheSamePictureAsAFreshOne) {
   ASSERT_GT(world::DoorCount, 0);
   // A still world: the second frame keeps the first one's map.

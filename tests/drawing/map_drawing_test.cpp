@@ -117,6 +117,7 @@ TEST_F(MapDrawing, MovingSectorDrawsWithItsTranslationInBothPassesAndTheShadowMa
   dx9::MatrixMultiply(expected, up3, vp);
   EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[1])[0], expected.m[3][1]);
   EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[0])[0], vp.m[3][1]);
+  EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[2])[0], vp.m[3][1]) << "the still world shaded";
   EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[3])[0], expected.m[3][1]);
   // c12-c15 of the door upload carry the light's transform with the lift too.
   dx9::Matrix expectedLight;

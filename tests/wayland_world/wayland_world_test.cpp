@@ -1,7 +1,8 @@
 // The whole program in a headless sway session: the world starts from the session's
 // environment as a layer surface and draws, holding W and a wheel notch walk once a click gave
 // it the keyboard, a double click at a box opens that entry and a right-button shot starts the
-// context menu, and the exit button ends it with status 0 and removes the snapshots.
+// context menu, the exit button ends it with status 0 and removes the snapshots, and a second
+// start in the session ends at once.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
@@ -198,6 +199,28 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
   EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
   EXPECT_FALSE(fs::exists(install.app + "/Game0.sav"));
   EXPECT_FALSE(fs::exists(install.app + "/Game1.sav"));
+}
+
+// A second start in the same Wayland session says which process runs the world there and
+// ends with status 1, leaving the first running.
+TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
+  testsupport::WaylandSession session(kWidth, kHeight);
+  ASSERT_TRUE(session.Ok());
+  Install install;
+  install.ShippedWorld();
+  testsupport::Process first({install.app + "/tarvel", "runas"}, install.Environment(session),
+                             install.root + "/first.err");
+  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  testsupport::Process second({install.app + "/tarvel", "runas"}, install.Environment(session),
+                              install.root + "/second.err");
+  EXPECT_EQ(second.Wait(15000), std::optional<int>(1));
+  std::ifstream in(install.root + "/second.err");
+  const std::string said{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(said.find("tarvel: already running on this display (pid " +
+                      std::to_string(first.Pid()) + ")\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(first.Wait(0), std::nullopt) << "the first world ended";
 }
 
 }  // namespace

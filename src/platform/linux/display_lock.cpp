@@ -1,4 +1,5 @@
-// The display's lock: a file named after the display in the user's runtime folder, locked with
+// The display's lock: a file named after the display (the X display, or the Wayland compositor
+// in a Wayland session) in the user's runtime folder, locked with
 // flock by the process that runs the world there and holding its pid. The lock goes with the
 // process, however it ends; the file stays for the next start.
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include "platform/linux/linux_session.h"
 #include "platform/paths.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform::linux_session {
 
@@ -29,9 +31,13 @@ std::string FileNamePart(const std::string& text) {
   return out;
 }
 
-// The display as the lock knows it: host and number without the screen, so ":1", ":1.0" and
-// "unix:1" are one display.
+// The display as the lock knows it: in a Wayland session the compositor's socket name, else the
+// X display's host and number without the screen, so ":1", ":1.0" and "unix:1" are one display.
 std::string DisplayKey() {
+  if (wayland::Active()) {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    return "wayland-" + FileNamePart(socket != nullptr ? socket : "");
+  }
   const char* value = std::getenv("DISPLAY");
   std::string display = value != nullptr ? value : "";
   if (display.rfind("unix:", 0) == 0) display.erase(0, 4);

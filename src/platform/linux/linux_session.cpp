@@ -1,7 +1,8 @@
-// The linux session back end.
+// The linux session back end, for X11 and Wayland sessions.
 #include "platform/linux/linux_session.h"
 
 #include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_session.h"
 
 namespace platform {
 
@@ -10,7 +11,11 @@ namespace {
 class LinuxSessionBackend final : public SessionBackend {
  public:
   std::optional<long> ClaimDisplay() override { return linux_session::LockDisplay(); }
-  void ReleaseHeldSimulatedInput() override { linux_session::ReleaseXTestDevices(); }
+  // A Wayland compositor's virtual input devices belong to the client that made them and go with
+  // it: only X servers keep what a dead program held.
+  void ReleaseHeldSimulatedInput() override {
+    if (!wayland::Active()) linux_session::ReleaseXTestDevices();
+  }
 };
 
 }  // namespace

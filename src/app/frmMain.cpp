@@ -128,6 +128,9 @@ void frmMain::CreateObjects() {
     desktop::KillProcessByName(name);
   };
   buttonClass->Links.UnloadMain = [this] { Unload(); };
+  buttonClass->Links.RaiseDust = [this](const dx9::Vec3& at) {
+    if (cloudClass) cloudClass->Dust(at);
+  };
   mapClass->SetStartPoint = [this](const world::MapPoint& p) {
     if (itemclass) itemclass->SetStartPoint(p);
   };
@@ -144,6 +147,9 @@ void frmMain::CreateObjects() {
   ConnectInputEvents();
   Links.PlayStep = [this](float strength) {
     if (soundClass) soundClass->PlayStep(strength);
+  };
+  Links.RaiseDust = [this](const dx9::Vec3& at) {
+    if (cloudClass) cloudClass->Dust(at);
   };
   Links.PlayStart = [this] {
     if (soundClass) soundClass->PlayStart();

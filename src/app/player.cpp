@@ -153,6 +153,7 @@ void MovePlayer() {
       const float sink = floorY + EyeHeight - P.y;
       SupportLift = std::clamp(sink * 0.01f - V.y * 0.27f, 0.0f, 0.007f);
       if (Airborne && Links.PlayStep) Links.PlayStep(std::min(std::fabs(V.y) * 5, 1.0f));
+      if (Airborne && Links.RaiseDust) Links.RaiseDust(dx9::Vec3{P.x, floorY, P.z});
       Airborne = false;
       WalkSpeed = (0.1f - 0.02f) * (P.y - 2 - floorY) / (4 - 2) + 0.02f;
     } else {

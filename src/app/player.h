@@ -40,8 +40,9 @@ extern std::int32_t StuckCount;  // consecutive steps in which every attempt was
 
 // What the player calls in objects the main form owns; unset members are skipped.
 struct PlayerLinks {
-  std::function<void(float)> PlayStep;  // the landing sound, strength 0 .. 1
-  std::function<void()> PlayStart;      // the start sound, from its beginning
+  std::function<void(float)> PlayStep;              // the landing sound, strength 0 .. 1
+  std::function<void()> PlayStart;                  // the start sound, from its beginning
+  std::function<void(const dx9::Vec3&)> RaiseDust;  // a landing: dust at the feet, on the floor
   // Ends the first running process of that image name (the process module's by default).
   std::function<bool(const std::string&)> KillProcessByName = desktop::KillProcessByName;
   // Starts a program of the family (the platform's by default).

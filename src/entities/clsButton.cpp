@@ -107,6 +107,8 @@ void clsButton::UpdateDoors() {
     }
     ApplyDoorHeight(door);
     dx9::MatrixTranslation(door.world, 0, door.offset, 0);
+    if (door.speed == 0 && Links.RaiseDust)
+      Links.RaiseDust(dx9::Vec3{door.centre.x, door.baseFloor + door.offset, door.centre.z});
   }
 }
 

@@ -48,6 +48,8 @@ class clsButton {
     std::function<void()> PlayButtonFail;
     std::function<void(const std::string&)> KillProcessByName;
     std::function<void()> UnloadMain;  // ends the application
+    // A moving sector stopped at a limit: dust at its foot.
+    std::function<void(const dx9::Vec3&)> RaiseDust;
   };
   ButtonLinks Links;
   // The shot whose end position the update tests; none tests nothing.

@@ -8,12 +8,14 @@
 #include "app/clock.h"
 #include "app/key_tables.h"
 #include "app/modMain.h"
+#include "app/player.h"
 #include "app/shared_state.h"
 #include "app/snapshot.h"
 #include "fake_desktop.h"
 #include "platform/paths.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
+#include "world/modWorld.h"
 
 namespace {
 
@@ -192,6 +194,38 @@ TEST(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
     EXPECT_EQ(pos[1], 4);
     EXPECT_EQ(pos[2], 120);
   }
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
+  apptest::FakeDesktop desk;
+  testsupport::SectorRecord block{0, 0, 8, 4, 1, 1, testsupport::Rectangle(20, 20, 30, 30)};
+  desk.appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
+  desk.appDir.Write("3DEngine/Maps/geo.bin",
+                    testsupport::GeometryFile({block}, {{100, 120, 0, 0}}));
+  desk.appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\ngmap geo.bin\n");
+  desk.process.commandLine = "runas";
+  app::Main();
+  app::frmMain& form = app::MainForm();
+  ASSERT_TRUE(form.cloudClass && form.buttonClass);
+  const int before = form.cloudClass->Count();
+  app::PlayerPos = {100, 6, 120};  // falling onto the terrain
+  app::PlayerVel = {0, -0.2f, 0};
+  app::Airborne = true;
+  for (int i = 0; i < 20 && app::Airborne; ++i) app::MovePlayer();
+  EXPECT_FALSE(app::Airborne);
+  EXPECT_GT(form.cloudClass->Count(), before) << "the landing";
+  const int landed = form.cloudClass->Count();
+  world::DoorRecord door{};
+  door.sector = 0;
+  door.lowerLimit = -1;
+  door.upperLimit = 0;
+  door.speed = -0.5f;
+  world::Doors.resize(2);
+  world::Doors[1] = door;
+  world::DoorCount = 1;
+  for (int i = 0; i < 3; ++i) form.buttonClass->Update();
+  EXPECT_GT(form.cloudClass->Count(), landed) << "the block that stopped";
   app::MainForm().Unload();
 }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/modMain.h"
 #include "app/shared_state.h"
 #include "dx9_vb/trace.h"
@@ -124,6 +126,29 @@ TEST_F(Overlay, FullBlastPoolGivesWayAndBlastsFadeOutIn12Steps) {
   EXPECT_TRUE(Since(mark, "dev_DrawIndexedPrimitiveUp").empty()) << "nothing alive draws nothing";
   EXPECT_EQ(Since(mark, "dev_SetVertexShaderConstantF")[0].args[2], 4);
   blasts.Free();
+}
+
+TEST_F(Overlay, DustIsASmallCloudOfPuffsAroundItsPointDriftingOutwards) {
+  entities::clsCloud clouds;
+  clouds.Init();
+  const dx9::Vec3 at{10, 2, -5};
+  clouds.Dust(at);
+  ASSERT_EQ(clouds.Count(), entities::clsCloud::kDustPuffs);
+  ASSERT_GE(clouds.Count(), 4);
+  std::vector<float> before;
+  for (int i = 0; i < clouds.Count(); ++i) {
+    const dx9::Vec3 p = clouds.Corner(i, 0).position;
+    before.push_back(std::hypot(p.x - at.x, p.z - at.z));
+    EXPECT_LT(before.back(), 0.5f) << i;
+    EXPECT_GE(p.y, at.y) << i;
+    EXPECT_LT(p.y, at.y + 0.5f) << i;
+  }
+  for (int i = 0; i < 100; ++i) clouds.Update();
+  for (int i = 0; i < clouds.Count(); ++i) {
+    const dx9::Vec3 p = clouds.Corner(i, 0).position;
+    EXPECT_GT(std::hypot(p.x - at.x, p.z - at.z), before[i]) << i;
+  }
+  clouds.Free();
 }
 
 TEST_F(Overlay, CloudsGrowFadeForTwoSecondsAndDrawWithTheShadowMap) {

@@ -116,12 +116,21 @@ TEST_F(Buttons, MovingSectorsMoveWithinTheirLimitsAndStop) {
     const std::int32_t s = AddBlock(0, 0, 4, 4, 2, 6);
     world::DoorRecord& door = AddDoor(s, 1, c.lower, c.upper);
     door.speed = c.speed;
+    std::vector<dx9::Vec3> dust;
+    buttons.Links.RaiseDust = [&](const dx9::Vec3& at) { dust.push_back(at); };
     for (float expected : c.offsets) {
       buttons.Update();
       EXPECT_FLOAT_EQ(door.offset, expected) << c.speed;
     }
     EXPECT_EQ(door.speed, 0) << c.speed;
     const float last = c.offsets.back();
+    // Where it stopped, once: dust at its foot (the block stands on 2 .. 6 at rest).
+    ASSERT_EQ(dust.size(), c.speed != 0 ? 1u : 0u) << c.speed;
+    if (!dust.empty()) {
+      EXPECT_FLOAT_EQ(dust[0].y, 2 + last) << c.speed;
+      EXPECT_FLOAT_EQ(dust[0].x, door.centre.x) << c.speed;
+      EXPECT_FLOAT_EQ(dust[0].z, door.centre.z) << c.speed;
+    }
     if (c.speed != 0) {
       EXPECT_FLOAT_EQ(world::Sectors[s].yMin, 2 + last);
       EXPECT_FLOAT_EQ(world::Sectors[s].yMax, 6 + last);

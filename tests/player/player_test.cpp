@@ -118,6 +118,8 @@ TEST_F(Player, SettlesFromTheStartPointAndWalksAtTheWalkSpeed) {
 TEST_F(Player, WalkingOffALedgeTurnsAirborneAndLandingPlaysTheStep) {
   SectorRecord block{0, 0, 30, 0, 1, 1, Rectangle(0, 0, 50, 50)};
   World({block}, 40, 25, 30);
+  std::vector<dx9::Vec3> dust;
+  app::Links.RaiseDust = [&](const dx9::Vec3& at) { dust.push_back(at); };
   bool wasAirborne = false;
   for (int i = 0; i < 5000 && landings.empty(); ++i) {
     app::SetWalkVelocity({1, 0, 0}, 0);
@@ -134,6 +136,11 @@ TEST_F(Player, WalkingOffALedgeTurnsAirborneAndLandingPlaysTheStep) {
   ASSERT_EQ(landings.size(), 1u);
   EXPECT_EQ(landings[0], 1.0f);  // a fall of 26 units lands faster than 0.2 per step
   EXPECT_FALSE(app::Airborne);
+  // A cloud of dust where it landed: on the terrain below the eye, past the ledge.
+  ASSERT_EQ(dust.size(), 1u);
+  EXPECT_EQ(dust[0].y, 0);
+  EXPECT_EQ(dust[0].x, app::PlayerPos.x);
+  EXPECT_GT(dust[0].x, 50);
 }
 
 TEST_F(Player, LandingVolumeFollowsTheVerticalSpeed) {

@@ -1,6 +1,7 @@
 // Esc pressed anywhere on the desktop ends a running "TarvelContextMenu" and does nothing when
-// none runs. The check runs in a PID namespace of its own with its own /proc, so that the real
-// sibling programs other tests run meanwhile are never in its process list.
+// none runs, through the key hook and through the main form's own handler. The check runs in a PID
+// namespace of its own with its own /proc, so that the real sibling programs other tests run
+// meanwhile are never in its process list.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros clash with GoogleTest's names.
 #include <X11/Xlib.h>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "app/fake_desktop.h"
+#include "app/modMain.h"
 #include "desktop/modProcesses.h"
 #include "input/modKeyHook.h"
 #include "input_x11/run_loop.h"
@@ -94,6 +97,25 @@ int EscInside() {
   input::RemoveKeyHook();
   input::KeyHookReceiver = nullptr;
   XCloseDisplay(dpy);
+
+  // The main form's own handler of the hook's Esc, on a fake desktop (the processes stay the
+  // namespace's real ones): it ends the running context menu and nothing else.
+  {
+    testsupport::Process menuAgain({menu, "30"});
+    check(
+        testsupport::WaitUntil(
+            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
+        "the context menu did not start again");
+    apptest::FakeDesktop desk;
+    desk.process.commandLine = "runas";
+    app::Main();
+    if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
+      app::MainForm().khclass->KeyEscDown();
+      check(menuAgain.Wait(3000).has_value(), "the form's Esc did not end the context menu");
+      check(wallpaper.Running(), "the form's Esc ended another program");
+      app::MainForm().Unload();
+    }
+  }
   std::filesystem::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }

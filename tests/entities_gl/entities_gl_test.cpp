@@ -18,6 +18,7 @@
 #include "app/shared_state.h"
 #include "desktop/modDesktopIcons.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsBlast.h"
 #include "entities/clsButton.h"
 #include "entities/clsItems.h"
 #include "platform/paths.h"
@@ -64,6 +65,7 @@ class EntitiesGl : public ::testing::Test {
     fs::create_directories(root + "/3DEngine/Meshes");
     fs::create_directory_symlink(data + "/ShaderCompiler", root + "/3DEngine/ShaderCompiler");
     fs::create_symlink(data + "/Meshes/medkit.mesh", root + "/3DEngine/Meshes/medkit.mesh");
+    fs::create_directory_symlink(data + "/tex", root + "/3DEngine/tex");
     platform::SetAppPathForTests(root);
 
     ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
@@ -147,6 +149,35 @@ class EntitiesGl : public ::testing::Test {
   entities::clsButton buttons;
   std::vector<render::Ref<render::Direct3DTexture9>> pictures;
 };
+
+TEST_F(EntitiesGl, ABlastBrightensWhatIsBehindItAndGrows) {
+  entities::clsBlast blasts;
+  blasts.Init();
+  blasts.Spawn({0, 0, -5}, {0, 0, 0}, 0.05f);  // a unit in front of the camera
+  const Rgb grey{96, 96, 96};
+  // Pixels of the picture made brighter than the grey behind, and made darker.
+  auto over = [&](int& brighter, int& darker) {
+    const auto pixels = PixelsAfter([&] {
+      render::Device->Clear(dx9::D3DCLEAR_TARGET, 0xFF606060u, 1.0f, 0);
+      blasts.Draw();
+    });
+    brighter = darker = 0;
+    for (std::uint32_t p : pixels) {
+      const Rgb c = Channels(p);
+      brighter += c.r + c.g + c.b > 3 * grey.r + 30;
+      darker += c.r + c.g + c.b < 3 * grey.r - 6;
+    }
+  };
+  int bright0 = 0, dark0 = 0, bright1 = 0, dark1 = 0;
+  over(bright0, dark0);
+  EXPECT_GT(bright0, 0) << "the new blast shows";
+  EXPECT_EQ(dark0, 0) << "a blast adds light, it never darkens";
+  for (int i = 0; i < 4; ++i) blasts.Update();
+  over(bright1, dark1);
+  EXPECT_GE(bright1, 3 * bright0) << "it grew";
+  EXPECT_EQ(dark1, 0);
+  blasts.Free();
+}
 
 TEST_F(EntitiesGl, AnItemShowsItsPictureOnTheFrontOfItsBox) {
   items.Init();

@@ -167,6 +167,7 @@ TEST_F(Overlay, CloudsGrowFadeForTwoSecondsAndDrawWithTheShadowMap) {
   EXPECT_EQ(Since(mark, "dev_SetVertexShaderConstantF")[0].args[2], 16);
   auto blend = Since(mark, "dev_SetRenderState");
   EXPECT_EQ(blend.back().args[1], dx9::D3DRS_ZWRITEENABLE);
+  EXPECT_EQ(blend.back().args[2], 1) << "depth writes are on again for what follows";
   clouds.Update();
   EXPECT_EQ(clouds.Count(), 0);
   clouds.Free();

@@ -1,8 +1,9 @@
 // The whole program in this process under a private X server with openbox, on the shipped
 // world, with a desktop of its own: the entries appear as boxes within the first check, a
 // double click at the box straight ahead opens its entry with the default application, and a
-// right-button shot starts the context-menu sibling with that entry's path. The main form and
-// the graphics are process-wide, so this is the only case of this program.
+// right-button shot starts the context-menu sibling with that entry's path; entries added and
+// removed while it runs come and go. The main form and the graphics are process-wide, so each
+// case needs a process of its own (as ctest runs them).
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines None.
 #include <X11/Xlib.h>
@@ -14,9 +15,13 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/frmMain.h"
 #include "app/shared_state.h"
+#include "desktop/modDesktopIcons.h"
+#include "entities/clsItems.h"
+#include "platform/desktop_folders.h"
 #include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
@@ -108,6 +113,83 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   app::DiscardMainForm();
   render::ReleaseGraphics();
   platform::SetAppPathForTests("");
+  fs::remove_all(root);
+}
+
+// Entries added to and removed from both desktop folders while the program runs: after each
+// of three changes the boxes are the entries of the user's folder, then of the shared one, in
+// the file manager's order, each box numbered by its place and showing its own picture.
+TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheCheck) {
+  testsupport::XServer x(true, 1024, 768);
+  ASSERT_TRUE(x.Ok());
+  x.Export();
+  char tmpl[] = "/tmp/tarvel-desktop-refresh-XXXXXX";
+  const std::string root = mkdtemp(tmpl), home = root + "/home", app = root + "/app";
+  const std::string user = home + "/Desktop", shared = root + "/shared";
+  for (const std::string& d : {user, shared, app}) fs::create_directories(d);
+  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetAppPathForTests(app);
+  platform::SetSharedDesktopFolderForTests(shared);
+  auto add = [](const std::string& path) { std::ofstream(path) << "notes\n"; };
+  add(user + "/b.txt");
+  add(user + "/d.txt");
+  add(shared + "/s.txt");
+
+  // The boxes as they stand: their targets in order, and whether box n shows picture n, the
+  // one written for its entry.
+  std::vector<std::vector<std::string>> seen;
+  std::vector<bool> numbered;
+  auto look = [&] {
+    const entities::clsItems& items = *app::MainForm().itemclass;
+    seen.push_back(
+        std::vector<std::string>(items.Targets.begin(), items.Targets.begin() + items.Count));
+    bool ok = items.Count == static_cast<std::int32_t>(items.Textures.size());
+    for (std::int32_t n = 0; n < items.Count; ++n)
+      ok = ok && items.Textures[n] &&
+           fs::exists(platform::WritablePath("3DEngine\\Meshes\\" + desktop::IconPictureName(n),
+                                             platform::WriteArea::Cache));
+    numbered.push_back(ok);
+  };
+  app::MainForm().Show();
+  testsupport::RunTimeline({
+      {3000,
+       [&] {
+         look();
+         add(user + "/a.txt");  // first in the user's folder
+       }},
+      {6000,
+       [&] {
+         look();
+         fs::remove(user + "/d.txt");
+         add(shared + "/r.txt");  // first in the shared folder
+       }},
+      {9000,
+       [&] {
+         look();
+         fs::remove(shared + "/s.txt");
+         fs::remove(user + "/a.txt");
+       }},
+      {12000, [&] { look(); }},
+  });
+  const std::vector<std::vector<std::string>> expected = {
+      {user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
+      {user + "/a.txt", user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
+      {user + "/a.txt", user + "/b.txt", shared + "/r.txt", shared + "/s.txt"},
+      {user + "/b.txt", shared + "/r.txt"},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(numbered, std::vector<bool>(expected.size(), true));
+
+  app::DiscardMainForm();
+  render::ReleaseGraphics();
+  platform::SetAppPathForTests("");
+  platform::SetSharedDesktopFolderForTests("");
   fs::remove_all(root);
 }
 

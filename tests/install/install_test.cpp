@@ -1,13 +1,16 @@
 // Installation: cmake --install lays out the program, its siblings, the data folder with the
 // shaders, the bin/tarvel link, the menu entry and the manual page under the prefix; the
 // installed program runs from any working directory and, where its own folder is not writable,
-// writes its icon pictures and snapshots under the user's cache and state folders.
+// writes its icon pictures and snapshots under the user's cache and state folders and shows
+// the boxes with those pictures.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
 #include <X11/Xlib.h>
+#include <stb_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,30 @@ namespace fs = std::filesystem;
 
 // An unprivileged user for the case where the tests run as root (root may write anywhere).
 constexpr const char* kNobody = "65534";
+
+// The top row of the icon wall seen from the start (the band from 55 to 130 of 800 rows,
+// 200 to 1080 of 1280 columns): its boxes' white faces and the dark writing of their captions.
+struct BoxRow {
+  int white = 0, ink = 0;
+  bool Textured() const { return white > 3000 && ink > 40; }
+};
+BoxRow TopBoxRow(const std::string& display, const std::string& path) {
+  BoxRow row;
+  int w = 0, h = 0, n = 0;
+  if (!testsupport::Screenshot(display, path)) return row;
+  unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &n, 3);
+  if (rgb == nullptr) return row;
+  for (int y = h * 55 / 800; y < h * 130 / 800; ++y)
+    for (int x = w * 200 / 1280; x < w * 1080 / 1280; ++x) {
+      const unsigned char* p = rgb + (static_cast<std::size_t>(y) * w + x) * 3;
+      const int r = p[0], g = p[1], b = p[2];
+      if (std::min({r, g, b}) >= 235) ++row.white;
+      // Caption text: warm and darker than a face; the sky behind is blue, the frame grey.
+      if (r >= b + 24 && r + g + b <= 660) ++row.ink;
+    }
+  stbi_image_free(rgb);
+  return row;
+}
 
 std::string TempDir(const char* pattern) {
   std::string tmpl = std::string("/tmp/") + pattern + "-XXXXXX";
@@ -70,7 +97,9 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   const std::string root = TempDir("tarvel-installed-run");
   const std::string home = root + "/home", cache = root + "/cache", state = root + "/state";
   fs::create_directories(home + "/Desktop");
-  std::ofstream(home + "/Desktop/notes.txt") << "a document on the desktop\n";
+  // A full icon wall north of the start: four rows of nine boxes.
+  for (int i = 0; i < 36; ++i)
+    std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "a document\n";
   // The leak checker's suppressions, where the other user can read them.
   fs::copy_file(TARVEL_LSAN_SUPPRESSIONS, root + "/lsan.supp");
 
@@ -113,6 +142,15 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   ASSERT_TRUE(program.Running());
   testsupport::XClient client(x.Display());
   EXPECT_FALSE(client.FindWindows("Tarvel").empty()) << "no world window";
+  // The boxes show the pictures written for their entries: white faces with their captions.
+  const std::string shot = root + "/shot.png";
+  BoxRow row;
+  EXPECT_TRUE(testsupport::WaitUntil(30000,
+                                     [&] {
+                                       row = TopBoxRow(x.Display(), shot);
+                                       return row.Textured();
+                                     }))
+      << row.white << " white and " << row.ink << " caption pixels in the top row of boxes";
   EXPECT_GT(fs::file_size(icon), 0u);
   for (const char* written : {"Game0.sav", "3DEngine/Meshes/icon0.jpg"})
     EXPECT_FALSE(fs::exists(Lib() + "/" + written)) << written;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,11 +68,19 @@ struct Session {
         << "[Default Applications]\ntext/plain=test-opener.desktop\n"
         << "inode/directory=test-opener.desktop\n";
   }
-  ~Session() { fs::remove_all(home); }
 };
 
+// The session lives until the program ends (GLib keeps what it read of HOME); its folder goes
+// at exit.
 Session& S() {
-  static Session* session = new Session;
+  static Session* session = [] {
+    auto* made = new Session;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(S().home, ec);
+    });
+    return made;
+  }();
   return *session;
 }
 

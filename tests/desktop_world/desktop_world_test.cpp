@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/timeline.h"
 #include "support/xserver.h"
 #include "timers/Timer.h"
@@ -50,8 +51,8 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
   x.Export();
-  char tmpl[] = "/tmp/tarvel-desktop-world-XXXXXX";
-  const std::string root = mkdtemp(tmpl), home = root + "/home", app = root + "/app";
+  const testsupport::TempFolder temp("tarvel-desktop-world");
+  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
   for (const char* d : {"/Desktop", "/data/applications", "/config"})
     fs::create_directories(home + d);
   fs::create_directories(app);
@@ -113,7 +114,6 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   app::DiscardMainForm();
   render::ReleaseGraphics();
   platform::SetAppPathForTests("");
-  fs::remove_all(root);
 }
 
 // Entries added to and removed from both desktop folders while the program runs: after each
@@ -123,8 +123,8 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
   x.Export();
-  char tmpl[] = "/tmp/tarvel-desktop-refresh-XXXXXX";
-  const std::string root = mkdtemp(tmpl), home = root + "/home", app = root + "/app";
+  const testsupport::TempFolder temp("tarvel-desktop-refresh");
+  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
   const std::string user = home + "/Desktop", shared = root + "/shared";
   for (const std::string& d : {user, shared, app}) fs::create_directories(d);
   fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
@@ -190,7 +190,6 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
   render::ReleaseGraphics();
   platform::SetAppPathForTests("");
   platform::SetSharedDesktopFolderForTests("");
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/world_files.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -38,8 +39,8 @@ Window WindowOfType(testsupport::XClient& client, const char* type) {
 TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   testsupport::XServer x(true, 1280, 800);
   ASSERT_TRUE(x.Ok());
-  char tmpl[] = "/tmp/tarvel-e2e-exit-XXXXXX";
-  const std::string root = mkdtemp(tmpl);
+  const testsupport::TempFolder temp("tarvel-e2e-exit");
+  const std::string root = temp.Path();
   const std::string app = root + "/app";
   fs::create_directories(app + "/3DEngine/Maps");
   fs::create_directories(root + "/home/Desktop");
@@ -91,7 +92,6 @@ TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
   EXPECT_FALSE(fs::exists(app + "/Game0.sav"));
   EXPECT_FALSE(fs::exists(app + "/Game1.sav"));
-  fs::remove_all(root);
 }
 
 }  // namespace

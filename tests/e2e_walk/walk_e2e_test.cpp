@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -90,8 +91,8 @@ Picture WaitForStillWorld(const std::string& display, const std::string& path, d
 TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   testsupport::XServer x(true, 640, 480);
   ASSERT_TRUE(x.Ok());
-  char tmpl[] = "/tmp/tarvel-walk-XXXXXX";
-  const std::string root = mkdtemp(tmpl);
+  const testsupport::TempFolder temp("tarvel-walk");
+  const std::string root = temp.Path();
   const std::string app = root + "/app", home = root + "/home";
   fs::create_directories(app);
   fs::create_directories(home + "/Desktop");
@@ -139,7 +140,6 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
 
   EXPECT_TRUE(program.Running());
   program.Kill();
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 #include "trash_rule.h"
@@ -105,8 +106,8 @@ TEST_F(Siblings, ContextMenuOfTheDesktopFolderCannotTrashIt) {
 }
 
 TEST(TrashRule, TheDesktopAndHomeFoldersStayHoweverTheyAreNamed) {
-  char tmpl[] = "/tmp/tarvel-trash-rule-XXXXXX";
-  const std::string home = mkdtemp(tmpl);
+  const testsupport::TempFolder temp("tarvel-trash-rule");
+  const std::string home = temp.Path();
   const std::string desk = home + "/Desktop";
   fs::create_directories(desk + "/Projects");
   std::ofstream(desk + "/notes.txt") << "x";
@@ -126,7 +127,6 @@ TEST(TrashRule, TheDesktopAndHomeFoldersStayHoweverTheyAreNamed) {
       {home + "/missing", true},
   };
   for (const Case& c : cases) EXPECT_EQ(sibling::MayTrash(c.path, keep), c.mayTrash) << c.path;
-  fs::remove_all(home);
 }
 
 TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {

@@ -2,8 +2,10 @@
 // world, with a desktop of its own: the entries appear as boxes within the first check, a
 // double click at the box straight ahead opens its entry with the default application, and a
 // right-button shot starts the context-menu sibling with that entry's path; entries added and
-// removed while it runs come and go. The main form and the graphics are process-wide, so each
-// case needs a process of its own (as ctest runs them).
+// removed while it runs come and go; launchers the file manager would not start are refused
+// with a message. The main form and the graphics are process-wide, so each case needs a
+// process of its own (as ctest runs them).
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib defines None.
 #include <X11/Xlib.h>
@@ -20,12 +22,14 @@
 #include "app/frmMain.h"
 #include "app/shared_state.h"
 #include "desktop/modDesktopIcons.h"
+#include "entities/clsConsole.h"
 #include "entities/clsItems.h"
 #include "platform/desktop_folders.h"
 #include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
+#include "support/session_bus.h"
 #include "support/temp_folder.h"
 #include "support/timeline.h"
 #include "support/xserver.h"
@@ -190,6 +194,98 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
   render::ReleaseGraphics();
   platform::SetAppPathForTests("");
   platform::SetSharedDesktopFolderForTests("");
+}
+
+// A launcher on the desktop that the file manager would not start, shot through the real shell
+// (GIO, with GVfs' metadata daemon on a session bus of the test's own): not executable, or
+// executable but marked untrusted in the file manager's metadata, it is refused and the console
+// says "Untrusted launcher"; once marked trusted it starts.
+TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage) {
+  testsupport::XServer x(true, 1024, 768);
+  ASSERT_TRUE(x.Ok());
+  x.Export();
+  const testsupport::TempFolder temp("tarvel-desktop-trust");
+  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
+  // Before GIO's first use: the metadata marks live behind the session bus.
+  const testsupport::SessionBus bus(root);
+  ASSERT_TRUE(bus.Ok());
+  bus.Export();
+  for (const char* d : {"/Desktop", "/data", "/config"}) fs::create_directories(home + d);
+  fs::create_directories(app);
+  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetAppPathForTests(app);
+  // Nine boxes; the launcher is the fifth, straight ahead of the start.
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) std::ofstream(home + "/Desktop/a" + std::to_string(i) + ".txt") << "notes\n";
+  const std::string launcher = home + "/Desktop/a4.desktop", started = root + "/started";
+  Script(root + "/start.sh", started);
+  std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Start\nExec=" << root
+                          << "/start.sh\n";
+  fs::permissions(launcher, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+  auto mark = [&](const char* trusted) {
+    g_autoptr(GFile) file = g_file_new_for_path(launcher.c_str());
+    return g_file_set_attribute_string(file, "metadata::trusted", trusted, G_FILE_QUERY_INFO_NONE,
+                                       nullptr, nullptr) != FALSE;
+  };
+
+  app::MainForm().Show();
+  entities::clsConsole& console = *app::MainForm().consoleClass;
+  Display* dpy = XOpenDisplay(x.Display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  auto shoot = [&] {
+    console.Print("-");  // whatever shows afterwards came with the shot
+    XTestFakeMotionEvent(dpy, -1, 512, 384, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    }
+    XSync(dpy, False);
+  };
+  std::vector<std::uint32_t> notExecutable, markedUntrusted;
+  bool startedEarly = false, marked = false;
+  testsupport::RunTimeline({
+      {3000, shoot},
+      {5000,
+       [&] {
+         notExecutable = console.MessagePixels();
+         fs::permissions(launcher,
+                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                         fs::perm_options::add);
+         marked = mark("false");
+         shoot();
+       }},
+      {7000,
+       [&] {
+         markedUntrusted = console.MessagePixels();
+         startedEarly = fs::exists(started);
+         marked = mark("true") && marked;
+         shoot();
+       }},
+      {9000, [] {}},
+  });
+  XCloseDisplay(dpy);
+  const bool startedTrusted = testsupport::WaitUntil(5000, [&] { return fs::exists(started); });
+  console.Print("Untrusted launcher");
+  const std::vector<std::uint32_t> message = console.MessagePixels();
+  console.Print("-");
+  ASSERT_NE(console.MessagePixels(), message) << "the console shows no text";
+
+  EXPECT_TRUE(marked) << "the metadata marks could not be set";
+  EXPECT_EQ(notExecutable, message) << "not executable: no \"Untrusted launcher\"";
+  EXPECT_EQ(markedUntrusted, message) << "marked untrusted: no \"Untrusted launcher\"";
+  EXPECT_FALSE(startedEarly) << "an untrusted launcher started";
+  EXPECT_TRUE(startedTrusted) << "the launcher marked trusted did not start";
+
+  app::DiscardMainForm();
+  render::ReleaseGraphics();
+  platform::SetAppPathForTests("");
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// A private D-Bus session bus for tests, so that services it starts on demand (GVfs and its
+// metadata daemon, which keep the file manager's marks such as metadata::trusted) serve this
+// test alone. Stops with the handle; the services it started end with it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "support/process.h"
+
+namespace testsupport {
+
+class SessionBus {
+ public:
+  // A bus listening on a socket in folder.
+  explicit SessionBus(const std::string& folder);
+  bool Ok() const { return ok_; }
+  // "unix:path=..."
+  const std::string& Address() const { return address_; }
+  // Sets DBUS_SESSION_BUS_ADDRESS for this process (and children); before GIO's first use.
+  void Export() const;
+
+ private:
+  std::unique_ptr<Process> daemon_;
+  std::string address_;
+  bool ok_ = false;
+};
+
+}  // namespace testsupport

@@ -66,7 +66,7 @@ std::string ReadFile(const std::string& path) {
 
 // What the process table shows of the program's surroundings.
 struct Scan {
-  std::set<pid_t> menus;       // TarvelContextMenu processes, alive
+  std::set<pid_t> menus;       // TarvelContextMenu processes the program started, alive
   std::set<pid_t> wallpapers;  // TarvelWallpaper processes, alive
   int handlers = 0;            // the driver's handler windows, alive
   int programZombies = 0;      // ended children of the program nobody has reaped
@@ -101,7 +101,9 @@ Scan ScanProcesses(pid_t program) {
     if (stat.ppid == program && ended) ++s.programZombies;
     if (ended && pid != program && IsOrphan(stat)) waitpid(pid, nullptr, WNOHANG);
     if (ended) return;
-    if (stat.name == "TarvelContextMe") s.menus.insert(pid);
+    // The program starts the menus itself; a menu's own children carry its command name until
+    // they exec what it launches, and are no menu of their own.
+    if (stat.name == "TarvelContextMe" && stat.ppid == program) s.menus.insert(pid);
     if (stat.name == "TarvelWallpaper") s.wallpapers.insert(pid);
     if (stat.name == "tarvel_soak") ++s.handlers;
   });

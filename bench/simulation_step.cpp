@@ -13,7 +13,7 @@
 
 #include "app/frmMain.h"
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "report/report.h"

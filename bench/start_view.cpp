@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/dx9_vb.h"
 #include "entities/clsButton.h"
 #include "entities/clsShadow.h"

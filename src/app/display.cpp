@@ -2,7 +2,7 @@
 // and centre, and z-order changes of other windows.
 #include "app/frmMain.h"
 #include "app/screen.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "platform/windows.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 #include "app/frmMain.h"
 #include "app/key_tables.h"
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"

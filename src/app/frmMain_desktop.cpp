@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
 #include "platform/paths.h"

@@ -4,7 +4,7 @@
 
 #include "app/frmMain.h"
 #include "app/key_tables.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "input/modEventHook.h"
 #include "input/modKeyHook.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "input/modInputSimulation.h"
 #include "input/modKeyHook.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/player_view.h"
 #include "desktop/modProcesses.h"
 #include "dx9_vb/d3dx_math.h"
 #include "platform/start_program.h"
@@ -15,22 +16,20 @@
 
 namespace app {
 
-using render::PlayerPos;     // eye position
-extern dx9::Vec3 PlayerVel;  // units per step
-extern dx9::Vec3 StepVec;    // velocity change of the current step
-extern dx9::Vec3 WalkVel;    // wanted velocity from input, y always 0
-extern bool Airborne;        // not supported at the last step
-extern float EyeHeight;      // wanted eye height above the floor
-extern float Gravity;        // vertical velocity change per step
-extern float SupportLift;    // upward velocity change per step on the floor, 0 .. 0.007
-extern float WalkSpeed;      // ground speed per step
+using render::PlayerPos;   // eye position
+extern dx9::Vec3 StepVec;  // velocity change of the current step
+extern dx9::Vec3 WalkVel;  // wanted velocity from input, y always 0
+extern bool Airborne;      // not supported at the last step
+extern float EyeHeight;    // wanted eye height above the floor
+extern float Gravity;      // vertical velocity change per step
+extern float SupportLift;  // upward velocity change per step on the floor, 0 .. 0.007
+extern float WalkSpeed;    // ground speed per step
 
 // Heading and pitch in radians and their sines and cosines, written by the frame loop.
 extern float Yaw, Pitch;
 extern float SinYaw, CosYaw, SinPitch, CosPitch;
 
-// Camera axes and the view transform, rebuilt by UpdateCamera.
-extern dx9::Vec3 LookDir, UpDir, RightDir;
+// The view transform, rebuilt by UpdateCamera with the camera axes (core/player_view.h).
 using render::ViewMatrix;
 
 // Kept by MovePlayer between steps.

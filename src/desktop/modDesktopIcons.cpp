@@ -1,7 +1,7 @@
 // The change signature, captions and icon pictures of the desktop entries.
 #include "desktop/modDesktopIcons.h"
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "entities/clsItems.h"
 #include "platform/desktop_entry.h"

@@ -1,7 +1,7 @@
 // Shell and foreground watching over the platform's window services.
 #include "desktop/modShellWatch.h"
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "platform/windows.h"
 
 namespace desktop {

@@ -2,7 +2,7 @@
 // (the desktop, the panel, the sibling programs, the root), the classification of the window
 // in front that gates simulated input (SimulateInput, PointerFrozen), and small style and
 // geometry queries of other windows.
-// Needs: platform windows, shell windows; the main form's shared flags (app/shared_state.h).
+// Needs: platform windows, shell windows; the main form's shared flags (core/shared_state.h).
 //
 // The window in front, by its role (platform::GetWindowRole), sets the gates so:
 //

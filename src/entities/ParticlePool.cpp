@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/modMain.h"
+#include "core/modMain.h"
 #include "entities/clsShadow.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

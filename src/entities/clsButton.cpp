@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/player.h"
+#include "core/player_view.h"
 #include "entities/clsProjectile.h"
 #include "entities/object_constants.h"
 #include "entities/record_io.h"
@@ -140,7 +140,7 @@ void clsButton::UpdateButtons() {
 
 void clsButton::Press() {
   for (std::int32_t i = 0; i < Count; ++i) {
-    if (DistanceSq(Buttons[i].position, app::PlayerPos) >= PressReachSq) continue;
+    if (DistanceSq(Buttons[i].position, render::PlayerPos) >= PressReachSq) continue;
     Push(i);
     ButtonRecord& b = Buttons[i];
     if (dx9::Vec3Dot(b.facing, app::LookDir) >= FacingLimit) continue;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "entities/clsSprite.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

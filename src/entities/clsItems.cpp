@@ -1,7 +1,7 @@
 // The items' placement, per-step update, shot and state-file records.
 #include "entities/clsItems.h"
 
-#include "app/player.h"
+#include "core/player_view.h"
 #include "entities/clsProjectile.h"
 #include "entities/object_constants.h"
 #include "entities/record_io.h"
@@ -78,7 +78,7 @@ void clsItems::SetStartPoint(const world::MapPoint& p) {
 void clsItems::UpdateMuzzle() {
   dx9::Vec3 drop;
   dx9::Vec3Scale(drop, app::UpDir, MuzzleDrop);
-  dx9::Vec3Subtract(Muzzle, app::PlayerPos, drop);
+  dx9::Vec3Subtract(Muzzle, render::PlayerPos, drop);
 }
 
 void clsItems::Update() {

@@ -1,7 +1,7 @@
 // The shot's march: one step at a time, every item tested at every step.
 #include "entities/clsProjectile.h"
 
-#include "app/modMain.h"
+#include "core/modMain.h"
 #include "entities/clsItems.h"
 
 namespace entities {

@@ -1,8 +1,8 @@
 // Screen-space sprites.
 #include "entities/clsSprite.h"
 
-#include "app/modMain.h"
-#include "app/shared_state.h"
+#include "core/modMain.h"
+#include "core/shared_state.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 

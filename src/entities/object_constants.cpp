@@ -1,8 +1,8 @@
 // The per-model registers of the main and the shadow pass.
 #include "entities/object_constants.h"
 
-#include "app/modMain.h"
-#include "app/player.h"
+#include "core/modMain.h"
+#include "core/player_view.h"
 #include "render/device_setup.h"
 #include "world/modWorld.h"
 
@@ -51,14 +51,14 @@ void StoreLightTransform(dx9::Vec4* registers, const dx9::Matrix& world) {
 void FillObjectConstants(const dx9::Matrix& world, const dx9::Vec3& pos) {
   auto& c = render::VSConstants;
   dx9::Matrix toView, clip, worldT;
-  dx9::MatrixMultiply(toView, world, app::ViewMatrix);
+  dx9::MatrixMultiply(toView, world, render::ViewMatrix);
   dx9::MatrixMultiply(clip, toView, render::ProjMatrix);
   render::StoreTransposed(&c[0], clip);
   render::StoreTransposed(&c[4], world);
   dx9::MatrixTranspose(worldT, world);
   ToObjectSpace(c[8], world::SunPosition, worldT);
   dx9::Vec3 eye;
-  dx9::Vec3Subtract(eye, app::PlayerPos, pos);
+  dx9::Vec3Subtract(eye, render::PlayerPos, pos);
   ToObjectSpace(c[9], eye, worldT);
   StoreLightTransform(&c[12], world);
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/modMain.h"
-#include "app/player.h"
+#include "core/modMain.h"
+#include "core/player_view.h"
 #include "dx9_vb/sound.h"
 #include "platform/paths.h"
+#include "render/device_setup.h"
 #include "sound/sound_file.h"
 #include "world/modWorld.h"
 
@@ -119,7 +120,7 @@ void clsSoundEffects::Load(SoundId id) {
 }
 
 void clsSoundEffects::PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source) {
-  voice.SetPosition(source, app::PlayerPos, app::LookDir, kUp);
+  voice.SetPosition(source, render::PlayerPos, app::LookDir, kUp);
 }
 
 void clsSoundEffects::PlaceAtDoor(DirectSound3DBuffer& voice, int sector) {
@@ -209,7 +210,7 @@ void clsSoundEffects::StopDoorSounds() {
 void clsSoundEffects::PlayBomb(const dx9::Vec3& position) {
   if (bombCooldown_ != 0) return;
   dx9::Vec3 d;
-  dx9::Vec3Subtract(d, position, app::PlayerPos);
+  dx9::Vec3Subtract(d, position, render::PlayerPos);
   if (dx9::Vec3LengthSq(d) > kBombReachSq) return;
   DirectSound3DBuffer& voice = Voice(Bomb, nextBomb_);
   voice.SetFreq(Nearest(11000.0 - app::NextRandom() * 200.0));

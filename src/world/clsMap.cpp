@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/modMain.h"
+#include "core/modMain.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "world/ByteReader.h"

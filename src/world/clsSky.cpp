@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/modMain.h"
-#include "app/player.h"
+#include "core/modMain.h"
+#include "core/player_view.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "platform/desktop_folders.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -63,10 +63,16 @@ TEST_F(Activation, ShotResultsTable) {
     bool worldActiveAfter;
   } cases[] = {
       {"left strike opens the entry", true, false, {"|" + dir + "/entry 3|"}, false},
-      {"right strike asks for the entry's menu", true, true,
-       {"Open|" + menu + "|\"" + dir + "/entry 3\""}, false},
-      {"right miss asks for the desktop's menu", false, true,
-       {"|" + menu + "|\"" + desktopFolder + "\""}, false},
+      {"right strike asks for the entry's menu",
+       true,
+       true,
+       {"Open|" + menu + "|\"" + dir + "/entry 3\""},
+       false},
+      {"right miss asks for the desktop's menu",
+       false,
+       true,
+       {"|" + menu + "|\"" + desktopFolder + "\""},
+       false},
       {"plain miss starts nothing", false, false, {}, true},
   };
   for (const Case& c : cases) {
@@ -75,8 +81,10 @@ TEST_F(Activation, ShotResultsTable) {
     app::WorldActive = true;
     app::DesktopMode = false;
     app::RightClickPending = c.rightClick;
-    if (c.strike) form.ProjectileClass_OnStrike(0, 3, 1, 2, 3, 0.5f);
-    else form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
+    if (c.strike)
+      form.ProjectileClass_OnStrike(0, 3, 1, 2, 3, 0.5f);
+    else
+      form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
     EXPECT_EQ(shell.calls, c.expectedCalls) << c.name;
     EXPECT_EQ(app::WorldActive, c.worldActiveAfter) << c.name;
     EXPECT_TRUE(app::DesktopMode) << c.name;

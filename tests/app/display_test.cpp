@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/screen.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fake_desktop.h"
 #include "platform/windows.h"
 

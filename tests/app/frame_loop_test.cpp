@@ -10,7 +10,7 @@
 #include "app/clock.h"
 #include "app/key_tables.h"
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fake_desktop.h"
 #include "input/clsXInput.h"
 

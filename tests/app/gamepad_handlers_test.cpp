@@ -6,7 +6,7 @@
 
 #include "app/frmMain.h"
 #include "app/modMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fake_desktop.h"
 #include "input/clsXInput.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/key_tables.h"
 #include "app/modMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fake_desktop.h"
 #include "input/modEventHook.h"
 #include "input/modWheel.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
 #include "entities/clsItems.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
 #include "input/modEventHook.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"

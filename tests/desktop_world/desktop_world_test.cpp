@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modDesktopIcons.h"
 #include "entities/clsConsole.h"
 #include "entities/clsItems.h"

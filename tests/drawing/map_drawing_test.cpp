@@ -5,7 +5,7 @@
 #include <stb_image_write.h>
 
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "render/device_setup.h"
 #include "support/trace_graphics.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/modMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsBlast.h"
 #include "entities/clsCloud.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsItems.h"
 #include "entities/clsShadow.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsButton.h"
 #include "entities/clsItems.h"

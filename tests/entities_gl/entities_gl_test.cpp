@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modDesktopIcons.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsBlast.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "platform/loop.h"
 #include "render/device_setup.h"
 #include "support/timeline.h"

@@ -20,7 +20,7 @@
 
 #include "app/frmMain.h"
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "input/modKeyHook.h"
 #include "platform/loop.h"
 #include "platform/paths.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/frmMain.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "render/device_setup.h"
 #include "support/trace_graphics.h"

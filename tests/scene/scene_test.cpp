@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/player.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsButton.h"

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "input/modInputSimulation.h"
 #include "support/process.h"
 #include "support/xclient.h"

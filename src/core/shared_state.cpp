@@ -1,5 +1,5 @@
 // Storage of the application core's shared state.
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 
 namespace app {
 

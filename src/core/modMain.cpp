@@ -1,5 +1,5 @@
 // The application's random sequence and the value constructors.
-#include "app/modMain.h"
+#include "core/modMain.h"
 
 #include <cmath>
 

@@ -10,6 +10,7 @@
 #include "app/key_tables.h"
 #include "app/player.h"
 #include "app/snapshot.h"
+#include "app/start_checks.h"
 #include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "input/modEventHook.h"
@@ -223,8 +224,12 @@ void frmMain::Form_Load() {
       {[&] { buttonClass->Init(); }, "buttons"},
       {[&] { blastClass->Init(); }, "blasts"},
       {[&] { cloudClass->Init(); }, "clouds"},
-      // 12.
-      {[&] { mapClass->LoadMap(MapPath); }, "map"},
+      // 12. A map that gives no ground ends the start-up: the player could only fall.
+      {[&] {
+         mapClass->LoadMap(MapPath);
+         if (!mapClass->LoadFailure.empty()) FailStart(mapClass->LoadFailure);
+       },
+       "map"},
       // 13.
       {[&] { itemclass->Init(); }, "items"},
       {[&] { shadowClass->Init(); }, "shadow map"},

@@ -1,12 +1,12 @@
-// Main: the command-line rule, the relaunch, the display claimed for this world, the splash
-// and the main form.
-#include <algorithm>
-#include <cctype>
+// Main: the command line, the relaunch, the start-up checks, the display claimed for this
+// world, the splash and the main form.
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/modMain.h"
+#include "app/start_checks.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/session.h"
@@ -16,17 +16,28 @@
 namespace app {
 
 void Main() {
-  const std::string command = platform::CommandLine();
-  if (command.empty()) {
-    platform::ShellExecuteA(0, "runas", platform::AppPath() + "/" + platform::ExeName(), "runas",
-                            platform::CurDir(), platform::SW_SHOWNORMAL);
-    return;
+  switch (ReadCommandLine(platform::CommandLine())) {
+    case CommandRequest::Relaunch:
+      platform::ShellExecuteA(0, "runas", platform::AppPath() + "/" + platform::ExeName(), "runas",
+                              platform::CurDir(), platform::SW_SHOWNORMAL);
+      return;
+    case CommandRequest::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      platform::ExitProcess(0);
+      return;
+    case CommandRequest::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      platform::ExitProcess(0);
+      return;
+    case CommandRequest::Unknown:
+      std::fputs(UsageText().c_str(), stderr);
+      platform::ExitProcess(2);
+      return;
+    case CommandRequest::Start:
+      break;
   }
-  std::string first = command.substr(0, command.find(' '));
-  std::transform(first.begin(), first.end(), first.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (first.find("runas") == std::string::npos) return;
   platform::StartupStep("process start");
+  if (!SessionAndDataReady()) return;
   // One world per display: a second start leaves the running one and its files alone.
   if (const auto holder = platform::ClaimDisplay()) {
     std::fprintf(stderr, "tarvel: already running on this display (pid %ld)\n", *holder);

@@ -35,5 +35,8 @@ void DestroyForm(HWND form) {
 bool FormHidden(HWND form) {
   return form != 0 && Forms().FormHidden(form);
 }
+std::string FormsUnavailable() {
+  return Forms().Unavailable();
+}
 
 }  // namespace platform

@@ -68,6 +68,9 @@ class FormBackend {
   virtual void DestroyForm(HWND form) = 0;
   // Whether nothing of the form can be seen; a back end that cannot tell says false.
   virtual bool FormHidden(HWND /*form*/) { return false; }
+  // Why no form can be made in this session ("cannot open the X display ..."); empty when
+  // forms can be made.
+  virtual std::string Unavailable() { return {}; }
 };
 
 FormBackend& Forms();
@@ -86,5 +89,7 @@ void DestroyForm(HWND form);
 // (_NET_WM_STATE_HIDDEN) or covered whole by other windows. Under a compositing window manager
 // the server cannot tell coverage; there only the other states count.
 bool FormHidden(HWND form);
+// Why no form can be made here, for the user; empty when forms can be made.
+std::string FormsUnavailable();
 
 }  // namespace platform

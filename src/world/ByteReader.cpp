@@ -1,24 +1,38 @@
 // Bounded little-endian reading of binary data files.
 #include "world/ByteReader.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 
 namespace world {
 
 ByteReader ByteReader::FromFile(const std::string& path, std::size_t maxBytes) {
   ByteReader r;
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) {
+  auto fail = [&r](int error) {
     r.opened_ = false;
+    r.failure_ = std::strerror(error);
+    r.data_.clear();
+  };
+  if (path.empty()) {
+    fail(ENOENT);
+    return r;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) {
+    fail(errno);
     return r;
   }
   std::vector<char> chunk(1 << 16);
-  while (in && r.data_.size() < maxBytes) {
-    in.read(chunk.data(),
-            static_cast<std::streamsize>(std::min(chunk.size(), maxBytes - r.data_.size())));
-    r.data_.insert(r.data_.end(), chunk.data(), chunk.data() + in.gcount());
+  while (r.data_.size() < maxBytes) {
+    const std::size_t n =
+        std::fread(chunk.data(), 1, std::min(chunk.size(), maxBytes - r.data_.size()), in.get());
+    r.data_.insert(r.data_.end(), chunk.data(), chunk.data() + n);
+    if (n == 0) break;
   }
+  // A folder opens but cannot be read (EISDIR).
+  if (std::ferror(in.get()) != 0) fail(errno);
   return r;
 }
 

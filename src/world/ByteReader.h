@@ -12,11 +12,13 @@ class ByteReader {
  public:
   explicit ByteReader(std::vector<std::uint8_t> bytes) : data_(std::move(bytes)) {}
 
-  // The whole file at path (at most maxBytes of it); an unreadable file gives no bytes and
-  // opened() false.
+  // The whole file at path (at most maxBytes of it); an unreadable file gives no bytes,
+  // opened() false and the system's reason in failure().
   static ByteReader FromFile(const std::string& path, std::size_t maxBytes = 64u << 20);
 
   bool opened() const { return opened_; }
+  // Why the file could not be read ("No such file or directory"); empty when it was read.
+  const std::string& failure() const { return failure_; }
   // True once a read ran past the end.
   bool shortRead() const { return short_; }
   std::size_t remaining() const { return data_.size() - pos_; }
@@ -40,6 +42,7 @@ class ByteReader {
   std::size_t pos_ = 0;
   bool opened_ = true;
   bool short_ = false;
+  std::string failure_;
 };
 
 }  // namespace world

@@ -15,6 +15,7 @@ void clsLandScape::Init(const std::string& fName, float HScale, float vScale) {
   std::vector<std::uint8_t> S(HeightFileBytes, 0);
   ByteReader file = ByteReader::FromFile(fName, HeightFileBytes);
   file.Bytes(S.data(), S.size());
+  HeightFileFailure = file.failure();
 
   CellSize = HScale;
   InvCellSize = 1.0f / HScale;

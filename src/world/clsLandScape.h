@@ -33,6 +33,8 @@ class clsLandScape {
   // Builds the terrain from the height file (a missing or short file leaves the missing
   // samples 0), its buffers, declaration and shaders.
   void Init(const std::string& fName, float HScale, float vScale);
+  // Why the height file could not be read ("No such file or directory"); empty once it was.
+  std::string HeightFileFailure;
   // Ground height at (x, z), or -999999 outside the terrain.
   float HeightAt(float x, float z) const;
   // Normal of the cell under (x, z); N is left unchanged outside the terrain.

@@ -86,14 +86,10 @@ void clsMap::LoadMap(const std::string& path) {
   NormalTextures = {};
 
   MapFiles files;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::string text;
-    text.resize(MaxMapFileBytes);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), files);
-  }
+  ByteReader in = ByteReader::FromFile(path, MaxMapFileBytes);
+  std::string text(in.remaining(), '\0');
+  in.Bytes(text.data(), text.size());
+  for (std::string& line : SplitLines(text)) ProcessLine(std::move(line), files);
   // The pictures decode on worker threads while the terrain and the first textures load.
   std::vector<std::string> pictures;
   for (const auto& entry : files.loads)
@@ -101,7 +97,18 @@ void clsMap::LoadMap(const std::string& path) {
   render::PrefetchPictures(render::Device, pictures);
   for (auto& entry : files.loads) entry.load();
   BuildWorld(files.geometryPath);
+  LoadFailure = in.opened() ? GroundFailure(path, files.heightPath)
+                            : "cannot read " + path + ": " + in.failure();
   LoadComplete();
+}
+
+// Ground is a terrain whose height file was read, or a block.
+std::string clsMap::GroundFailure(const std::string& path, const std::string& heightPath) const {
+  if (SectorCount > 0 || (Landscape && Landscape->HeightFileFailure.empty())) return "";
+  std::string failure = "the map " + path + " gives no ground to stand on";
+  if (Landscape)
+    return failure + ": cannot read " + heightPath + ": " + Landscape->HeightFileFailure;
+  return failure + " (it names no terrain and no blocks)";
 }
 
 void clsMap::MapFiles::Load(const void* target, std::function<void()> load, std::string picture) {
@@ -132,7 +139,8 @@ void clsMap::ProcessLine(std::string line, MapFiles& files) {
   if (key == "gmap") {
     files.geometryPath = platform::ResolveAppPath("\\3DEngine\\maps\\" + value);
   } else if (key == "hmap") {
-    files.Load(&Landscape, [path = platform::ResolveAppPath("\\3DEngine\\maps\\" + value)] {
+    files.heightPath = platform::ResolveAppPath("\\3DEngine\\maps\\" + value);
+    files.Load(&Landscape, [path = files.heightPath] {
       Landscape = std::make_unique<clsLandScape>();
       Landscape->Init(path, 2.0f, 35.0f);
     });

@@ -39,6 +39,9 @@ class clsMap {
   // Reads the map file at path, builds the world and raises LoadComplete. A file that cannot
   // be opened gives an empty world.
   void LoadMap(const std::string& path);
+  // Why the last LoadMap gave no ground to stand on ("cannot read <file>: <reason>", or that
+  // it names neither a terrain that could be read nor a block); empty when it gave ground.
+  std::string LoadFailure;
   // The highest floor (terrain or sector top) not above P, or -999999.
   float GetFloorHeight(const dx9::Vec3& P) const;
   // Releases everything the map holds.
@@ -90,6 +93,7 @@ class clsMap {
   // that count, so that a repeated key (the last one wins) costs no repeated load.
   struct MapFiles {
     std::string geometryPath;
+    std::string heightPath;
     // One load per target (a texture slot or the terrain), keyed by the target's address, with
     // the picture file it reads (none for the terrain).
     struct Entry {
@@ -103,6 +107,7 @@ class clsMap {
   };
   void ProcessLine(std::string line, MapFiles& files);
   void BuildWorld(const std::string& geometryPath);
+  std::string GroundFailure(const std::string& path, const std::string& heightPath) const;
   void ReadGeometry(const std::string& geometryPath);
   void UploadBatches();
   // The light and fog values into the shared constant blocks (c10, c11; pixel c0 .. c2).

@@ -1,7 +1,7 @@
 // A whole fake desktop for the main form's tests: the trace graphics back end, loop, windows,
 // forms, monitors, pointer, gamepad, hooks, process, shell, session, shell windows, keyboard and
 // a call log, with one 1920 x 1080 primary monitor whose work area ends 40 pixels above the
-// bottom, and a temporary application directory.
+// bottom, and a temporary application directory holding a map of flat terrain.
 #pragma once
 #include <cstdlib>
 
@@ -31,6 +31,9 @@ struct FakeDesktop {
     dx9::SelectBackend(dx9::Backend::Trace);
     dx9::trace::Reset();
     monitors.monitors = {platform::MonitorRecord{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
+    // A flat terrain: without ground to stand on the load ends the program.
+    appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\n");
+    appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
   }
   ~FakeDesktop() {
     app::DiscardMainForm();

@@ -26,11 +26,12 @@ struct CommandCase {
   const char* commandLine;
   bool relaunches;
   bool shows;
+  std::vector<unsigned> exits;  // before the form's own unload
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(CommandLine, RelaunchesShowsOrEndsSilently) {
+TEST_P(CommandLine, RelaunchesShowsOrEnds) {
   apptest::FakeDesktop desk;
   desk.process.commandLine = GetParam().commandLine;
   app::Main();
@@ -45,6 +46,7 @@ TEST_P(CommandLine, RelaunchesShowsOrEndsSilently) {
   } else {
     EXPECT_TRUE(desk.shell.calls.empty());
   }
+  EXPECT_EQ(desk.process.exits, GetParam().exits);
   EXPECT_EQ(desk.forms.HandleOf(FormKind::Main) != 0, GetParam().shows);
   // Only a start that shows the world claims the display, before it lets go of held input.
   const std::vector<std::string> claimed = {"ClaimDisplay", "ReleaseHeldSimulatedInput"};
@@ -59,14 +61,17 @@ TEST_P(CommandLine, RelaunchesShowsOrEndsSilently) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
-                         ::testing::Values(CommandCase{"Empty", "", true, false},
-                                           CommandCase{"MixedCase", "RunAs", false, true},
-                                           CommandCase{"ContainedInFirstPiece", "xrunas more",
-                                                       false, true},
-                                           CommandCase{"SecondPiece", "other runas", false, false},
-                                           CommandCase{"LeadingBlank", " runas", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(CommandCase{"Empty", "", true, false, {}},
+                      CommandCase{"MixedCase", "RunAs", false, true, {}},
+                      CommandCase{"ContainedInFirstPiece", "xrunas more", false, true, {}},
+                      CommandCase{"Help", "--help", false, false, {0}},
+                      CommandCase{"ShortHelp", "-h runas", false, false, {0}},
+                      CommandCase{"Version", "--version", false, false, {0}},
+                      CommandCase{"SecondPiece", "other runas", false, false, {2}},
+                      CommandCase{"LeadingBlank", " runas", false, false, {2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A second start on a display that another world holds says so and ends with status 1 before
 // it shows, writes or releases anything.
@@ -161,7 +166,6 @@ TEST(MainForm, LoadGoesOnWhenEarlierStepsFail) {
   apptest::FakeDesktop desk;
   desk.monitors.monitors.clear();  // nothing to place the window on or to measure
   app::ScreenWidth = 640;
-  std::filesystem::remove_all(desk.appDir.Root() + "/3DEngine");  // no map
   desk.process.commandLine = "runas";
   app::Main();
   EXPECT_EQ(desk.log.IndexOf("MoveWindow"), -1);

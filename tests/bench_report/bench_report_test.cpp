@@ -52,6 +52,7 @@ TEST(BenchReport, WrittenLinesReadBackWithGoalsMediansReferencesAndNotes) {
 }
 
 struct Case {
+  const char* name;  // the test's name
   const char* what;
   int status;
   const char* output;
@@ -78,51 +79,51 @@ TEST_P(BenchTable, JudgesEachFigureAndTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BenchTable,
     testing::Values(
-        Case{"goals met exactly at their limits, other lines ignored",
+        Case{"GoalsMetAtTheirLimits", "goals met exactly at their limits, other lines ignored",
              0,
              "warming up\n@bench a ms <=5 5 -\n@bench b n >=900 900 -\n@bench c ms - 1 -\n",
              {{"a", Result::Met}, {"b", Result::Met}, {"c", Result::NoGoal}},
              {},
              0},
-        Case{"a figure announced and never measured",
+        Case{"AnnouncedNeverMeasured", "a figure announced and never measured",
              0,
              "@bench a ms <=5 ? -\n@bench b ms <=5 ? -\n@bench b ms <=5 1 -\n",
              {{"a", Result::NotMeasured}, {"b", Result::Met}},
              {},
              1},
-        Case{"a program that crashed after its first figure",
+        Case{"CrashedAfterFirstFigure", "a program that crashed after its first figure",
              139,
              "@bench a ms <=5 ? -\n@bench b ms <=5 ? -\n@bench a ms <=5 9 -\n",
              {{"a", Result::Missed}, {"b", Result::NotMeasured}},
              {Result::Failed},
              1},
-        Case{"a program that printed nothing", 0, "", {}, {Result::Failed}, 1},
-        Case{"a failed program that still measured everything",
+        Case{"PrintedNothing", "a program that printed nothing", 0, "", {}, {Result::Failed}, 1},
+        Case{"FailedButMeasuredAll", "a failed program that still measured everything",
              1,
              "@bench a ms <=5 1 -\n",
              {{"a", Result::Met}},
              {Result::Failed},
              1},
-        Case{"unreadable lines",
+        Case{"UnreadableLines", "unreadable lines",
              0,
              "@bench a ms <=x 1 -\n@bench b ms <=5 fast -\n@bench c ms\n@bench d ms <=5 nan -\n"
              "@bench e ms <=5 1 -\n",
              {{"e", Result::Met}},
              {Result::Failed},
              1},
-        Case{"a reference that was never measured",
+        Case{"ReferenceNeverMeasured", "a reference that was never measured",
              0,
              "@bench a ms - 2 b\n@bench b ms - ? -\n@bench c ms - 2 nothing\n",
              {{"a", Result::NoReference}, {"b", Result::NotMeasured}, {"c", Result::NoReference}},
              {},
              1},
-        Case{"a missed goal with a failure reports the failure",
+        Case{"MissedGoalWithFailure", "a missed goal with a failure reports the failure",
              2,
              "@bench a ms <=5 6 -\n",
              {{"a", Result::Missed}},
              {Result::Failed},
              1}),
-    [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(BenchTable, AFigureNameTakenByAnotherProgramIsAProblem) {
   const auto rows = bench::Collect(

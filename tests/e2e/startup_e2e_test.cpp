@@ -211,13 +211,6 @@ TEST_F(WholeProgram, TheStartupReportNamesEachStepUpToTheFirstFrame) {
   EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
 }
 
-TEST_F(WholeProgram, AnotherCommandLineEndsSilently) {
-  testsupport::XClient client(x.Display());
-  testsupport::Process program({app + "/tarvel", "other", "runas"}, Env());
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
-  EXPECT_TRUE(client.FindWindows("Tarvel").empty());
-}
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

@@ -12,8 +12,8 @@
 namespace testsupport {
 
 Process::Process(std::vector<std::string> argv, std::vector<std::string> env,
-                 const std::string& stderrPath)
-    : pid_(SpawnTied(argv, EnvironmentWith(env), SpawnOutput{"", stderrPath})) {}
+                 const std::string& stderrPath, const std::string& stdoutPath)
+    : pid_(SpawnTied(argv, EnvironmentWith(env), SpawnOutput{stdoutPath, stderrPath})) {}
 
 Process::~Process() {
   Kill();

@@ -13,9 +13,10 @@ namespace testsupport {
 class Process {
  public:
   // Starts argv[0] (a path) with the current environment plus env ("NAME=value" entries);
-  // its standard error goes to the file stderrPath when one is given.
+  // its standard error goes to the file stderrPath, its standard output to stdoutPath, when
+  // they are given.
   Process(std::vector<std::string> argv, std::vector<std::string> env = {},
-          const std::string& stderrPath = "");
+          const std::string& stderrPath = "", const std::string& stdoutPath = "");
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,6 +139,19 @@ class LinuxFormBackend final : public FormBackend {
   bool FormHidden(HWND hwnd) override {
     const Form* form = Find(hwnd);
     return form != nullptr && (form->unmapped || form->stateHidden || form->obscured);
+  }
+
+  // The windows are X11 windows: without a reachable X server there are none. Under a Wayland
+  // compositor without XWayland the user is told what is missing.
+  std::string Unavailable() override {
+    if (EnsureSdlVideo()) return {};
+    const char* display = std::getenv("DISPLAY");
+    std::string reason = display != nullptr && *display != '\0'
+                             ? std::string("cannot open the X display \"") + display + "\""
+                             : std::string("cannot open the X display (DISPLAY is not set)");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') reason += "; this program needs X11 or XWayland";
+    return reason;
   }
 
   void DestroyForm(HWND hwnd) override {

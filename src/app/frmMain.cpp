@@ -69,6 +69,7 @@ void frmMain::CreateWindow() {
   events.MouseUp = [this](int b, int s, int x, int y) { Form_MouseUp(b, s, x, y); };
   events.DblClick = [this] { Form_DblClick(); };
   events.Close = [this] { Unload(); };
+  events.Paint = [this] { Form_Paint(); };
   hWnd = platform::CreateForm(platform::FormKind::Main, "", 0, 0, 800, 600, std::move(events));
 }
 
@@ -379,6 +380,12 @@ void frmMain::Form_MouseUp(int Button, int, int, int) {
     default:
       break;
   }
+}
+
+// The world draws every frame while it is active; paused, it shows its last frame again
+// where another window uncovered it, without simulating or drawing anew.
+void frmMain::Form_Paint() {
+  if (!WorldActive && render::Device) render::Device->Present();
 }
 
 void frmMain::Form_DblClick() {

@@ -98,6 +98,8 @@ class frmMain {
   void Form_MouseDown(int Button, int Shift, int X, int Y);
   void Form_MouseUp(int Button, int Shift, int X, int Y);
   void Form_DblClick();
+  // Part of the window was uncovered.
+  void Form_Paint();
   void itemclass_OnTake(const std::string& sender, std::int32_t index);
   void buttonClass_OnPush(std::int32_t iButton);
   // The gamepad's events (the others have no action).
@@ -131,6 +133,10 @@ class frmMain {
                                 float z, float r);
   void ProjectileClass_OnMiss(std::int32_t iProjectile, std::int32_t jButton, float x, float y,
                               float z, float r);
+  // A program that started pauses the world, so that the user can turn to it. A start that
+  // failed says why on the console and on standard error, and the world and the gamepad stay
+  // in play: nothing opened that the user could turn to.
+  void PauseForLaunch(std::intptr_t result, const std::string& name);
   // The shell's default action (sTopic "" or "Open") through the platform; a null directory
   // is an empty one. The shell's result, above 32 on success.
   std::intptr_t RunShellExecute(const std::string& sTopic, const std::string& sFile,

@@ -1,6 +1,8 @@
 // The main form's handlers that tie the world to the desktop: the icon refresh timer, the
 // shot's strike and miss (starting entries and asking the sibling for context menus).
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "app/frmMain.h"
 #include "core/shared_state.h"
@@ -12,11 +14,30 @@
 namespace app {
 
 namespace {
+constexpr const char* kContextMenuName = "TarvelContextMenu";
 std::string ContextMenuProgram() {
-  return platform::AppPath() + "/TarvelContextMenu.exe";
+  return platform::AppPath() + "/" + kContextMenuName + ".exe";
 }
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
+}
+// An entry as the user knows it: its caption, else its file name.
+std::string EntryName(const std::string& target) {
+  const std::string caption = desktop::CaptionOf(target);
+  return caption.empty() ? std::filesystem::path(target).filename().string() : caption;
+}
+// What a failed start says; empty when the shell started it.
+std::string LaunchFailure(std::intptr_t result, const std::string& name) {
+  switch (result) {
+    case platform::SE_ERR_ACCESSDENIED:
+      return "Untrusted launcher: " + name;
+    case platform::SE_ERR_NOASSOC:
+      return "No application opens " + name;
+    case platform::SE_ERR_FNF:
+      return "Cannot find " + name;
+    default:
+      return result > 32 ? std::string() : name + " could not be started";
+  }
 }
 }  // namespace
 
@@ -31,17 +52,17 @@ void frmMain::tmrAutoRefreshIcons_Timer() {
 void frmMain::ProjectileClass_OnStrike(std::int32_t, std::int32_t jButton, float x, float y,
                                        float z, float r) {
   ResetInputState();
-  WorldActive = false;
   const std::string target =
       itemclass && jButton >= 0 && jButton < static_cast<std::int32_t>(itemclass->Targets.size())
           ? itemclass->Targets[jButton]
           : std::string();
   if (RightClickPending) {
     RightClickPending = false;
-    RunShellExecute("Open", ContextMenuProgram(), Quoted(target), "", platform::SW_SHOWNORMAL);
-  } else if (RunShellExecute("", target, "", "", platform::SW_SHOWNORMAL) ==
-             platform::SE_ERR_ACCESSDENIED) {
-    if (consoleClass) consoleClass->Print("Untrusted launcher");
+    PauseForLaunch(
+        RunShellExecute("Open", ContextMenuProgram(), Quoted(target), "", platform::SW_SHOWNORMAL),
+        kContextMenuName);
+  } else {
+    PauseForLaunch(RunShellExecute("", target, "", "", platform::SW_SHOWNORMAL), EntryName(target));
   }
   if (soundClass)
     soundClass->PlayHit(dx9::Vec3{x, y, z}, 0.7f,
@@ -54,11 +75,23 @@ void frmMain::ProjectileClass_OnMiss(std::int32_t, std::int32_t, float, float, f
   ResetInputState();
   if (RightClickPending) {
     RightClickPending = false;
-    WorldActive = false;
-    RunShellExecute("", ContextMenuProgram(),
-                    Quoted(desktop::clsDesktopShell().GetSpecialFolderPath(16)), "",
-                    platform::SW_SHOWNORMAL);
+    PauseForLaunch(RunShellExecute("", ContextMenuProgram(),
+                                   Quoted(desktop::clsDesktopShell().GetSpecialFolderPath(16)), "",
+                                   platform::SW_SHOWNORMAL),
+                   kContextMenuName);
   }
+}
+
+void frmMain::PauseForLaunch(std::intptr_t result, const std::string& name) {
+  const std::string failure = LaunchFailure(result, name);
+  if (failure.empty()) {
+    WorldActive = false;
+    return;
+  }
+  DesktopMode = false;
+  std::fprintf(stderr, "tarvel: %s\n", failure.c_str());
+  std::fflush(stderr);
+  if (consoleClass) consoleClass->Print(failure);
 }
 
 std::intptr_t frmMain::RunShellExecute(const std::string& sTopic, const std::string& sFile,

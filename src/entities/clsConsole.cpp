@@ -15,10 +15,13 @@ using render::Device;
 
 namespace {
 
-// The message face: the system's monospace face, small enough for 18 characters.
-constexpr const char* kMessageFont = "DejaVu Sans Mono 6";
-// Where the text starts in the picture (48 of 1000 scale units across 96 pixels).
-constexpr int kTextLeft = 5;
+// The message face: the system's monospace face, bold, read easily over sky and meadow.
+constexpr const char* kMessageFont = "DejaVu Sans Mono Bold 10";
+// Where the text starts in the picture, and the backing's margin around it.
+constexpr int kTextLeft = 8;
+constexpr int kTextTop = 3;
+// The backing behind the text: black, 70 % opaque.
+constexpr std::uint32_t kBackingAlpha = 178;
 
 render::Ref<render::Direct3DTexture9> LoadTex(const char* relative) {
   return render::LoadTexture(Device, platform::ResolveAppPath(relative), 0, 0, 0, 0,
@@ -47,7 +50,7 @@ void clsConsole::Init() {
     Bar = LoadTex("\\3DEngine\\tex\\bar.png");
     Blood = LoadTex("\\3DEngine\\tex\\blood.png");
   }
-  pixels.assign(8192, 0);
+  pixels.assign(static_cast<size_t>(kMessageWidth) * kMessageHeight, 0);
   if (Device) {
     Panel96 = ClearTexture(96, 24, Panel96Surface);
     Panel128 = ClearTexture(128, 64, Panel128Surface);
@@ -65,15 +68,27 @@ void clsConsole::Init() {
 void clsConsole::Print(const std::string& text) {
   if (!picMSG) return;
   picMSG->Cls();
-  picMSG->DrawText(text, kTextLeft, 0, kMessageWidth, kMessageHeight, kMessageFont);
-  // The capture: the text's brightness is its opacity over the text colour, so the black
-  // ground stays clear and the letters' edges do not darken what lies behind them.
+  picMSG->DrawText(text, kTextLeft, kTextTop, kMessageWidth, kMessageHeight, kMessageFont);
+  // The capture: the text's brightness is its coverage. White text lies over a dark backing
+  // that reaches a margin past the last lit column; the rest of the picture stays clear.
   platform::Picture image = picMSG->Image();
-  const std::uint32_t ink = picMSG->ForeColor() & 0x00FFFFFFu;
+  std::vector<std::uint32_t> coverage(image.argb.size());
+  int right = 0;
   for (size_t i = 0; i < image.argb.size(); ++i) {
-    std::uint32_t p = image.argb[i] & 0x00FFFFFFu;
-    std::uint32_t a = std::max({p >> 16, (p >> 8) & 0xFF, p & 0xFF});
-    pixels[i] = a << 24 | ink;
+    std::uint32_t p = image.argb[i];
+    coverage[i] = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+    if (coverage[i] > 0) right = std::max(right, static_cast<int>(i % kMessageWidth) + 1);
+  }
+  // The outer columns stay clear: filtering at the texture's edge reaches the opposite one.
+  const int backingRight = right > 0 ? std::min(kMessageWidth - 1, right + kTextLeft) : 0;
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    const int x = static_cast<int>(i % kMessageWidth);
+    const bool backed = x >= 1 && x < backingRight;
+    // Text over backing, not premultiplied: alpha t + b(1 - t), grey level t / alpha.
+    const std::uint32_t t = coverage[i], b = backed ? kBackingAlpha : 0;
+    const std::uint32_t a = t + b * (255 - t) / 255;
+    const std::uint32_t grey = a > 0 ? std::min<std::uint32_t>(255, t * 255 / a) : 0;
+    pixels[i] = a << 24 | grey << 16 | grey << 8 | grey;
   }
   if (MessageSurface) {
     RECT rect{0, 0, kMessageWidth, kMessageHeight};
@@ -101,8 +116,11 @@ void clsConsole::Draw() {
   Sprite->Draw(Panel128, 68, H - 36, 128, 64, 1);
   // The three slot rectangles at (W + 136 i - 476, H - 36) have no textures (nothing creates
   // them), so they are not drawn: they would repeat whatever texture stage 1 held.
+  // At the picture's own size, so the letters stay sharp; full opacity (0.5 to the sprites)
+  // until the fade.
   if (messageTimer > 0)
-    Sprite->Draw(MessageTexture, halfW, halfH - 64, 256, 32, messageTimer * 0.001f);
+    Sprite->Draw(MessageTexture, halfW, halfH - 64, kMessageWidth, kMessageHeight,
+                 0.5f * std::min(1.0f, static_cast<float>(messageTimer) / kFadeSteps));
   if (flashTimer > 0) Sprite->Draw(Blood, halfW, halfH, W, H, flashTimer * 0.01f);
   Sprite->Draw(Crosshair, halfW, halfH, 64, 64, 1);
 }

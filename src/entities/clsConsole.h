@@ -1,6 +1,7 @@
-// The console overlay and the head-up display: a short message drawn into a 96 x 24 picture,
-// copied into a texture and shown fading for 2 s in the middle of the screen; the corner
-// panels, the flash and the crosshair, drawn last in every frame through the sprites.
+// The console overlay and the head-up display: a short message drawn into a 384 x 24 picture
+// as white text on a dark backing, copied into a texture and shown for 4 s above the middle of
+// the screen at its own size, fading out in the last second; the corner panels, the flash and
+// the crosshair, drawn last in every frame through the sprites.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,17 +17,19 @@ class clsSprite;
 
 class clsConsole {
  public:
-  static constexpr int kMessageWidth = 96;
+  // About 45 characters of the message face.
+  static constexpr int kMessageWidth = 384;
   static constexpr int kMessageHeight = 24;
-  // Update steps a message shows (2 s at 5 ms a step).
-  static constexpr std::int32_t kMessageSteps = 400;
+  // Update steps a message shows (4 s at 5 ms a step), the last of them fading out.
+  static constexpr std::int32_t kMessageSteps = 800;
+  static constexpr std::int32_t kFadeSteps = 200;
 
   // The sprite renderer the head-up display draws with.
   clsSprite* Sprite = nullptr;
 
   // After the graphics device and the sprites exist.
   void Init();
-  // Shows text (replacing a message that shows) for the next 2 s.
+  // Shows text (replacing a message that shows) for the next 4 s.
   void Print(const std::string& text);
   // One 5 ms step.
   void Update();

@@ -36,6 +36,9 @@ struct FormEvents {
   // The window manager asked the window to close; for the main form also the session asking
   // the program to end (SIGTERM, SIGINT, SIGHUP).
   std::function<void()> Close;
+  // Part of a window without a picture was uncovered and shows nothing until it is drawn
+  // again (forms with a picture repaint it themselves).
+  std::function<void()> Paint;
 };
 
 // Colours are 0xRRGGBB.

@@ -5,7 +5,13 @@
 
 namespace platform {
 
-enum class LaunchResult { Started, Failed, Untrusted };
+enum class LaunchResult {
+  Started,
+  Untrusted,      // a desktop entry that is not trusted
+  Missing,        // the path does not exist
+  NoApplication,  // no application opens files of its type
+  Failed,         // the application or link could not be started
+};
 
 // A desktop entry is trusted the way desktop-icon programs decide it (DesktopEntry::Trusted,
 // platform/desktop_entry.h).

@@ -92,14 +92,46 @@ TEST_F(Activation, ShotResultsTable) {
   }
 }
 
-TEST_F(Activation, UntrustedLauncherIsReportedOnTheConsole) {
-  RecordingShell shell;
-  shell.result = platform::SE_ERR_ACCESSDENIED;
-  platform::UseShellBackend(&shell);
+TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
+  struct Case {
+    const char* name;
+    bool strike, rightClick;
+    std::intptr_t result;
+    const char* line;
+  } cases[] = {
+      {"untrusted launcher", true, false, platform::SE_ERR_ACCESSDENIED,
+       "tarvel: Untrusted launcher: entry 1\n"},
+      {"no application for the type", true, false, platform::SE_ERR_NOASSOC,
+       "tarvel: No application opens entry 1\n"},
+      {"the entry vanished", true, false, platform::SE_ERR_FNF, "tarvel: Cannot find entry 1\n"},
+      {"its application did not start", true, false, platform::SE_ERR_ASSOCINCOMPLETE,
+       "tarvel: entry 1 could not be started\n"},
+      {"no context-menu program, strike", true, true, platform::SE_ERR_FNF,
+       "tarvel: Cannot find TarvelContextMenu\n"},
+      {"no context-menu program, miss", false, true, platform::SE_ERR_FNF,
+       "tarvel: Cannot find TarvelContextMenu\n"},
+  };
   form.consoleClass = std::make_unique<entities::clsConsole>();
   form.consoleClass->Init();
-  form.ProjectileClass_OnStrike(0, 1, 0, 0, 0, 0);
-  EXPECT_EQ(form.consoleClass->MessageTimer(), 400);
+  for (const Case& c : cases) {
+    RecordingShell shell;
+    shell.result = c.result;
+    platform::UseShellBackend(&shell);
+    app::WorldActive = true;
+    app::DesktopMode = false;
+    app::RightClickPending = c.rightClick;
+    form.consoleClass->Print("");
+    for (int i = 0; i < entities::clsConsole::kMessageSteps; ++i) form.consoleClass->Update();
+    testing::internal::CaptureStderr();
+    if (c.strike)
+      form.ProjectileClass_OnStrike(0, 1, 0, 0, 0, 0);
+    else
+      form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.name;
+    EXPECT_EQ(form.consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps) << c.name;
+    EXPECT_TRUE(app::WorldActive) << c.name;
+    EXPECT_FALSE(app::DesktopMode) << c.name;
+  }
   form.consoleClass->Free();
 }
 

@@ -481,7 +481,11 @@ TEST(Launch, DocumentsAndFoldersOpenWithTheirDefaultApplicationGettingTheExactPa
     EXPECT_EQ(arrived, path);
   }
   EXPECT_FALSE(fs::exists(d + "/pwned"));
-  EXPECT_EQ(platform::OpenWithDefault(d + "/missing.txt"), platform::LaunchResult::Failed);
+  EXPECT_EQ(platform::OpenWithDefault(d + "/missing.txt"), platform::LaunchResult::Missing);
+  // A type nothing opens.
+  std::ofstream(d + "/data.tarvel-unknown") << std::string("\x01\x02\x03\x00\xff", 5);
+  EXPECT_EQ(platform::OpenWithDefault(d + "/data.tarvel-unknown"),
+            platform::LaunchResult::NoApplication);
 }
 
 // The user's and the shared desktop folders emptied, for a rebuild test.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/modMain.h"
@@ -66,31 +67,50 @@ TEST_F(Overlay, SpriteBindsStageOneAndHandsOverTwiceTheOpacity) {
   sprite.Free();
 }
 
-TEST_F(Overlay, MessageShowsFor400StepsBeneathTheFlashAndTheCrosshair) {
+TEST_F(Overlay, MessageShowsWhiteOnADarkBackingFor4SecondsBeneathTheCrosshair) {
   entities::clsSprite sprite;
   sprite.Init();
   entities::clsConsole console;
   console.Sprite = &sprite;
   console.Init();
-  console.Print("Battery low");
-  EXPECT_EQ(console.MessageTimer(), 400);
-  int lit = 0;
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 96; ++x) lit += (console.MessagePixels()[y * 96 + x] >> 24) > 128;
-  EXPECT_GT(lit, 20) << "the text shows in the captured pixels";
-  EXPECT_EQ(console.MessagePixels()[0] >> 24, 0u) << "the ground stays clear";
+  console.Print("No application opens notes.txt");
+  EXPECT_EQ(console.MessageTimer(), 800);
+  constexpr int W = entities::clsConsole::kMessageWidth, H = entities::clsConsole::kMessageHeight;
+  const auto& px = console.MessagePixels();
+  // White letters over the backing, which ends a margin after the last letter: the whole text
+  // fits (its last letters lie past 200 pixels), and the rest of the picture stays clear.
+  int white = 0, lastWhite = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((px[y * W + x] >> 24) > 200 && (px[y * W + x] & 0xFF) > 200) {
+        ++white;
+        lastWhite = std::max(lastWhite, x);
+      }
+  EXPECT_GT(white, 60);
+  EXPECT_GT(lastWhite, 200) << "the message is cut";
+  EXPECT_EQ(px[1], 0xB2000000u) << "the backing: black, 70 % opaque";
+  EXPECT_EQ(px[(H - 1) * W + lastWhite + 2], 0xB2000000u);
+  EXPECT_EQ(px[W - 1] >> 24, 0u) << "clear past the backing";
+  EXPECT_EQ(px[0] >> 24, 0u) << "the first column stays clear";
 
-  // The message, then the crosshair: opacities 0.4 x 2 and 1 x 2.
+  // The message at its own size and full opacity, then the crosshair (twice the opacity).
   size_t mark = Mark();
   console.Draw();
   std::vector<float> opacities;
   for (const auto& c : Since(mark, "dev_SetPixelShaderConstantF")) opacities.push_back(c.floats[3]);
-  EXPECT_THAT(opacities, ElementsAre(2.0f, 2.0f, 0.8f, 2.0f));
-  for (int i = 0; i < 399; ++i) console.Update();
+  EXPECT_THAT(opacities, ElementsAre(2.0f, 2.0f, 1.0f, 2.0f));
+  // Fading in the last second: half-way through it, half the opacity.
+  for (int i = 0; i < 700; ++i) console.Update();
+  mark = Mark();
+  console.Draw();
+  opacities.clear();
+  for (const auto& c : Since(mark, "dev_SetPixelShaderConstantF")) opacities.push_back(c.floats[3]);
+  EXPECT_THAT(opacities, ElementsAre(2.0f, 2.0f, 0.5f, 2.0f));
+  for (int i = 0; i < 99; ++i) console.Update();
   EXPECT_EQ(console.MessageTimer(), 1);
-  console.Print("Untrusted launcher");  // restarts the fade
-  EXPECT_EQ(console.MessageTimer(), 400);
-  for (int i = 0; i < 401; ++i) console.Update();
+  console.Print("Untrusted launcher: Run");  // restarts the time
+  EXPECT_EQ(console.MessageTimer(), 800);
+  for (int i = 0; i < 801; ++i) console.Update();
   EXPECT_EQ(console.MessageTimer(), 0);
   mark = Mark();
   console.Draw();

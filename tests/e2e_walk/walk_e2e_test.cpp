@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -25,34 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Picture Shot(const std::string& display, const std::string& path) {
-  Picture p;
-  if (!testsupport::Screenshot(display, path)) return p;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
-  if (data != nullptr) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
-    stbi_image_free(data);
-  }
-  return p;
-}
-
-// Share of pixels that changed clearly between two pictures.
-double Changed(const Picture& a, const Picture& b) {
-  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return -1;
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-    int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-            std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
-    if (d > 24) ++changed;
-  }
-  return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
-}
+using testsupport::Changed;
+using testsupport::ScreenPicture;
+using testsupport::Shot;
 
 void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -60,9 +35,9 @@ void Sleep(int ms) {
 
 // Screenshots every 250 ms until one differs from `from` in more than `share` of its pixels,
 // for up to timeoutMs; the last picture taken, and in `changed` its share.
-Picture WaitForChange(const std::string& display, const std::string& path, const Picture& from,
+ScreenPicture WaitForChange(const std::string& display, const std::string& path, const ScreenPicture& from,
                       double share, int timeoutMs, double& changed) {
-  Picture now;
+  ScreenPicture now;
   changed = -1;
   testsupport::WaitUntil(timeoutMs, [&] {
     Sleep(250);
@@ -75,8 +50,8 @@ Picture WaitForChange(const std::string& display, const std::string& path, const
 
 // Screenshots until two taken a second apart are (almost) the same: the splash has gone and
 // the world is drawn with nothing moving. The later picture, and in `idle` their difference.
-Picture WaitForStillWorld(const std::string& display, const std::string& path, double& idle) {
-  Picture before = Shot(display, path), now;
+ScreenPicture WaitForStillWorld(const std::string& display, const std::string& path, double& idle) {
+  ScreenPicture before = Shot(display, path), now;
   idle = -1;
   testsupport::WaitUntil(60000, [&] {
     Sleep(1000);
@@ -115,7 +90,7 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   // the picture then stays the same.
   const std::string a = root + "/a.png";
   double idle = -1;
-  const Picture still = WaitForStillWorld(x.Display(), a, idle);
+  const ScreenPicture still = WaitForStillWorld(x.Display(), a, idle);
   ASSERT_GE(idle, 0.0) << "no screenshot";
   EXPECT_LT(idle, 0.02) << "the world never stood still";
 
@@ -131,7 +106,7 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   EXPECT_GT(byKey, 0.05) << "holding W did not move the view";
 
   // One wheel notch walks too, once the walk has come to rest.
-  const Picture walked = WaitForStillWorld(x.Display(), a, idle);
+  const ScreenPicture walked = WaitForStillWorld(x.Display(), a, idle);
   client.MoveTo(320, 240);
   client.Click(4);
   double byWheel = -1;

@@ -25,10 +25,13 @@ bool LaunchUri(const char* uri) {
   return g_app_info_launch_default_for_uri(uri, context, nullptr) != FALSE;
 }
 
-bool OpenFile(const std::string& path) {
+// A document or folder opens with the default application of its type, where there is one.
+LaunchResult OpenFile(const std::string& path) {
   g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+  g_autoptr(GAppInfo) handler = g_file_query_default_handler(file, nullptr, nullptr);
+  if (handler == nullptr) return LaunchResult::NoApplication;
   g_autofree char* uri = g_file_get_uri(file);
-  return LaunchUri(uri);
+  return LaunchUri(uri) ? LaunchResult::Started : LaunchResult::Failed;
 }
 
 // An application entry starts from the contents that were checked, never from the file again;
@@ -61,12 +64,13 @@ LaunchResult OpenWithDefault(const std::string& path) {
   switch (entry.GetKind()) {
     case DesktopEntry::Kind::Folder:
     case DesktopEntry::Kind::Document:
-      return OpenFile(path) ? LaunchResult::Started : LaunchResult::Failed;
+      return OpenFile(path);
     case DesktopEntry::Kind::TooLarge:
       return LaunchResult::Untrusted;
     case DesktopEntry::Kind::Launcher:
       return LaunchEntry(entry);
     case DesktopEntry::Kind::Missing:
+      return LaunchResult::Missing;
     case DesktopEntry::Kind::Special:
     case DesktopEntry::Kind::Unreadable:
       break;

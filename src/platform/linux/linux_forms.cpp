@@ -269,8 +269,11 @@ class LinuxFormBackend final : public FormBackend {
       case SDL_WINDOWEVENT: {
         Form* form = FindById(event.window.windowID);
         if (form == nullptr) return;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && form->picture) {
-          Blit(*form);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          if (form->picture)
+            Blit(*form);
+          else if (form->events.Paint)
+            form->events.Paint();
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE && form->events.Close) {
           auto close = form->events.Close;
           close();

@@ -38,10 +38,14 @@ std::intptr_t DefaultVerb(const std::string& file, const std::string& parameters
       return SE_OK;
     case LaunchResult::Untrusted:
       return SE_ERR_ACCESSDENIED;
+    case LaunchResult::Missing:
+      return SE_ERR_FNF;
+    case LaunchResult::NoApplication:
+      return SE_ERR_NOASSOC;
     case LaunchResult::Failed:
       break;
   }
-  return SE_ERR_FNF;
+  return SE_ERR_ASSOCINCOMPLETE;
 }
 
 class LinuxShellBackend final : public ShellBackend {

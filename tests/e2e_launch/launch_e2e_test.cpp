@@ -1,0 +1,162 @@
+// The whole program with its shipped world and a desktop of its own, under a private X server
+// with openbox: a double click at the box straight ahead whose entry nothing opens prints why
+// and leaves the world in play (W still walks); an entry that opens pauses the world, which
+// shows its last frame again where a closed window uncovers it.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "support/process.h"
+#include "support/screen_picture.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Changed;
+using testsupport::ScreenPicture;
+using testsupport::Shot;
+using testsupport::WaitUntil;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Launching : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Ok());
+    char tmpl[] = "/tmp/tarvel-e2e-launch-XXXXXX";
+    root = mkdtemp(tmpl);
+    app = root + "/app";
+    home = root + "/home";
+    for (const char* d : {"/Desktop", "/data/applications", "/config"})
+      fs::create_directories(home + d);
+    fs::create_directories(app);
+    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+    fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(app + "/3DEngine/Meshes"))
+      if (entry.path().filename().string().rfind("icon", 0) == 0) fs::remove(entry.path());
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Starts the program and waits until the desktop's nine boxes stand in the world.
+  void Start() {
+    program = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{app + "/tarvel", "runas"},
+        std::vector<std::string>{
+            "DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+            "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+            "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy",
+            "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"},
+        root + "/err");
+    ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
+    ASSERT_TRUE(WaitUntil(30000, [&] { return fs::exists(app + "/3DEngine/Meshes/icon8.jpg"); }))
+        << "no boxes";
+    // The boxes are drawn once the picture settles.
+    ASSERT_TRUE(Settled(10000));
+  }
+
+  // Waits until two screen readings 200 ms apart agree; the last reading is in `last`.
+  bool Settled(int timeoutMs) {
+    ScreenPicture previous = Shot(x.Display(), root + "/shot.png");
+    return WaitUntil(timeoutMs, [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      last = Shot(x.Display(), root + "/shot.png");
+      const double d = Changed(previous, last);
+      previous = last;
+      return d >= 0 && d < 0.001;
+    });
+  }
+
+  void DoubleClickAhead() {
+    client.MoveTo(320, 240);
+    client.Click(1, 2);
+    client.Sync();
+  }
+
+  testsupport::XServer x{true, 640, 480};
+  testsupport::XClient client{x.Display()};
+  std::unique_ptr<testsupport::Process> program;
+  ScreenPicture last;
+  std::string root, app, home;
+};
+
+TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
+  for (int i = 0; i < 9; ++i)
+    std::ofstream(home + "/Desktop/data " + std::to_string(i) + ".tarvel-unknown")
+        << std::string("\x01\x02\x03\x00\xff", 5);
+  Start();
+  DoubleClickAhead();
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    return ReadAll(root + "/err").find("tarvel: No application opens data ") != std::string::npos;
+  })) << ReadAll(root + "/err");
+  ASSERT_TRUE(Settled(10000));
+  const ScreenPicture message = last;  // the console's line over the world
+  fs::copy_file(root + "/shot.png", root + "/message.png");
+
+  // Walking still moves the view: the world is not paused.
+  Display* dpy = client.Raw();
+  const KeyCode w = XKeysymToKeycode(dpy, XK_w);
+  XTestFakeKeyEvent(dpy, w, True, CurrentTime);
+  XSync(dpy, False);
+  const bool walked = WaitUntil(
+      5000, [&] { return Changed(message, Shot(x.Display(), root + "/shot.png")) > 0.05; });
+  XTestFakeKeyEvent(dpy, w, False, CurrentTime);
+  XSync(dpy, False);
+  EXPECT_TRUE(walked) << "the world paused after a launch that failed";
+  EXPECT_TRUE(program->Running());
+}
+
+TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
+  // A default application for text files that records what it opened.
+  std::ofstream(root + "/opener.sh")
+      << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << root << "/opened\"\n";
+  fs::permissions(root + "/opener.sh", fs::perms::owner_all);
+  std::ofstream(home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << root
+      << "/opener.sh %f\nMimeType=text/plain;\n";
+  std::ofstream(home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  for (int i = 0; i < 9; ++i)
+    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  Start();
+  DoubleClickAhead();
+  ASSERT_TRUE(WaitUntil(10000, [&] { return fs::exists(root + "/opened"); })) << "nothing opened";
+  ASSERT_TRUE(Settled(10000));
+  const ScreenPicture paused = last;
+
+  // A window of plain magenta over part of the world, without a frame, then closed.
+  Display* dpy = client.Raw();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFF00FF;
+  Window cover =
+      XCreateWindow(dpy, DefaultRootWindow(dpy), 100, 100, 200, 150, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  ASSERT_TRUE(WaitUntil(
+      5000, [&] { return Shot(x.Display(), root + "/shot.png").Pixel(200, 175) == 0xFF00FFu; }));
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+
+  const bool repainted = WaitUntil(
+      5000, [&] { return Changed(paused, Shot(x.Display(), root + "/shot.png")) < 0.001; });
+  const ScreenPicture after = Shot(x.Display(), root + "/uncovered.png");
+  EXPECT_TRUE(repainted) << "changed: " << Changed(paused, after);
+  EXPECT_NE(after.Pixel(200, 175), 0xFF00FFu) << "the closed window stays painted on the world";
+  EXPECT_TRUE(program->Running());
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// What a private X server shows, read back for whole-program pixel tests: the root window as
+// RGB pixels, and how much of it changed between two readings.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ScreenPicture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;  // row 0 first, 3 bytes a pixel
+  // The pixel at (x, y) as 0xRRGGBB.
+  unsigned Pixel(int x, int y) const;
+};
+
+// The root window of display; empty when it cannot be read. The PNG written on the way stays
+// at pngPath, for a look at a failure.
+ScreenPicture Shot(const std::string& display, const std::string& pngPath);
+// Share of pixels that changed clearly (by more than 24 over the three channels) between two
+// pictures of the same size; -1 when they cannot be compared.
+double Changed(const ScreenPicture& a, const ScreenPicture& b);
+
+}  // namespace testsupport

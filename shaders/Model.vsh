@@ -1,6 +1,6 @@
 // Icon items: c0-c3 world-view-projection, c8 the sun's direction and c9 the eye, both in the
-// model's own space, c10 diffuse, c11 specular, c12-c15 world-light-projection. Lighting is
-// done in the model's space, so the world matrix itself is not needed here.
+// model's own space, c10 diffuse, c12-c15 world-light-projection. Lighting is done in the
+// model's space, so the world matrix itself is not needed here.
 out vec2 uv;
 out vec3 objectPos;
 out vec3 normal;
@@ -8,7 +8,6 @@ out vec4 lightClip;
 flat out vec3 sunDir;
 flat out vec3 eye;
 flat out vec3 diffuseColor;
-flat out vec3 specularColor;
 
 void main() {
   vec4 p = vec4(POSITION.xyz, 1.0);
@@ -20,5 +19,4 @@ void main() {
   sunDir = c[8].xyz;
   eye = c[9].xyz;
   diffuseColor = c[10].rgb;
-  specularColor = c[11].rgb;
 }

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/player.h"
@@ -233,6 +235,35 @@ TEST_F(EntitiesGl, APicturesBoxShowsItsThumbnail) {
   }
   EXPECT_GT(green, 20) << "the box shows the thumbnail";
   EXPECT_EQ(blue, 0) << "not the picture it stands for";
+}
+
+TEST_F(EntitiesGl, AnItemFacingTheSunKeepsItsPicturesContrast) {
+  // The shipped map's light, the sun straight above the face the eye sees (its normal, as the
+  // box model stores it, is turned by 1 radian from the eye's direction), no shadow.
+  render::LightConstants[0] = {0.34f, 0.37f, 0.44f, 1};
+  render::VSConstants[10] = {1.0f, 0.88f, 0.7f, 0.25f};
+  render::VSConstants[11] = {0.55f, 0.5f, 0.42f, 0.5f};
+  world::SunPosition = {std::sin(1.0f), 0, -std::cos(1.0f)};
+  dx9::MatrixTranslation(render::LightProjMatrix, 0, 0, 10);  // everything beyond the light
+  std::vector<Rgb> seen;
+  for (std::uint32_t shade : {0xFFFFFFu, 0xC0C0C0u, 0x000000u}) {
+    entities::clsItems one;
+    one.Init();
+    WritePicture(root + "/3DEngine/Meshes/icon0.jpg", shade);
+    one.Add(world::MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "icon0.jpg", "a");
+    one.Items[0].pos = {0, 0, 0};
+    dx9::MatrixTranslation(one.Items[0].world, 0, 0, 0);
+    seen.push_back(Channels(CentreAfter([&] { one.Draw(); })));
+    one.Free();
+  }
+  const Rgb white = seen[0], light = seen[1], black = seen[2];
+  for (auto [w, l, b] :
+       {std::tuple{white.r, light.r, black.r}, std::tuple{white.g, light.g, black.g},
+        std::tuple{white.b, light.b, black.b}}) {
+    EXPECT_GE(w, 200) << "white stays bright";
+    EXPECT_LE(l, w - 40) << "light grey is not washed out to white";
+    EXPECT_LE(b, 12) << "black stays black";
+  }
 }
 
 TEST_F(EntitiesGl, AButtonShowsItsPlateAndARedGlowReddensIt) {

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,6 +144,15 @@ TEST_F(StartFailure, MapThatCannotBeReadIsNamed) {
   ExpectFailure(Run({"runas"}), "cannot read " + map + ": No such file or directory");
   fs::create_directories(map);
   ExpectFailure(Run({"runas"}), "cannot read " + map + ": Is a directory");
+}
+
+TEST_F(StartFailure, NoSoundDeviceIsOneLine) {
+  // A sound device that cannot open, and a map with nothing to stand on to end the run.
+  WriteMap("sunpos 1 2 3\n");
+  Outcome o = Run({"runas"}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97,0"});
+  EXPECT_EQ(o.status, std::optional<int>(1));
+  EXPECT_THAT(o.err, HasSubstr("tarvel: no sound device; running silently\n"));
+  EXPECT_THAT(o.err, Not(HasSubstr("ALSA lib")));
 }
 
 TEST_F(StartFailure, MapThatGivesNoGroundIsNamed) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "app/clock.h"
+#include "app/first_start.h"
 #include "app/frmSplash.h"
 #include "app/key_tables.h"
 #include "app/player.h"
@@ -237,11 +238,14 @@ void frmMain::Form_Load() {
       {[&] { spriteClass->Init(); }, "sprites"},
       // 14.
       {[&] { ResetPlayer(); }, "player"},
-      // 15. The console, first saying what the session does not offer.
+      // 15. The console, first saying what the session does not offer; otherwise a new user
+      // learns how to play.
       {[&] {
          consoleClass->Init();
          if (const std::string notice = platform::SessionNotice(); !notice.empty())
            consoleClass->Print(notice);
+         else
+           ShowFirstStartHint(*consoleClass);
        },
        "console"},
       // 16.

@@ -1,4 +1,4 @@
-// The console overlay and the head-up display: a short message drawn into a 384 x 24 picture
+// The console overlay and the head-up display: a short message drawn into a 512 x 24 picture
 // as white text on a dark backing, copied into a texture and shown for 4 s above the middle of
 // the screen at its own size, fading out in the last second; the corner panels, the flash and
 // the crosshair, drawn last in every frame through the sprites.
@@ -17,8 +17,8 @@ class clsSprite;
 
 class clsConsole {
  public:
-  // About 45 characters of the message face.
-  static constexpr int kMessageWidth = 384;
+  // About 62 characters of the message face.
+  static constexpr int kMessageWidth = 512;
   static constexpr int kMessageHeight = 24;
   // Update steps a message shows (4 s at 5 ms a step), the last of them fading out.
   static constexpr std::int32_t kMessageSteps = 800;

@@ -31,6 +31,8 @@ struct FakeDesktop {
     dx9::SelectBackend(dx9::Backend::Trace);
     dx9::trace::Reset();
     monitors.monitors = {platform::MonitorRecord{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
+    // The user's state folder (the first start's mark) is the test's own.
+    setenv("XDG_STATE_HOME", appDir.Path("state").c_str(), 1);
     // A flat terrain: without ground to stand on the load ends the program.
     appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\n");
     appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
@@ -38,6 +40,7 @@ struct FakeDesktop {
   ~FakeDesktop() {
     app::DiscardMainForm();
     app::DiscardSplashForm();
+    unsetenv("XDG_STATE_HOME");
   }
 
   platform::fake::CallLog log;

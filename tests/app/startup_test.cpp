@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/clock.h"
+#include "app/first_start.h"
 #include "app/key_tables.h"
 #include "app/modMain.h"
 #include "app/player.h"
@@ -230,6 +231,21 @@ TEST(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
   world::DoorCount = 1;
   for (int i = 0; i < 3; ++i) form.buttonClass->Update();
   EXPECT_GT(form.cloudClass->Count(), landed) << "the block that stopped";
+  app::MainForm().Unload();
+}
+
+TEST(MainForm, TheFirstStartShowsHowToPlayOnce) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "runas";
+  app::Main();
+  EXPECT_EQ(app::MainForm().consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps);
+  EXPECT_TRUE(std::filesystem::exists(desk.appDir.Path("state/tarvel/hint-shown")));
+  // The next start says nothing.
+  entities::clsConsole next;
+  next.Init();
+  app::ShowFirstStartHint(next);
+  EXPECT_EQ(next.MessageTimer(), 0);
+  next.Free();
   app::MainForm().Unload();
 }
 

@@ -47,6 +47,9 @@ class Launching : public ::testing::Test {
     fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
     for (const auto& entry : fs::directory_iterator(app + "/3DEngine/Meshes"))
       if (entry.path().filename().string().rfind("icon", 0) == 0) fs::remove(entry.path());
+    // Not the first start: the hint fading out would keep the picture from settling.
+    fs::create_directories(home + "/state/tarvel");
+    std::ofstream(home + "/state/tarvel/hint-shown") << "shown\n";
   }
   void TearDown() override { fs::remove_all(root); }
 

@@ -75,6 +75,9 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
   for (int i = 0; i < 8; ++i)
     std::ofstream(home + "/Desktop/note" + std::to_string(i) + ".txt") << i;
+  // Not the first start: the hint fading out would change the still picture.
+  fs::create_directories(home + "/state/tarvel");
+  std::ofstream(home + "/state/tarvel/hint-shown") << "shown\n";
 
   testsupport::Process program(
       {app + "/tarvel", "runas"},

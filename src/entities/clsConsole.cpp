@@ -81,6 +81,7 @@ void clsConsole::Print(const std::string& text) {
   }
   // The outer columns stay clear: filtering at the texture's edge reaches the opposite one.
   const int backingRight = right > 0 ? std::min(kMessageWidth - 1, right + kTextLeft) : 0;
+  messageUsed = backingRight + 1;
   for (size_t i = 0; i < coverage.size(); ++i) {
     const int x = static_cast<int>(i % kMessageWidth);
     const bool backed = x >= 1 && x < backingRight;
@@ -116,10 +117,11 @@ void clsConsole::Draw() {
   Sprite->Draw(Panel128, 68, H - 36, 128, 64, 1);
   // The three slot rectangles at (W + 136 i - 476, H - 36) have no textures (nothing creates
   // them), so they are not drawn: they would repeat whatever texture stage 1 held.
-  // At the picture's own size, so the letters stay sharp; full opacity (0.5 to the sprites)
-  // until the fade.
+  // At the picture's own size, so the letters stay sharp, the used part centred; full
+  // opacity (0.5 to the sprites) until the fade.
+  const float unused = static_cast<float>((kMessageWidth - messageUsed) / 2);
   if (messageTimer > 0)
-    Sprite->Draw(MessageTexture, halfW, halfH - 64, kMessageWidth, kMessageHeight,
+    Sprite->Draw(MessageTexture, halfW + unused, halfH - 64, kMessageWidth, kMessageHeight,
                  0.5f * std::min(1.0f, static_cast<float>(messageTimer) / kFadeSteps));
   if (flashTimer > 0) Sprite->Draw(Blood, halfW, halfH, W, H, flashTimer * 0.01f);
   Sprite->Draw(Crosshair, halfW, halfH, 64, 64, 1);

@@ -1,7 +1,7 @@
 // The console overlay and the head-up display: a short message drawn into a 512 x 24 picture
-// as white text on a dark backing, copied into a texture and shown for 4 s above the middle of
-// the screen at its own size, fading out in the last second; the corner panels, the flash and
-// the crosshair, drawn last in every frame through the sprites.
+// as white text on a dark backing, copied into a texture and shown for 4 s centred above the
+// middle of the screen at its own size, fading out in the last second; the corner panels, the flash
+// and the crosshair, drawn last in every frame through the sprites.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,8 @@ class clsConsole {
   render::Ref<render::Direct3DSurface9> MessageSurface;
   std::unique_ptr<platform::PictureBox> picMSG;
   std::vector<std::uint32_t> pixels;
+  // The columns the message's backing takes from the left of the picture.
+  int messageUsed = 0;
   std::int32_t messageTimer = 0;
   std::int32_t flashTimer = 0;
 };

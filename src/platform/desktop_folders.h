@@ -11,13 +11,12 @@ namespace platform {
 inline constexpr int CSIDL_DESKTOPDIRECTORY = 16;
 inline constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 25;
 
-// The shared desktop folder for all users (absent unless an administrator creates it).
-inline constexpr const char* kSharedDesktopFolder = "/usr/local/share/tarvel/Desktop";
-
 // 16: the user's desktop folder as xdg-user-dirs resolves it (default ~/Desktop);
-// 25: the shared desktop folder. Empty for any other number.
+// 25: the desktop folder shared by all users, Desktop beside the data folder (installed:
+// <prefix>/share/tarvel/Desktop, absent unless an administrator creates it). Empty for any
+// other number.
 std::string SpecialFolderPath(int folder);
-// Replaces the shared desktop folder (tests); empty returns to kSharedDesktopFolder.
+// Replaces the shared desktop folder (tests); empty returns to the one beside the data folder.
 void SetSharedDesktopFolderForTests(const std::string& path);
 
 // Full paths of the subfolders and of the other entries of a folder, from one reading of it,

@@ -4,6 +4,7 @@
 // bottom, and a temporary application directory holding a map of flat terrain.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -31,8 +32,11 @@ struct FakeDesktop {
     dx9::SelectBackend(dx9::Backend::Trace);
     dx9::trace::Reset();
     monitors.monitors = {platform::MonitorRecord{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
-    // The user's state folder (the first start's mark) is the test's own.
+    // The user's state folder is the test's own, and this is not the first start (a test of
+    // the first start's hint removes the mark).
     setenv("XDG_STATE_HOME", appDir.Path("state").c_str(), 1);
+    std::filesystem::create_directories(appDir.Path("state/tarvel"));
+    appDir.Write("state/tarvel/hint-shown", std::string("shown\n"));
     // A flat terrain: without ground to stand on the load ends the program.
     appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\n");
     appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));

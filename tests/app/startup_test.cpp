@@ -236,6 +236,7 @@ TEST(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
 
 TEST(MainForm, TheFirstStartShowsHowToPlayOnce) {
   apptest::FakeDesktop desk;
+  std::filesystem::remove(desk.appDir.Path("state/tarvel/hint-shown"));
   desk.process.commandLine = "runas";
   app::Main();
   EXPECT_EQ(app::MainForm().consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps);

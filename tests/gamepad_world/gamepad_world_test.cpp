@@ -118,9 +118,18 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
 }
 
 TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
-  // A full first row of the icon wall north of the start, one box straight ahead.
+  // A full first row of the icon wall north of the start, one box straight ahead, and an
+  // application that opens them (a launch that fails would leave the world in play).
   for (int i = 0; i < 9; ++i)
     std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "notes\n";
+  fs::create_directories(home + "/data/applications");
+  fs::create_directories(home + "/config");
+  std::ofstream(home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=/bin/true "
+         "%f\nMimeType=text/plain;\n";
+  std::ofstream(home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   testsupport::VirtualPad pad;
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();

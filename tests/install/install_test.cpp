@@ -1,8 +1,9 @@
-// Installation: cmake --install lays out the program, its siblings, the data folder with the
-// shaders, the bin/tarvel link, the menu entry and the manual page under the prefix; the
-// installed program runs from any working directory and, where its own folder is not writable,
-// writes its icon pictures and snapshots under the user's cache and state folders and shows
-// the boxes with those pictures.
+// Installation: cmake --install lays out the program and its siblings, the data folder with the
+// shaders under share/tarvel (linked from the program's folder), the bin/tarvel link, the menu
+// entry with the program's icon and the manual page under the prefix; the installed program
+// runs from any working directory, shows the shared desktop folder under the prefix and, where
+// its own folder is not writable, writes its icon pictures and snapshots under the user's
+// cache and state folders and shows the boxes with those pictures.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros (Bool, None) clash with GoogleTest's names.
 #include <X11/Xlib.h>
@@ -78,17 +79,28 @@ class Install : public ::testing::Test {
   static inline bool installed = false;
 };
 
-TEST_F(Install, LaysOutTheProgramBesideItsDataWithALinkAMenuEntryAndAManualPage) {
+TEST_F(Install, LaysOutTheProgramItsDataALinkAMenuEntryWithItsIconAndAManualPage) {
   for (const char* file : {"tarvel", "TarvelContextMenu", "TarvelWallpaper"})
     EXPECT_EQ(access((Lib() + "/" + file).c_str(), X_OK), 0) << file;
-  for (const char* file : {"3DEngine/Maps/Quits.map", "3DEngine/ShaderCompiler/Out/Map.vsh.shader",
-                           "3DEngine/Meshes/medkit.mesh"})
-    EXPECT_TRUE(fs::exists(Lib() + "/" + file)) << file;
+  // The data folder under share/tarvel, linked from the program's folder.
+  const std::string data = prefix + "/share/tarvel/3DEngine";
+  for (const char* file :
+       {"Maps/Quits.map", "ShaderCompiler/Out/Map.vsh.shader", "Meshes/medkit.mesh"})
+    EXPECT_TRUE(fs::exists(data + "/" + file)) << file;
+  ASSERT_TRUE(fs::is_symlink(Lib() + "/3DEngine"));
+  EXPECT_TRUE(fs::equivalent(Lib() + "/3DEngine", data));
   ASSERT_TRUE(fs::is_symlink(prefix + "/bin/tarvel"));
   EXPECT_EQ(fs::read_symlink(prefix + "/bin/tarvel"), "../lib/tarvel/tarvel");
   EXPECT_TRUE(fs::equivalent(prefix + "/bin/tarvel", Lib() + "/tarvel"));
-  EXPECT_TRUE(fs::exists(prefix + "/share/applications/tarvel.desktop"));
+  EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/tarvel.svg"));
   EXPECT_TRUE(fs::exists(prefix + "/share/man/man6/tarvel.6"));
+  // The menu entry passes the validator without a word, not even a hint.
+  const std::string entry = prefix + "/share/applications/tarvel.desktop";
+  ASSERT_TRUE(fs::exists(entry));
+  const std::string report = prefix + "/validate.txt";
+  EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' > '" + report + "' 2>&1").c_str()),
+            0);
+  EXPECT_EQ(fs::file_size(report), 0u);
 }
 
 TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnly) {
@@ -100,6 +112,10 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   // A full icon wall north of the start: four rows of nine boxes.
   for (int i = 0; i < 36; ++i)
     std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "a document\n";
+  // And one entry of the desktop folder shared by all users, which lies under the prefix.
+  const std::string shared = prefix + "/share/tarvel/Desktop";
+  fs::create_directories(shared);
+  std::ofstream(shared + "/shared.txt") << "a document for everyone\n";
   // The leak checker's suppressions, where the other user can read them.
   fs::copy_file(TARVEL_LSAN_SUPPRESSIONS, root + "/lsan.supp");
 
@@ -135,10 +151,12 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   ASSERT_TRUE(program.Started());
 
   const std::string icon = cache + "/tarvel/3DEngine/Meshes/icon0.jpg";
+  const std::string sharedIcon = cache + "/tarvel/3DEngine/Meshes/icon36.jpg";
   const std::string snapshot = state + "/tarvel/Game0.sav";
   EXPECT_TRUE(testsupport::WaitUntil(60000, [&] {
-    return !program.Running() || (fs::exists(icon) && fs::exists(snapshot));
-  })) << "no icon picture or snapshot in the user's folders";
+    return !program.Running() ||
+           (fs::exists(icon) && fs::exists(sharedIcon) && fs::exists(snapshot));
+  })) << "no icon pictures of both desktop folders or no snapshot in the user's folders";
   ASSERT_TRUE(program.Running());
   testsupport::XClient client(x.Display());
   EXPECT_FALSE(client.FindWindows("Tarvel").empty()) << "no world window";
@@ -160,6 +178,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   EXPECT_FALSE(fs::exists(snapshot));
   fs::permissions(Lib(), fs::perms::owner_write, fs::perm_options::add);
   fs::remove_all(root);
+  fs::remove_all(shared);
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST_F(Scene, StartViewShowsSkyAboveGroundBelowAndTheHud) {
       message += std::abs(Luma(at(xx, yy)) - Luma(bare[size_t(yy) * kWidth + xx])) > 30;
   EXPECT_GT(crosshair, 10) << "the crosshair in the middle";
   EXPECT_GT(message, 20) << "the printed message above it";
-  // After 2 s of steps the message is gone.
-  for (int i = 0; i < 400; ++i) console.Update();
+  // After 4 s of steps the message is gone.
+  for (int i = 0; i < entities::clsConsole::kMessageSteps; ++i) console.Update();
   auto faded = Frame(true, true);
   int left = 0;
   for (int yy = kHeight / 2 - 64 - 16; yy < kHeight / 2 - 64 + 16; ++yy)

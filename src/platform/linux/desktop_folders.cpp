@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -60,11 +63,18 @@ std::string UserDesktopFolder() {
   return home + "/Desktop";
 }
 
+// Desktop beside the data folder, which the program's folder holds or links to.
+std::string SharedDesktopFolder() {
+  std::error_code error;
+  const auto data = std::filesystem::canonical(ResolveAppPath("3DEngine"), error);
+  return ((error ? std::filesystem::path(AppPath()) : data.parent_path()) / "Desktop").string();
+}
+
 }  // namespace
 
 std::string SpecialFolderPath(int folder) {
   if (folder == CSIDL_COMMON_DESKTOPDIRECTORY)
-    return SharedOverride().empty() ? kSharedDesktopFolder : SharedOverride();
+    return SharedOverride().empty() ? SharedDesktopFolder() : SharedOverride();
   if (folder != CSIDL_DESKTOPDIRECTORY) return "";
   return UserDesktopFolder();
 }

@@ -9,12 +9,15 @@
 
 namespace app {
 
+// The mark lies in the user's own state folder whichever folder the program runs from; where
+// there is none, the hint shows at every start.
 void ShowFirstStartHint(entities::clsConsole& console) {
-  const std::string mark = platform::UserStatePath(kFirstStartMark);
+  const std::string folder = platform::UserAreaFolder(platform::WriteArea::State);
+  const std::string mark = folder + "/" + kFirstStartMark;
   std::error_code error;
-  if (std::filesystem::exists(mark, error)) return;
+  if (!folder.empty() && std::filesystem::exists(mark, error)) return;
   console.Print(kFirstStartHint);
-  std::ofstream(mark) << "The first start's hint was shown.\n";
+  if (!folder.empty()) std::ofstream(mark) << "The first start's hint was shown.\n";
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "desktop/modDesktopIcons.h"
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 
@@ -23,7 +24,7 @@ std::string Quoted(const std::string& text) {
 }
 // An entry as the user knows it: its caption, else its file name.
 std::string EntryName(const std::string& target) {
-  const std::string caption = desktop::CaptionOf(target);
+  const std::string caption = desktop::CaptionOf(platform::DesktopEntry(target));
   return caption.empty() ? std::filesystem::path(target).filename().string() : caption;
 }
 // What a failed start says; empty when the shell started it.

@@ -36,8 +36,5 @@ std::string UserAreaFolder(WriteArea area, std::string* why = nullptr);
 // is writable by the user alone, so no one else can plant or swap names in it; missing folders
 // are made. Empty when neither serves (said once per area on standard error).
 std::string WritablePath(const std::string& relative, WriteArea area);
-// A file of the user's own, kept whichever folder the program runs from:
-// $XDG_STATE_HOME/tarvel/<name> (default ~/.local/state/tarvel), the folders on the way created.
-std::string UserStatePath(const std::string& name);
 
 }  // namespace platform

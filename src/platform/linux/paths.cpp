@@ -193,11 +193,4 @@ std::string WritablePath(const std::string& relative, WriteArea area) {
   return "";
 }
 
-std::string UserStatePath(const std::string& name) {
-  const std::string folder = HomeSub("XDG_STATE_HOME", ".local/state") + "/tarvel";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return folder + "/" + name;
-}
-
 }  // namespace platform

@@ -35,8 +35,9 @@ void Sleep(int ms) {
 
 // Screenshots every 250 ms until one differs from `from` in more than `share` of its pixels,
 // for up to timeoutMs; the last picture taken, and in `changed` its share.
-ScreenPicture WaitForChange(const std::string& display, const std::string& path, const ScreenPicture& from,
-                      double share, int timeoutMs, double& changed) {
+ScreenPicture WaitForChange(const std::string& display, const std::string& path,
+                            const ScreenPicture& from, double share, int timeoutMs,
+                            double& changed) {
   ScreenPicture now;
   changed = -1;
   testsupport::WaitUntil(timeoutMs, [&] {

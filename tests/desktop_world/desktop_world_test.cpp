@@ -199,7 +199,7 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
 // A launcher on the desktop that the file manager would not start, shot through the real shell
 // (GIO, with GVfs' metadata daemon on a session bus of the test's own): not executable, or
 // executable but marked untrusted in the file manager's metadata, it is refused and the console
-// says "Untrusted launcher"; once marked trusted it starts.
+// says "Untrusted launcher" with its name; once marked trusted it starts.
 TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage) {
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
@@ -272,7 +272,7 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   });
   XCloseDisplay(dpy);
   const bool startedTrusted = testsupport::WaitUntil(5000, [&] { return fs::exists(started); });
-  console.Print("Untrusted launcher");
+  console.Print("Untrusted launcher: Start");  // the launcher's Name
   const std::vector<std::uint32_t> message = console.MessagePixels();
   console.Print("-");
   ASSERT_NE(console.MessagePixels(), message) << "the console shows no text";

@@ -31,8 +31,8 @@ constexpr const char* kNobody = "65534";
 // The top row of the icon wall seen from the start (the band from 55 to 130 of 800 rows,
 // 200 to 1080 of 1280 columns): its boxes' white faces and the dark writing of their captions.
 struct BoxRow {
-  int white = 0, ink = 0;
-  bool Textured() const { return white > 3000 && ink > 40; }
+  int face = 0, ink = 0;
+  bool Textured() const { return face > 3000 && ink > 40; }
 };
 BoxRow TopBoxRow(const std::string& display, const std::string& path) {
   BoxRow row;
@@ -44,9 +44,10 @@ BoxRow TopBoxRow(const std::string& display, const std::string& path) {
     for (int x = w * 200 / 1280; x < w * 1080 / 1280; ++x) {
       const unsigned char* p = rgb + (static_cast<std::size_t>(y) * w + x) * 3;
       const int r = p[0], g = p[1], b = p[2];
-      if (std::min({r, g, b}) >= 235) ++row.white;
-      // Caption text: warm and darker than a face; the sky behind is blue, the frame grey.
-      if (r >= b + 24 && r + g + b <= 660) ++row.ink;
+      // A face: light and warm under the sun; the sky behind is bluer.
+      if (std::min({r, g, b}) >= 185 && r >= b) ++row.face;
+      // Caption text: dark on the face, and not blue.
+      if (r + g + b <= 360 && r >= b) ++row.ink;
     }
   stbi_image_free(rgb);
   return row;
@@ -109,10 +110,10 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   const std::string root = TempDir("tarvel-installed-run");
   const std::string home = root + "/home", cache = root + "/cache", state = root + "/state";
   fs::create_directories(home + "/Desktop");
-  // A full icon wall north of the start: four rows of nine boxes.
-  for (int i = 0; i < 36; ++i)
+  // A full icon wall north of the start, four rows of nine boxes: 35 of the user's entries...
+  for (int i = 0; i < 35; ++i)
     std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "a document\n";
-  // And one entry of the desktop folder shared by all users, which lies under the prefix.
+  // ...and one of the desktop folder shared by all users, which lies under the prefix.
   const std::string shared = prefix + "/share/tarvel/Desktop";
   fs::create_directories(shared);
   std::ofstream(shared + "/shared.txt") << "a document for everyone\n";
@@ -151,7 +152,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   ASSERT_TRUE(program.Started());
 
   const std::string icon = cache + "/tarvel/3DEngine/Meshes/icon0.jpg";
-  const std::string sharedIcon = cache + "/tarvel/3DEngine/Meshes/icon36.jpg";
+  const std::string sharedIcon = cache + "/tarvel/3DEngine/Meshes/icon35.jpg";
   const std::string snapshot = state + "/tarvel/Game0.sav";
   EXPECT_TRUE(testsupport::WaitUntil(60000, [&] {
     return !program.Running() ||
@@ -160,7 +161,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   ASSERT_TRUE(program.Running());
   testsupport::XClient client(x.Display());
   EXPECT_FALSE(client.FindWindows("Tarvel").empty()) << "no world window";
-  // The boxes show the pictures written for their entries: white faces with their captions.
+  // The boxes show the pictures written for their entries: light faces with their captions.
   const std::string shot = root + "/shot.png";
   BoxRow row;
   EXPECT_TRUE(testsupport::WaitUntil(30000,
@@ -168,7 +169,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
                                        row = TopBoxRow(x.Display(), shot);
                                        return row.Textured();
                                      }))
-      << row.white << " white and " << row.ink << " caption pixels in the top row of boxes";
+      << row.face << " face and " << row.ink << " caption pixels in the top row of boxes";
   EXPECT_GT(fs::file_size(icon), 0u);
   for (const char* written : {"Game0.sav", "3DEngine/Meshes/icon0.jpg"})
     EXPECT_FALSE(fs::exists(Lib() + "/" + written)) << written;

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kNobody = "65534";
 
 // The top row of the icon wall seen from the start (the band from 55 to 130 of 800 rows,
-// 200 to 1080 of 1280 columns): its boxes' white faces and the dark writing of their captions.
+// 200 to 1080 of 1280 columns): its boxes' light faces and the dark writing of their captions.
 struct BoxRow {
   int face = 0, ink = 0;
   bool Textured() const { return face > 3000 && ink > 40; }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/player.h"
-#include "app/shared_state.h"
+#include "core/player_view.h"
+#include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "platform/paths.h"
 #include "platform/sdl_windows.h"
@@ -66,7 +66,7 @@ TEST(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
       const auto& dev = render::Device;
       dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
       dev->BeginScene();
-      map.Sky->Draw(app::PlayerPos, map.SkyTextureUp, map.SkyTextureDown, map.SunTexture);
+      map.Sky->Draw(render::PlayerPos, map.SkyTextureUp, map.SkyTextureDown, map.SunTexture);
       dev->EndScene();
       auto target = dev->GetRenderTarget(0);
       dx9::SurfacePixels pixels;

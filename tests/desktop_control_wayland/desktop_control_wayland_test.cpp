@@ -43,6 +43,15 @@ std::size_t Count(RecordedEvent::Kind kind) {
   return n;
 }
 
+// Puts the pointer at (x, y) and waits until the client has seen it there: what is pressed
+// goes to the client under the pointer.
+bool PointerSeenAt(int x, int y) {
+  return platform::SetCursorPos(x, y) && recorder->WaitFor(5000, [&] {
+    const RecordedEvent* m = Last(RecordedEvent::Motion);
+    return m != nullptr && m->x == x && m->y == y;
+  });
+}
+
 class DesktopControlWayland : public ::testing::Test {
  protected:
   // This process becomes a client of the session before its platform first looks for one.
@@ -69,11 +78,7 @@ class DesktopControlWayland : public ::testing::Test {
 };
 
 TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
-  ASSERT_TRUE(platform::SetCursorPos(300, 200));
-  ASSERT_TRUE(recorder->WaitFor(5000, [] {
-    const RecordedEvent* m = Last(RecordedEvent::Motion);
-    return m != nullptr && m->x == 300 && m->y == 200;
-  }));
+  ASSERT_TRUE(PointerSeenAt(300, 200));
   platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -3, 0, 0);
   EXPECT_TRUE(recorder->WaitFor(5000, [] {
     const RecordedEvent* m = Last(RecordedEvent::Motion);
@@ -86,12 +91,7 @@ TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
 }
 
 TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotches) {
-  // The buttons go to the client under the pointer: first the pointer is over it.
-  ASSERT_TRUE(platform::SetCursorPos(400, 300));
-  ASSERT_TRUE(recorder->WaitFor(5000, [] {
-    const RecordedEvent* m = Last(RecordedEvent::Motion);
-    return m != nullptr && m->x == 400 && m->y == 300;
-  }));
+  ASSERT_TRUE(PointerSeenAt(400, 300));
   struct Case {
     std::uint32_t down, up;
     unsigned button;
@@ -198,7 +198,7 @@ TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClos
 }
 
 TEST_F(DesktopControlWayland, WhatTheProgramHoldsIsReleasedBeforeItEnds) {
-  ASSERT_TRUE(platform::SetCursorPos(500, 400));
+  ASSERT_TRUE(PointerSeenAt(500, 400));
   platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
   platform::keybd_event(0x28, 0, 0, 0);
   ASSERT_TRUE(recorder->WaitFor(

@@ -14,6 +14,7 @@
 #include "input/modInputSimulation.h"
 #include "platform/forms.h"
 #include "platform/pointer.h"
+#include "platform/session.h"
 #include "platform/startup_report.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
@@ -280,6 +281,14 @@ void frmMain::DrawFrame() {
 }
 
 void frmMain::ResetInputState() {
+  // The world's first hand-over to the desktop says whether the session lets the gamepad drive
+  // it at all.
+  if (WorldActive && !HandedToDesktop) {
+    HandedToDesktop = true;
+    if (const std::string notice = platform::DesktopControlNotice();
+        !notice.empty() && consoleClass)
+      consoleClass->Print(notice);
+  }
   LThumb = ThumbPosition{};
   RThumb = ThumbPosition{};
   DesktopMode = true;

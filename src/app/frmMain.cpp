@@ -23,7 +23,7 @@
 #include "platform/paths.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
-#include "platform/session_notice.h"
+#include "platform/session.h"
 #include "platform/startup_report.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"

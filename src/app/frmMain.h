@@ -85,6 +85,8 @@ class frmMain {
   platform::POINT LastCursor;
   // When the low-battery notice may show again.
   input::BatteryNoticeGate BatteryNotice;
+  // Whether the world has handed the gamepad to the desktop since the start.
+  bool HandedToDesktop = false;
 
   // Loads the form (creating its window and running Form_Load) unless it is loaded, then
   // shows the window.

@@ -22,5 +22,11 @@ std::optional<long> ClaimDisplay() {
 void ReleaseHeldSimulatedInput() {
   Session().ReleaseHeldSimulatedInput();
 }
+std::string SessionNotice() {
+  return Session().SessionNotice();
+}
+std::string DesktopControlNotice() {
+  return Session().DesktopControlNotice();
+}
 
 }  // namespace platform

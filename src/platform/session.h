@@ -1,9 +1,11 @@
 // This program's place on the X display: one world per display, claimed with a lock held for
-// the life of the process, and the simulated input a world that died may have left held in the
-// server. Back ends: linux (a lock file in the user's runtime folder; the server's XTest
-// devices) and fake (platform/fake/fake_session.h).
+// the life of the process, the simulated input a world that died may have left held in the
+// server, and what the session does not let the program do. Back ends: linux (a lock file in the
+// user's runtime folder; the server's XTest devices; the Wayland compositor's protocols) and fake
+// (platform/fake/fake_session.h).
 #pragma once
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -12,6 +14,8 @@ class SessionBackend {
   virtual ~SessionBackend() = default;
   virtual std::optional<long> ClaimDisplay() = 0;
   virtual void ReleaseHeldSimulatedInput() = 0;
+  virtual std::string SessionNotice() = 0;
+  virtual std::string DesktopControlNotice() = 0;
 };
 
 SessionBackend& Session();
@@ -24,5 +28,10 @@ void UseSessionBackend(SessionBackend* backend);
 std::optional<long> ClaimDisplay();
 // Lets go of every button and key that the server's simulated-input devices hold down.
 void ReleaseHeldSimulatedInput();
+// A few words for the console (standard error got the whole sentence at start), empty where
+// nothing is missing: what the gamepad's desktop control cannot do in this session, for the
+// start; and that it has no desktop control at all, for the first hand-over to the desktop.
+std::string SessionNotice();
+std::string DesktopControlNotice();
 
 }  // namespace platform

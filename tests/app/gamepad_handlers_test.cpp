@@ -1,7 +1,8 @@
 // The main form's handlers of the gamepad's events on the fake desktop and the fake gamepad:
 // connection trades the keyboard hook for the pad, stick and trigger values reach the state
 // the frame loop reads, Back is held, a stick coming alive in the world centres the pointer,
-// and the battery poll's low-battery notice.
+// the battery poll's low-battery notice, and the session's notice at the first hand-over to the
+// desktop.
 #include <gtest/gtest.h>
 
 #include "app/frmMain.h"
@@ -146,6 +147,40 @@ TEST_F(GamepadHandlers, StartFiresTheContextMenuShotOnlyInTheWorld) {
   // The context-menu shot went off: its handler took the flag and paused the world.
   EXPECT_FALSE(app::RightClickPending);
   EXPECT_FALSE(app::WorldActive);
+}
+
+// A session without desktop control says so on the console when Y first hands the pad to the
+// desktop, not at the start and not at later hand-overs.
+TEST(GamepadHandOver, TheFirstSaysWhenTheSessionGivesNoDesktopControl) {
+  apptest::FakeDesktop desk;
+  desk.session.desktopControlNotice = "No desktop control";
+  input::PadState = {};
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_TRUE(app::MainForm().Loaded());
+  entities::clsConsole& console = *app::MainForm().consoleClass;
+  desk.gamepad.stateResult = platform::ERROR_SUCCESS;
+  auto pressY = [&] {
+    desk.gamepad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_Y;
+    desk.loop.Advance(10);
+    desk.gamepad.state.Gamepad.wButtons = 0;
+    desk.loop.Advance(10);
+  };
+  desk.loop.Advance(10);
+  ASSERT_TRUE(app::WorldActive);
+  EXPECT_EQ(console.MessageTimer(), 0) << "said at the start";
+
+  pressY();
+  ASSERT_FALSE(app::WorldActive);
+  EXPECT_EQ(console.MessageTimer(), entities::clsConsole::kMessageSteps);
+
+  pressY();  // back in the world, where the message fades
+  ASSERT_TRUE(app::WorldActive);
+  for (int ms = 0; ms < 60000 && console.MessageTimer() != 0; ms += 100) desk.loop.Advance(100);
+  ASSERT_EQ(console.MessageTimer(), 0);
+  pressY();
+  ASSERT_FALSE(app::WorldActive);
+  EXPECT_EQ(console.MessageTimer(), 0) << "said again";
 }
 
 }  // namespace

@@ -20,9 +20,13 @@ class FakeSession final : public SessionBackend {
   std::optional<long> holder;
   // "ClaimDisplay" and "ReleaseHeldSimulatedInput", in the order they came.
   std::vector<std::string> calls;
+  // What the notices say (the test sets them).
+  std::string sessionNotice, desktopControlNotice;
 
   std::optional<long> ClaimDisplay() override;
   void ReleaseHeldSimulatedInput() override;
+  std::string SessionNotice() override { return sessionNotice; }
+  std::string DesktopControlNotice() override { return desktopControlNotice; }
 };
 
 }  // namespace platform::fake

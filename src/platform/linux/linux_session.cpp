@@ -16,6 +16,13 @@ class LinuxSessionBackend final : public SessionBackend {
   void ReleaseHeldSimulatedInput() override {
     if (!wayland::Active()) linux_session::ReleaseXTestDevices();
   }
+  // An X11 session offers everything the program uses.
+  std::string SessionNotice() override {
+    return wayland::Active() && wayland::DesktopControl() ? "No window moves" : "";
+  }
+  std::string DesktopControlNotice() override {
+    return wayland::Active() && !wayland::DesktopControl() ? "No desktop control" : "";
+  }
 };
 
 }  // namespace

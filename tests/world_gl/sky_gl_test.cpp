@@ -1,12 +1,18 @@
 // The sky of the shipped map on a real GL device with the program's sampler states, under a
 // private X server: turned all the way round, no column of the upper dome is brighter than
-// both its neighbours in most rows, so the dome shows no seam.
+// both its neighbours in most rows, so the dome shows no seam; its picture stands upright, top
+// row at the apex, and the lower dome lies mirrored below with its own picture.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/player_view.h"
 #include "core/shared_state.h"
@@ -28,32 +34,71 @@ int Brightness(std::uint32_t argb) {
   return int(argb >> 16 & 0xFF) + int(argb >> 8 & 0xFF) + int(argb & 0xFF);
 }
 
-TEST(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
-  testsupport::XServer server(false, 640, 480);
-  ASSERT_TRUE(server.Ok());
-  server.Export();
-  ASSERT_TRUE(dx9::SelectBackend(dx9::Backend::Gl));
-  ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
-  SDL_Window* window =
-      SDL_CreateWindow("sky", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  const platform::HWND hwnd = platform::RegisterSdlWindow(window);
-  // The program's view and filters: 60 degrees, anisotropic minification at 8.
-  app::ScreenWidth = kWidth;
-  app::ScreenHeight = kHeight;
-  render::FieldOfView = 60 * 3.141593f / 180;
-  render::TextureFilterMode = 2;
-  render::MaxAnisotropy = 8;
-  render::CreateGraphicsDevice(hwnd);
-  ASSERT_TRUE(render::Device);
+// A real GL device of kWidth x kHeight with the program's view and filters, and the shipped
+// map loaded, for drawing its sky alone.
+class SkyGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<testsupport::XServer>(false, 640, 480);
+    ASSERT_TRUE(server->Ok());
+    server->Export();
+    ASSERT_TRUE(dx9::SelectBackend(dx9::Backend::Gl));
+    ASSERT_TRUE(platform::EnsureSdlVideo()) << SDL_GetError();
+    window =
+        SDL_CreateWindow("sky", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    hwnd = platform::RegisterSdlWindow(window);
+    // The program's view and filters: 60 degrees, anisotropic minification at 8.
+    app::ScreenWidth = kWidth;
+    app::ScreenHeight = kHeight;
+    render::FieldOfView = 60 * 3.141593f / 180;
+    render::TextureFilterMode = 2;
+    render::MaxAnisotropy = 8;
+    render::CreateGraphicsDevice(hwnd);
+    ASSERT_TRUE(render::Device);
+    platform::SetAppPathForTests(TARVEL_BIN_DIR);
+    world::ResetWorldState();
+    map = std::make_unique<world::clsMap>();
+    map->LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
+    ASSERT_TRUE(map->Sky);
+    ASSERT_TRUE(map->SkyTextureUp);
+    ASSERT_TRUE(map->SkyTextureDown);
+  }
+  void TearDown() override {
+    if (map) map->Free();
+    map.reset();
+    world::ResetWorldState();
+    platform::SetAppPathForTests("");
+    render::ReleaseGraphics();
+    EXPECT_THAT(dx9::trace::Errors(), ::testing::IsEmpty());
+    if (hwnd) platform::UnregisterSdlWindow(hwnd);
+    if (window) SDL_DestroyWindow(window);
+  }
 
-  platform::SetAppPathForTests(TARVEL_BIN_DIR);
-  world::ResetWorldState();
+  // The sky alone, seen along look with the given up, on black.
+  std::vector<std::uint32_t> SkySeen(dx9::Vec3 look, dx9::Vec3 up) {
+    app::LookDir = look;
+    app::UpDir = up;
+    const auto& dev = render::Device;
+    dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    dev->BeginScene();
+    map->Sky->Draw(render::PlayerPos, map->SkyTextureUp, map->SkyTextureDown, map->SunTexture);
+    dev->EndScene();
+    auto target = dev->GetRenderTarget(0);
+    dx9::SurfacePixels pixels;
+    EXPECT_TRUE(target && dx9::surf_ReadPixels(target->Ptr(), &pixels));
+    EXPECT_EQ(pixels.argb.size(), std::size_t(kWidth * kHeight));
+    return pixels.argb;
+  }
+
+  std::unique_ptr<testsupport::XServer> server;
+  SDL_Window* window = nullptr;
+  platform::HWND hwnd = 0;
+  std::unique_ptr<world::clsMap> map;
+};
+
+TEST_F(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
   {
-    world::clsMap map;
-    map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
-    ASSERT_TRUE(map.Sky);
-    ASSERT_TRUE(map.SkyTextureUp);
     int worstColumnRows = 0;
     std::string worst;
     // Headings all the way round in uneven steps, so that the dome's meridians fall at every
@@ -61,18 +106,10 @@ TEST(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
     for (int step = 0; step < 70; ++step) {
       const float degrees = step * 5.13f;
       const float yaw = degrees * 3.14159265f / 180;
-      app::LookDir = {std::sin(yaw), 0, std::cos(yaw)};
-      app::UpDir = {0, 1, 0};
-      const auto& dev = render::Device;
-      dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-      dev->BeginScene();
-      map.Sky->Draw(render::PlayerPos, map.SkyTextureUp, map.SkyTextureDown, map.SunTexture);
-      dev->EndScene();
-      auto target = dev->GetRenderTarget(0);
-      dx9::SurfacePixels pixels;
-      ASSERT_TRUE(target && dx9::surf_ReadPixels(target->Ptr(), &pixels));
-      ASSERT_EQ(pixels.argb.size(), std::size_t(kWidth * kHeight));
-      auto at = [&](int x, int y) { return Brightness(pixels.argb[std::size_t(y) * kWidth + x]); };
+      const std::vector<std::uint32_t> pixels =
+          SkySeen({std::sin(yaw), 0, std::cos(yaw)}, {0, 1, 0});
+      ASSERT_EQ(pixels.size(), std::size_t(kWidth * kHeight));
+      auto at = [&](int x, int y) { return Brightness(pixels[std::size_t(y) * kWidth + x]); };
       // A seam is one or two columns brighter than the columns on both sides, row after row.
       for (int x = 2; x + 2 < kWidth; ++x) {
         int brighter = 0;
@@ -89,14 +126,58 @@ TEST(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
       }
     }
     EXPECT_LT(worstColumnRows, kRows / 4) << "a bright column at " << worst;
-    map.Free();
   }
-  world::ResetWorldState();
-  platform::SetAppPathForTests("");
-  render::ReleaseGraphics();
-  EXPECT_THAT(dx9::trace::Errors(), ::testing::IsEmpty());
-  platform::UnregisterSdlWindow(hwnd);
-  SDL_DestroyWindow(window);
+}
+
+// The mean red, green and blue of rows first to last (counted from the top; -1 is the last) of a
+// shipped picture.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb MeanOfRows(const std::string& file, int first, int last) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(platform::ResolveAppPath(file).c_str(), &w, &h, &n, 3);
+  if (px == nullptr) return {};
+  if (first < 0) first = h - 1;
+  if (last < 0) last = h - 1;
+  long sum[3] = {0, 0, 0}, count = 0;
+  for (int y = first; y <= last; ++y, count += w)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) sum[c] += px[(std::size_t(y) * w + x) * 3 + c];
+  stbi_image_free(px);
+  return {int(sum[0] / count), int(sum[1] / count), int(sum[2] / count)};
+}
+Rgb Channels(std::uint32_t argb) {
+  return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+
+TEST_F(SkyGl, TheUpperPictureStandsUprightAndTheLowerDomeIsItsMirrorBelow) {
+  // The shipped pictures: the upper one deep blue at its top row and pale at its bottom row,
+  // the lower one greyer than the upper one.
+  const std::string up = "\\3DEngine\\Maptex\\sky_up.jpg",
+                    down = "\\3DEngine\\Maptex\\sky_down.jpg";
+  const Rgb upTop = MeanOfRows(up, 0, 0), upBottom = MeanOfRows(up, -1, -1);
+  const Rgb upAll = MeanOfRows(up, 0, -1), downAll = MeanOfRows(down, 0, -1);
+  ASSERT_GT(upBottom.r - upTop.r, 60);
+  ASSERT_GT((upAll.b - upAll.r) - (downAll.b - downAll.r), 30);
+  auto centre = [](const std::vector<std::uint32_t>& p) {
+    return Channels(p.empty() ? 0u : p[std::size_t(kHeight / 2) * kWidth + kWidth / 2]);
+  };
+  // Straight up, the apex, where the filter blends the picture's upper rows; ahead, just
+  // above the horizon, its bottom row: the sky reddens toward the horizon as the picture does
+  // toward its bottom.
+  const Rgb zenith = centre(SkySeen({0, 1, 0}, {0, 0, 1}));
+  const std::vector<std::uint32_t> ahead = SkySeen({0, 0, 1}, {0, 1, 0});
+  ASSERT_EQ(ahead.size(), std::size_t(kWidth * kHeight));
+  const Rgb horizon = Channels(ahead[std::size_t(kHeight / 2 - 3) * kWidth + kWidth / 2]);
+  EXPECT_NEAR(horizon.r, upBottom.r, 24);
+  EXPECT_LT(zenith.r + 30, horizon.r) << "zenith " << zenith.r << ", horizon " << horizon.r;
+  // Straight down, the lower dome with its own, greyer picture (the upper dome's mirror image:
+  // unmirrored it would face away and leave the cleared black).
+  const Rgb nadir = centre(SkySeen({0, -1, 0}, {0, 0, 1}));
+  EXPECT_GT(nadir.r + nadir.g + nadir.b, 300);
+  EXPECT_GT((zenith.b - zenith.r) - (nadir.b - nadir.r), 20)
+      << "zenith " << zenith.r << " " << zenith.b << ", nadir " << nadir.r << " " << nadir.b;
 }
 
 }  // namespace

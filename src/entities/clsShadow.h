@@ -26,9 +26,11 @@ extern render::Ref<render::Direct3DTexture9> ShadowTexture;
 class clsShadow {
  public:
   static constexpr int kSize = 4096;
-  // Kept maps in a row after which the depth buffer is released: a moving block draws the
-  // map every frame and keeps the buffer, a still world lets it go within a few frames.
-  static constexpr int kKeptBeforeDepthRelease = 5;
+  // Kept maps in a row after which the depth buffer is released: about 10 s of a still world
+  // at the timer's 100 frames a second. A world in use (a block moving, the boxes rebuilt
+  // every few seconds) keeps it, so that neither its 64 MiB nor the tens of milliseconds that
+  // making it again costs on software GL come and go with every change.
+  static constexpr int kKeptBeforeDepthRelease = 1000;
 
   // After the device exists and the map has loaded (the light looks along SunPosition).
   void Init();

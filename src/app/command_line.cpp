@@ -11,6 +11,7 @@ CommandRequest ReadCommandLine(const std::string& command) {
   std::string first = command.substr(0, command.find(' '));
   if (first == "--help" || first == "-h") return CommandRequest::Help;
   if (first == "--version") return CommandRequest::Version;
+  if (first == "--print-settings") return CommandRequest::PrintSettings;
   std::transform(first.begin(), first.end(), first.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return first.find("runas") != std::string::npos ? CommandRequest::Start : CommandRequest::Unknown;
@@ -18,7 +19,7 @@ CommandRequest ReadCommandLine(const std::string& command) {
 
 std::string UsageText() {
   return "Usage: tarvel [runas]\n"
-         "       tarvel --help | --version\n"
+         "       tarvel --help | --version | --print-settings\n"
          "\n"
          "A first-person 3D world that stands in for the desktop: the entries of the desktop\n"
          "folder stand in it as boxes, and shooting a box opens its entry.\n"
@@ -28,10 +29,12 @@ std::string UsageText() {
          "Double-click (left button) to shoot a box open, right-click for its context menu,\n"
          "drag with the left button to look, W A S D or the wheel to walk. After a launch a\n"
          "left click on the world comes back to it. The exit button, or falling off the\n"
-         "world, ends the program. See tarvel(6).\n"
+         "world, ends the program. --print-settings prints the settings in force as a\n"
+         "settings file (~/.config/tarvel/tarvel.conf). See tarvel(6).\n"
          "\n"
          "Environment:\n"
          "  XDG_DESKTOP_DIR                the desktop folder shown (default ~/Desktop)\n"
+         "  XDG_CONFIG_HOME                where tarvel/tarvel.conf lies (default ~/.config)\n"
          "  XDG_CACHE_HOME, XDG_STATE_HOME where icon pictures and snapshots go when the\n"
          "                                 program's folder is not writable\n"
          "  SDL_AUDIODRIVER                the sound driver (default: the first that opens)\n"

@@ -32,17 +32,19 @@ std::int32_t RoundEven(double v) {
   return static_cast<std::int32_t>(std::nearbyint(v));
 }
 
-// The stick's step in pixels: its deflection (at most 1) times speed and the trigger
-// acceleration, at least 4.
-double StepMagnitude(double x, double y, double speed, double accelR, double accelL) {
+// The stick's step in pixels: its deflection (at most 1, raised to the response curve's
+// exponent) times speed and the trigger acceleration, at least 4.
+double StepMagnitude(double x, double y, double speed, double accelR, double accelL,
+                     int curve = 1) {
   double m = std::min(1.0, std::sqrt(x * x + y * y));
+  if (curve > 1) m = std::pow(m, curve);
   m = speed * m * std::sqrt(accelR * accelL);
   return std::max(m, 4.0);
 }
 
-// A trigger byte as an acceleration factor: up to 8 when fully pressed, never below 1.
-double TriggerFactor(std::uint8_t trigger) {
-  double a = trigger > 0 ? trigger / 255.0 * 8 : 1;
+// A trigger byte as an acceleration factor: up to boost when fully pressed, never below 1.
+double TriggerFactor(std::uint8_t trigger, double boost) {
+  double a = trigger > 0 ? trigger / 255.0 * boost : 1;
   return std::max(a, 1.0);
 }
 
@@ -73,12 +75,12 @@ void frmMain::TMRPoll_Timer() {
   // 1. Trigger factors.
   const std::uint8_t rt = input::PadState.Gamepad.bRightTrigger;
   const std::uint8_t lt = input::PadState.Gamepad.bLeftTrigger;
-  const double accelR = TriggerFactor(rt);
-  const double accelL = TriggerFactor(lt);
+  const double accelR = TriggerFactor(rt, TriggerAcceleration);
+  const double accelL = TriggerFactor(lt, TriggerAcceleration);
   const double speed = 12;
 
   // 2. Left stick.
-  LeftStick(accelR, accelL, speed);
+  LeftStick(accelR, accelL);
 
   // 3. Right stick.
   std::int32_t dxR = 0, dyR = 0;
@@ -99,8 +101,8 @@ void frmMain::TMRPoll_Timer() {
       LastCursor = c;
     }
   } else if (!DesktopMode) {
-    dYaw = -dxR / 200.0;
-    dPitch = dyR / 200.0;
+    dYaw = -dxR / 200.0 * StickSensX;
+    dPitch = dyR / 200.0 * StickSensY;
   }
 
   // 5. Heading and pitch: one wrap of the heading per frame, the pitch clamped.
@@ -131,7 +133,7 @@ void frmMain::TMRPoll_Timer() {
   if (WorldActive) SimulateAndDraw();
 }
 
-void frmMain::LeftStick(double accelR, double accelL, double speed) {
+void frmMain::LeftStick(double accelR, double accelL) {
   const double lx = LThumb.x, ly = LThumb.y;
   if (LThumbDead) {
     if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
@@ -140,7 +142,7 @@ void frmMain::LeftStick(double accelR, double accelL, double speed) {
     if (PadBack) ReleasePadKey(PadBack, KeyBack);
   } else if (isconnected && DesktopMode) {
     desktop::ClassifyForeground(0);
-    const double m = StepMagnitude(lx, ly, speed, accelR, accelL);
+    const double m = StepMagnitude(lx, ly, PointerSpeed, accelR, accelL, PointerCurve);
     const std::int32_t dx = RoundEven(lx * m);
     const std::int32_t dy = RoundEven(ly * m);
     if (!PointerFrozen)
@@ -220,6 +222,14 @@ void frmMain::MoveDirection(std::uint8_t leftTrigger) {
 void frmMain::SimulateAndDraw() {
   // 1 and 2. The fixed steps, at most 0.5 s behind.
   RunSimulationSteps([this] { SimulationStep(); });
+  // A frame cap draws at most FrameRateCap frames a second, on average: each drawn frame
+  // makes the next one due a period after the last due time (a period from now when that
+  // time has passed, as after a pause).
+  if (FrameRateCap > 0) {
+    if (ClockNow < NextFrameAt) return;
+    const double period = 1 / FrameRateCap;
+    NextFrameAt = NextFrameAt + period < ClockNow ? ClockNow + period : NextFrameAt + period;
+  }
   // Nothing is drawn that nobody sees: while the window is covered whole, minimised or hidden,
   // the world only simulates, and draws again at the first frame after any part shows.
   if (platform::FormHidden(hWnd)) return;
@@ -257,9 +267,11 @@ void frmMain::DrawFrame() {
                           mapClass.get(), world::Landscape.get(), itemclass.get()))) {
     if (shadowClass) shadowClass->BeginPass();
     device->BeginScene();
-    if (mapClass) mapClass->DrawShade();
-    if (world::Landscape) world::Landscape->DrawShade();
-    if (itemclass) itemclass->DrawShade();
+    if (!shadowClass || shadowClass->Casting()) {
+      if (mapClass) mapClass->DrawShade();
+      if (world::Landscape) world::Landscape->DrawShade();
+      if (itemclass) itemclass->DrawShade();
+    }
     device->EndScene();
     if (shadowClass) shadowClass->EndPass();
   }

@@ -122,6 +122,7 @@ void frmMain::CreateObjects() {
                                    float r) { ProjectileClass_OnMiss(i, j, x, y, z, r); };
   consoleClass->Sprite = spriteClass.get();
   tmrAutoRefreshIcons->OnTimer = [this] { tmrAutoRefreshIcons_Timer(); };
+  tmrSettings->OnTimer = [this] { tmrSettings_Timer(); };
   buttonClass->Projectile = ProjectileClass.get();
   buttonClass->OnPush = [this](std::int32_t iButton) { buttonClass_OnPush(iButton); };
   buttonClass->Links.PlayButtonFail = [this] {
@@ -210,6 +211,9 @@ void frmMain::Form_Load() {
          render::FieldOfView = 60 * 3.141593f / 180;
        },
        "graphics settings"},
+      // The user's settings file, where there is one, changes the figures above before the
+      // device and the world are made.
+      {[&] { ReadSettingsFile(); }, "settings file"},
       // 7.
       {[&] { MeasureScreen(); }, "screen"},
       // 8.
@@ -288,6 +292,7 @@ void frmMain::Form_Load() {
          tmrAutoRefreshIcons->Enabled(true);
          tmrWheel1->Enabled(true);
          tmrWheel2->Enabled(true);
+         tmrSettings->Enabled(true);
        },
        "form timers"},
       // 26.
@@ -312,6 +317,7 @@ void frmMain::Form_Unload() {
         tmrAutoRefreshIcons->Enabled(false);
         tmrWheel1->Enabled(false);
         tmrWheel2->Enabled(false);
+        tmrSettings->Enabled(false);
       },
       // A simulated button still down is let go.
       [&] { input::ReleaseSimulatedInput(); },

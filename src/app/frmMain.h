@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/settings.h"
 #include "entities/clsBlast.h"
 #include "entities/clsButton.h"
 #include "entities/clsCloud.h"
@@ -19,6 +20,7 @@
 #include "input/clsKeyHook.h"
 #include "input/clsXInput.h"
 #include "input/clsXInputBatteryNotice.h"
+#include "platform/key_file.h"
 #include "platform/picture.h"
 #include "platform/types.h"
 #include "sound/clsSoundEffects.h"
@@ -61,6 +63,8 @@ class frmMain {
   std::shared_ptr<timers::Timer> tmrAutoRefreshIcons = MakeFormTimer(2000);
   std::shared_ptr<timers::Timer> tmrWheel1 = MakeFormTimer(1);
   std::shared_ptr<timers::Timer> tmrWheel2 = MakeFormTimer(1200);
+  // The settings file's change check.
+  std::shared_ptr<timers::Timer> tmrSettings = MakeFormTimer(1000);
 
   // The window (0 until the form is loaded).
   platform::HWND hWnd = 0;
@@ -70,6 +74,19 @@ class frmMain {
   float MouseSensX = 0;
   float MouseSensY = 0;
   std::int32_t TextureFilterMode = 0;
+  // Frame loop figures the settings file may change: the right stick's turning factors
+  // (negative: inverted), the left stick's pointer speed and the exponent of its response,
+  // the factor of a fully pressed trigger, and a cap on drawn frames per second (0: none).
+  double StickSensX = 1;
+  double StickSensY = 1;
+  double PointerSpeed = 12;
+  int PointerCurve = 1;
+  double TriggerAcceleration = 8;
+  double FrameRateCap = 0;
+  // When the frame cap lets the next frame be drawn (ClockNow seconds).
+  double NextFrameAt = 0;
+  // The settings file as it was when last read.
+  platform::FileStamp SettingsStamp;
 
   // Frame loop state: the sticks (written by the gamepad's events), the keys this loop holds
   // in PadKeyState, mouse look.
@@ -158,6 +175,12 @@ class frmMain {
   void tmrWheel1_Timer();
   void tmrWheel2_Timer();
 
+  // The settings file: read at load and again by the 1 s check when it changed on disk (each
+  // warning printed once per reading); ApplySettings sets the figures the modules use.
+  void tmrSettings_Timer();
+  void ReadSettingsFile();
+  void ApplySettings(const Settings& s);
+
   // The main window over the primary monitor's work area, 8 pixels taller.
   void PlaceMainWindow();
   // ScreenWidth, ScreenHeight and ScreenCentre from the primary monitor.
@@ -178,7 +201,7 @@ class frmMain {
   void ConnectInputEvents();
   void FreeObjects();
   void DrawFrame();
-  void LeftStick(double accelR, double accelL, double speed);
+  void LeftStick(double accelR, double accelL);
   void RightStick(std::int32_t dxR, std::int32_t dyR);
   void MoveDirection(std::uint8_t leftTrigger);
   void SimulateAndDraw();

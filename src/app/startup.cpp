@@ -1,11 +1,14 @@
 // Main: the command line, the relaunch, the start-up checks, the display claimed for this
-// world, the splash and the main form.
+// world, the splash and the main form; --print-settings prints the settings in force as a
+// settings file.
 #include <cstdio>
+#include <iostream>
 
 #include "app/command_line.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/modMain.h"
+#include "app/settings.h"
 #include "app/start_checks.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -29,6 +32,15 @@ void Main() {
       std::fputs(VersionText().c_str(), stdout);
       platform::ExitProcess(0);
       return;
+    case CommandRequest::PrintSettings: {
+      const SettingsRead read = ReadSettings(platform::SettingsFilePath());
+      for (const std::string& warning : read.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
+      PrintSettings(read.values, std::cout);
+      std::cout.flush();
+      platform::ExitProcess(0);
+      return;
+    }
     case CommandRequest::Unknown:
       std::fputs(UsageText().c_str(), stderr);
       platform::ExitProcess(2);

@@ -6,10 +6,10 @@ namespace app {
 int ScreenWidth = 0;
 int ScreenHeight = 0;
 platform::POINT ScreenCentre;
-std::int32_t KeyForward = 0;
-std::int32_t KeyBack = 0;
-std::int32_t KeyLeft = 0;
-std::int32_t KeyRight = 0;
+std::int32_t KeyForward = 87;
+std::int32_t KeyBack = 83;
+std::int32_t KeyLeft = 65;
+std::int32_t KeyRight = 68;
 std::string MapPath;
 bool isconnected = false;
 bool WorldActive = false;

@@ -15,7 +15,7 @@ extern int ScreenHeight;
 // Centre of the primary monitor (display geometry).
 extern platform::POINT ScreenCentre;
 
-// Key codes of walking (main form's load): W, S, A, D.
+// Key codes of walking (main form's load, then the settings): W, S, A, D by default.
 extern std::int32_t KeyForward;
 extern std::int32_t KeyBack;
 extern std::int32_t KeyLeft;

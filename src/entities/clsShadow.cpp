@@ -14,6 +14,7 @@ using namespace dx9;
 using render::Device;
 
 render::Ref<render::Direct3DTexture9> ShadowTexture;
+int ShadowMapSize = 4096;
 
 void clsShadow::Init() {
   LightTarget = Vec3{128.0512f, 32.0f, 128.0f};
@@ -33,6 +34,7 @@ void clsShadow::Init() {
 }
 
 bool clsShadow::NeedsPass(render::DrawKey casters) {
+  if (!Casting()) casters = render::DrawKey{};
   casters.AddMatrix(render::LightViewMatrix);
   casters.AddMatrix(render::LightProjMatrix);
   casters.AddObject(ShadowSurface);
@@ -52,14 +54,17 @@ void clsShadow::CreateTargets() {
   if (!Device) return;
   SavedBackBuffer = Device->GetRenderTarget(0);
   SavedDepthBuffer = Device->GetDepthStencilSurface();
+  Size = ShadowMapSize > 0 ? ShadowMapSize : 1;
+  const auto side = static_cast<std::uint32_t>(Size);
   ShadowTexture =
-      Device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT);
+      Device->CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT);
   ShadowSurface = ShadowTexture ? ShadowTexture->GetSurfaceLevel(0) : nullptr;
   CreateDepth();
 }
 
 void clsShadow::CreateDepth() {
-  ShadowDepth = Device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24X8, 0, 0, false);
+  const auto side = static_cast<std::uint32_t>(Size);
+  ShadowDepth = Device->CreateDepthStencilSurface(side, side, D3DFMT_D24X8, 0, 0, false);
 }
 
 void clsShadow::BeginPass() {

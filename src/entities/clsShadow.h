@@ -1,8 +1,10 @@
-// The sun's shadow map: the light's view and projection, a 4096 x 4096 single-channel float
-// render target with its own depth buffer, and the shaders with which the map, the terrain
-// and the items draw their depth from the light into it. The map is drawn again only when
-// what casts into it changed; otherwise the one drawn last is kept, and after a while of that
-// the depth buffer (needed only while drawing it) is let go until the next pass.
+// The sun's shadow map: the light's view and projection, a square single-channel float render
+// target (4096 x 4096 unless the settings say otherwise) with its own depth buffer, and the
+// shaders with which the map, the terrain and the items draw their depth from the light into
+// it. The map is drawn again only when what casts into it changed; otherwise the one drawn
+// last is kept, and after a while of that the depth buffer (needed only while drawing it) is
+// let go until the next pass. Without shadows the map is one texel at the farthest depth,
+// which shades nothing.
 #pragma once
 #include <optional>
 
@@ -22,10 +24,11 @@ class clsItems;
 // The shadow map, sampled on stage 3 by the main pass (none until Init, and while a device
 // reset recreates it).
 extern render::Ref<render::Direct3DTexture9> ShadowTexture;
+// The side of the shadow map made at the next CreateTargets; 0: no shadows (settings).
+extern int ShadowMapSize;
 
 class clsShadow {
  public:
-  static constexpr int kSize = 4096;
   // Kept maps in a row after which the depth buffer is released: about 10 s of a still world
   // at the timer's 100 frames a second. A world in use (a block moving, the boxes rebuilt
   // every few seconds) keeps it, so that neither its 64 MiB nor the tens of milliseconds that
@@ -38,6 +41,8 @@ class clsShadow {
   // the targets were made anew, and when the casters or the light differ from the last pass
   // it answered true for. Otherwise the map drawn then is still right and is kept.
   bool NeedsPass(render::DrawKey casters);
+  // Whether the casters draw into the pass: not without shadows, where the pass only clears.
+  bool Casting() const { return Size > 1; }
   // Binds the shadow target, its depth buffer (made again if it was let go), the states and
   // the shadow shaders, and clears.
   void BeginPass();
@@ -51,6 +56,8 @@ class clsShadow {
  private:
   dx9::Vec3 LightTarget{128.0512f, 32.0f, 128.0f};
   dx9::Vec3 LightEye{};
+  // The side of the targets made last.
+  int Size = 0;
   render::Ref<render::Direct3DSurface9> ShadowSurface;
   render::Ref<render::Direct3DSurface9> ShadowDepth;
   render::Ref<render::Direct3DSurface9> SavedBackBuffer;

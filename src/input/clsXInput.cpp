@@ -8,10 +8,9 @@
 namespace input {
 
 platform::XINPUT_STATE PadState;
+double DeadZone = 0.15;
 
 namespace {
-
-constexpr double kDeadZone = 0.15;
 
 // A d-pad direction's diagonals: the perpendicular directions and the diagonal each makes.
 struct Diagonal {
@@ -98,7 +97,7 @@ const char* BatteryLevelWord(std::uint8_t level) {
 }  // namespace
 
 bool IsStickDead(double x, double y) {
-  return std::abs(x) / 32767 < kDeadZone && std::abs(y) / 32767 < kDeadZone;
+  return std::abs(x) / 32767 < DeadZone && std::abs(y) / 32767 < DeadZone;
 }
 
 clsXInput::clsXInput() : tmrInputState(timers::Timer::Create()) {

@@ -21,7 +21,10 @@ extern platform::XINPUT_STATE PadState;
 // platform::ERROR_DEVICE_NOT_CONNECTED for none).
 inline constexpr std::uint32_t ERROR_CONNECTED_NOT_READ = 4306;
 
-// A stick rests in its square dead zone: 15 % of full deflection on each axis.
+// The dead zone's share of full deflection on each axis (settings; 0.15 by default).
+extern double DeadZone;
+
+// A stick rests in its square dead zone: below DeadZone of full deflection on each axis.
 bool IsStickDead(double x, double y);
 
 class clsXInput {

@@ -23,6 +23,7 @@ DesktopControlHost ControlHost;
 bool SimLeftDown = false;
 platform::HWND PendingClose = 0;
 std::int32_t ScrollRun = 0;
+double ScrollSpeed = 0.3;
 
 namespace {
 
@@ -295,7 +296,7 @@ void ScrollFromTriggers(bool leftTrigger) {
     c = (255 + ScrollRun) * 2;
     ++ScrollRun;
   }
-  std::int32_t s = RoundEven(c * 0.3);
+  std::int32_t s = RoundEven(c * ScrollSpeed);
   s = RoundEven(s / 2.0);
   const std::int32_t step = leftTrigger ? s : -s;
   if (app::BackHeld)

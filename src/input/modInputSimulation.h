@@ -34,6 +34,8 @@ extern bool SimLeftDown;
 extern platform::HWND PendingClose;
 // Consecutive scroll steps with a trigger fully pressed.
 extern std::int32_t ScrollRun;
+// Wheel units per unit of trigger difference before the halving (settings; 0.3 by default).
+extern double ScrollSpeed;
 
 // A down / up.
 void PadPrimaryPress();

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "app/shared_state.h"
+
 namespace input {
 
 clsKeyHook* KeyHookReceiver = nullptr;
@@ -12,7 +14,7 @@ namespace {
 platform::HHOOK hookHandle = 0;
 platform::KBDLLHOOKSTRUCT lastRecord{};
 
-constexpr std::uint32_t vkEscape = 27;
+constexpr std::int32_t vkEscape = 27;
 
 }  // namespace
 
@@ -32,26 +34,19 @@ platform::LRESULT KeyHookProc(int code, platform::WPARAM message, platform::LPAR
   const bool press = message == platform::WM_KEYDOWN || message == platform::WM_SYSKEYDOWN;
   // A handler that fails must not keep the key from being passed on.
   try {
+    // The walking keys are the bound ones (W, A, S, D unless the settings bind others).
     if (clsKeyHook* kh = KeyHookReceiver; kh != nullptr && record != 0) {
-      switch (lastRecord.vkCode) {
-        case 'W':
-          press ? kh->KeyWDown() : kh->KeyWUp();
-          break;
-        case 'A':
-          press ? kh->KeyADown() : kh->KeyAUp();
-          break;
-        case 'S':
-          press ? kh->KeySDown() : kh->KeySUp();
-          break;
-        case 'D':
-          press ? kh->KeyDDown() : kh->KeyDUp();
-          break;
-        case vkEscape:
-          press ? kh->KeyEscDown() : kh->KeyEscUp();
-          break;
-        default:
-          break;
-      }
+      const auto vk = static_cast<std::int32_t>(lastRecord.vkCode);
+      if (vk == app::KeyForward)
+        press ? kh->KeyWDown() : kh->KeyWUp();
+      else if (vk == app::KeyLeft)
+        press ? kh->KeyADown() : kh->KeyAUp();
+      else if (vk == app::KeyBack)
+        press ? kh->KeySDown() : kh->KeySUp();
+      else if (vk == app::KeyRight)
+        press ? kh->KeyDDown() : kh->KeyDUp();
+      else if (vk == vkEscape)
+        press ? kh->KeyEscDown() : kh->KeyEscUp();
     }
   } catch (...) {
   }

@@ -1,5 +1,7 @@
-// The low-level keyboard hook: sees every key press and release of the desktop, turns W, A,
-// S, D and Esc into the events of the main form's clsKeyHook object, and passes every key on.
+// The low-level keyboard hook: sees every key press and release of the desktop, turns the
+// four walking keys (KeyForward, KeyLeft, KeyBack, KeyRight: W, A, S, D unless the settings
+// bind others) and Esc into the events of the main form's clsKeyHook object, and passes every
+// key on.
 #pragma once
 #include "input/clsKeyHook.h"
 #include "platform/hooks.h"

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/desktop_entry.h"
+#include "platform/linux/bounded_read.h"
 #include "platform/linux/desktop_entry_contents.h"
 
 namespace platform {
@@ -57,23 +56,6 @@ bool MetadataAllows(const std::string& path) {
          g_strcmp0(g_file_info_get_attribute_string(info, "metadata::trusted"), "true") == 0;
 }
 
-// Reads the whole file into text, refusing more than kMaxDesktopEntryBytes; false on a read
-// error or when the file is larger (tooLarge).
-bool ReadBounded(int fd, std::string& text, bool& tooLarge) {
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (text.size() + static_cast<std::size_t>(n) > kMaxDesktopEntryBytes) {
-      tooLarge = true;
-      return false;
-    }
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 DesktopEntry::~DesktopEntry() = default;
@@ -107,7 +89,7 @@ DesktopEntry::DesktopEntry(const std::string& path) : path_(path) {
     if (!S_ISREG(opened.st_mode))
       kind_ = Kind::Special;
     else
-      readOk = ReadBounded(fd, text, tooLarge);
+      readOk = ReadBounded(fd, kMaxDesktopEntryBytes, text, tooLarge);
   }
   if (tooLarge) kind_ = Kind::TooLarge;
   const bool folderSafe = readOk && FolderOnlyOwnerWrites(fd);

@@ -193,4 +193,8 @@ std::string WritablePath(const std::string& relative, WriteArea area) {
   return "";
 }
 
+std::string SettingsFilePath() {
+  return HomeSub("XDG_CONFIG_HOME", ".config") + "/tarvel/tarvel.conf";
+}
+
 }  // namespace platform

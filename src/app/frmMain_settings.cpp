@@ -1,0 +1,67 @@
+// The main form's settings file: read at load and whenever the 1 s check sees it changed on
+// disk, its warnings printed, its values applied to the figures the modules use. Values that
+// live in the graphics device (vsync, the shadow map's size) take effect at the device's next
+// reset.
+#include <cstdio>
+
+#include "app/frmMain.h"
+#include "app/key_tables.h"
+#include "app/shared_state.h"
+#include "input/clsXInput.h"
+#include "input/modInputSimulation.h"
+#include "platform/paths.h"
+#include "render/device_setup.h"
+
+namespace app {
+
+namespace {
+
+// Radians of turning per pixel of a drag at sensitivity 1 (a Single, as the load always set).
+constexpr float kMouseSens = 0.00003f * 20;
+
+}  // namespace
+
+void frmMain::tmrSettings_Timer() {
+  if (platform::StampOf(platform::SettingsFilePath()) != SettingsStamp) ReadSettingsFile();
+}
+
+void frmMain::ReadSettingsFile() {
+  const std::string path = platform::SettingsFilePath();
+  SettingsStamp = platform::StampOf(path);
+  const SettingsRead read = ReadSettings(path);
+  for (const std::string& warning : read.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  std::fflush(stderr);
+  ApplySettings(read.values);
+}
+
+void frmMain::ApplySettings(const Settings& s) {
+  MouseSensX = static_cast<float>(kMouseSens * s.MouseSensitivity);
+  MouseSensY = static_cast<float>(kMouseSens * s.MouseSensitivity * (s.InvertMouseY ? -1 : 1));
+  StickSensX = s.StickTurnSpeed;
+  StickSensY = s.StickTurnSpeed * (s.InvertStickY ? -1 : 1);
+
+  // New walking keys: whatever the old ones held is let go first, so no direction sticks.
+  if (s.Forward != KeyForward || s.Back != KeyBack || s.Left != KeyLeft || s.Right != KeyRight) {
+    for (std::int32_t key : {KeyForward, KeyBack, KeyLeft, KeyRight}) KeyState.Set(key, false);
+    if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
+    if (PadRight) ReleasePadKey(PadRight, KeyRight);
+    if (PadForward) ReleasePadKey(PadForward, KeyForward);
+    if (PadBack) ReleasePadKey(PadBack, KeyBack);
+    KeyForward = s.Forward;
+    KeyBack = s.Back;
+    KeyLeft = s.Left;
+    KeyRight = s.Right;
+  }
+
+  input::DeadZone = s.DeadZone;
+  PointerSpeed = s.PointerSpeed;
+  PointerCurve = s.PointerCurve;
+  TriggerAcceleration = s.TriggerAcceleration;
+  input::ScrollSpeed = s.ScrollSpeed;
+
+  entities::ShadowMapSize = s.ShadowMapSize;
+  FrameRateCap = s.FrameRateCap;
+  render::VSyncOn = s.VSync != 0;
+}
+
+}  // namespace app

@@ -213,7 +213,7 @@ void frmMain::Form_Load() {
        "graphics settings"},
       // The user's settings file, where there is one, changes the figures above before the
       // device and the world are made.
-      {[&] { ReadSettingsFile(); }, "settings file"},
+      {[&] { ReadSettingsFile(false); }, "settings file"},
       // 7.
       {[&] { MeasureScreen(); }, "screen"},
       // 8.

@@ -176,9 +176,10 @@ class frmMain {
   void tmrWheel2_Timer();
 
   // The settings file: read at load and again by the 1 s check when it changed on disk (each
-  // warning printed once per reading); ApplySettings sets the figures the modules use.
+  // warning printed once per reading, a reading after a change confirmed on standard error);
+  // ApplySettings sets the figures the modules use.
   void tmrSettings_Timer();
-  void ReadSettingsFile();
+  void ReadSettingsFile(bool changed);
   void ApplySettings(const Settings& s);
 
   // The main window over the primary monitor's work area, 8 pixels taller.

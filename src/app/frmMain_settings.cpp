@@ -6,7 +6,7 @@
 
 #include "app/frmMain.h"
 #include "app/key_tables.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"
 #include "platform/paths.h"
@@ -22,14 +22,20 @@ constexpr float kMouseSens = 0.00003f * 20;
 }  // namespace
 
 void frmMain::tmrSettings_Timer() {
-  if (platform::StampOf(platform::SettingsFilePath()) != SettingsStamp) ReadSettingsFile();
+  if (platform::StampOf(platform::SettingsFilePath()) != SettingsStamp) ReadSettingsFile(true);
 }
 
-void frmMain::ReadSettingsFile() {
+void frmMain::ReadSettingsFile(bool changed) {
   const std::string path = platform::SettingsFilePath();
   SettingsStamp = platform::StampOf(path);
   const SettingsRead read = ReadSettings(path);
   for (const std::string& warning : read.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  // A change while running is confirmed, so that whoever saved the file sees it was taken.
+  if (changed)
+    std::fprintf(stderr,
+                 SettingsStamp.exists ? "tarvel: %s: settings applied\n"
+                                      : "tarvel: %s: removed; the default settings serve\n",
+                 path.c_str());
   std::fflush(stderr);
   ApplySettings(read.values);
 }

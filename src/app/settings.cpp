@@ -178,7 +178,7 @@ void CheckWalkingKeys(const std::string& path, const std::vector<platform::KeyFi
 SettingsRead ReadSettings(const std::string& path) {
   SettingsRead read;
   const platform::KeyFile file = platform::ReadKeyFile(path);
-  if (file.status == platform::KeyFile::Status::Refused) {
+  if (file.outcome == platform::KeyFile::Outcome::Refused) {
     read.warnings.push_back("tarvel: " + path + ": not a settings file (" + file.problem +
                             "); the defaults serve");
     return read;

@@ -31,6 +31,8 @@ struct Settings {
   int ShadowMapSize = 4096;  // 0: no shadows
   double FrameRateCap = 0;   // frames per second, 0: as many as the timer gives
   int VSync = 1;
+
+  bool operator==(const Settings&) const = default;
 };
 
 struct SettingsRead {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 
 namespace input {
 

@@ -20,12 +20,12 @@ struct KeyFileEntry {
 };
 
 struct KeyFile {
-  enum class Status {
+  enum class Outcome {
     Missing,  // no file at the path
     Read,     // parsed: entries holds its keys
     Refused,  // there is something, but no key file: problem says why
   };
-  Status status = Status::Missing;
+  Outcome outcome = Outcome::Missing;
   std::string problem;
   // Every key of every group, in the order of their lines; a key written twice in a group
   // counts once, at its last line, with its last value (as GLib reads it).

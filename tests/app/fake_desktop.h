@@ -1,7 +1,8 @@
 // A whole fake desktop for the main form's tests: the trace graphics back end, loop, windows,
 // forms, monitors, pointer, gamepad, hooks, process, shell, session, shell windows, keyboard and
 // a call log, with one 1920 x 1080 primary monitor whose work area ends 40 pixels above the
-// bottom, and a temporary application directory holding a map of flat terrain.
+// bottom, and a temporary application directory holding a map of flat terrain (its "config"
+// folder stands for $XDG_CONFIG_HOME).
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -40,11 +41,14 @@ struct FakeDesktop {
     // A flat terrain: without ground to stand on the load ends the program.
     appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\n");
     appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
+    // The settings file is the test's own (none unless it writes one), never the user's.
+    setenv("XDG_CONFIG_HOME", appDir.Path("config").c_str(), 1);
   }
   ~FakeDesktop() {
     app::DiscardMainForm();
     app::DiscardSplashForm();
     unsetenv("XDG_STATE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
   }
 
   platform::fake::CallLog log;

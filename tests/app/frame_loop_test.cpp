@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/key_tables.h"
 #include "app/player.h"
+#include "app/settings.h"
 #include "core/shared_state.h"
 #include "fake_desktop.h"
 #include "input/clsXInput.h"
@@ -133,6 +134,63 @@ TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
   form.TMRPoll_Timer();
   EXPECT_TRUE(app::PointerFrozen);
   EXPECT_TRUE(desk.pointer.events.empty());
+}
+
+TEST_F(FrameLoop, SettingsShapeThePointerStepAndTheStickTurn) {
+  app::DesktopMode = true;
+  struct {
+    double speed;
+    int curve;
+    double boost;
+    std::uint8_t triggers;
+    double x;
+    int dx;
+  } cases[] = {
+      {12, 1, 8, 0, 0.5, 3},   // the fixed figures: 12 x 0.5 = 6, times 0.5
+      {24, 1, 8, 0, 0.5, 6},   // twice the speed
+      {24, 2, 8, 0, 0.5, 3},   // quadratic: 24 x 0.25 = 6, times 0.5
+      {24, 3, 8, 0, 0.5, 2},   // cubic: 24 x 0.125 = 3, at least 4, times 0.5
+      {24, 2, 8, 0, 1, 24},    // a full stick is full speed on every curve
+      {12, 1, 2, 255, 1, 24},  // both triggers pressed: times 2, not 8
+      {100, 1, 16, 255, -1, -1600},
+  };
+  for (const auto& c : cases) {
+    app::Settings s;
+    s.PointerSpeed = c.speed;
+    s.PointerCurve = c.curve;
+    s.TriggerAcceleration = c.boost;
+    form.ApplySettings(s);
+    input::PadState.Gamepad.bLeftTrigger = input::PadState.Gamepad.bRightTrigger = c.triggers;
+    desk.pointer.events.clear();
+    LeftStick(c.x, 0);
+    form.TMRPoll_Timer();
+    ASSERT_EQ(desk.pointer.events.size(), 1u);
+    EXPECT_EQ(desk.pointer.events[0].dx, c.dx) << c.speed << " " << c.curve << " " << c.x;
+  }
+  input::PadState = {};
+
+  // The right stick turns twice as fast, its vertical look inverted; the mouse's too.
+  app::DesktopMode = false;
+  app::Settings s;
+  s.StickTurnSpeed = 2;
+  s.InvertStickY = 1;
+  s.MouseSensitivity = 0.5;
+  s.InvertMouseY = 1;
+  form.ApplySettings(s);
+  app::Yaw = 1;
+  app::Pitch = 0;
+  RightStick(1, 1);  // 12 pixels each way
+  form.TMRPoll_Timer();
+  EXPECT_FLOAT_EQ(app::Yaw, 1 + 0.12f);
+  EXPECT_FLOAT_EQ(app::Pitch, 0.12f);
+  form.RThumbDead = true;
+  form.MouseLook = true;
+  desk.pointer.position = form.LastCursor = {0, 0};
+  desk.pointer.position = {100, 100};
+  form.TMRPoll_Timer();
+  EXPECT_FLOAT_EQ(app::Yaw, 1 + 0.12f - 0.03f);
+  EXPECT_FLOAT_EQ(app::Pitch, 0.12f + 0.03f);
+  form.ApplySettings(app::Settings{});
 }
 
 TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {

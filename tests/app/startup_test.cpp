@@ -262,9 +262,10 @@ TEST(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
   desk.forms.OfKind(FormKind::Main)->events.Close();
   std::vector<std::string> after(desk.log.Lines().begin() + static_cast<long>(before),
                                  desk.log.Lines().end());
-  // TMRPoll, TMRPollBatteries, the three form timers, then the gamepad's poll with its object.
-  EXPECT_EQ(after, (std::vector<std::string>{"KillTimer", "KillTimer", "KillTimer", "KillTimer",
-                                             "KillTimer", "KillTimer", "ExitProcess 0"}));
+  // TMRPoll, TMRPollBatteries, the four form timers, then the gamepad's poll with its object.
+  EXPECT_EQ(after,
+            (std::vector<std::string>{"KillTimer", "KillTimer", "KillTimer", "KillTimer",
+                                      "KillTimer", "KillTimer", "KillTimer", "ExitProcess 0"}));
   EXPECT_FALSE(std::filesystem::exists(game0));
   EXPECT_FALSE(std::filesystem::exists(game1));
   EXPECT_EQ(desk.process.exits, std::vector<unsigned>{0});

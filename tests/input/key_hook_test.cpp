@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_state.h"
 #include "input/modKeyHook.h"
 #include "platform/fake/fake_hooks.h"
 
@@ -83,6 +84,28 @@ TEST_F(KeyHook, FiveKeysRaiseTheirEventsAndEveryKeyIsPassedOn) {
     EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{message, c.vk}}));
     EXPECT_EQ(input::LastKeyRecord().vkCode, c.vk);
   }
+}
+
+TEST_F(KeyHook, TheBoundWalkingKeysRaiseTheWalkingEventsInPlaceOfWASD) {
+  const std::int32_t bound[] = {app::KeyForward, app::KeyBack, app::KeyLeft, app::KeyRight};
+  app::KeyForward = 38;  // the arrow keys
+  app::KeyBack = 40;
+  app::KeyLeft = 37;
+  app::KeyRight = 39;
+  input::InstallKeyHook();
+  const std::pair<std::uint32_t, const char*> cases[] = {
+      {38, "WDown"},  {40, "SDown"},  {37, "ADown"},  {39, "DDown"}, {27, "EscDown"},
+      {'W', nullptr}, {'A', nullptr}, {'S', nullptr}, {'D', nullptr}};
+  for (const auto& [vk, event] : cases) {
+    SCOPED_TRACE(vk);
+    events.clear();
+    hooks.Key(vk, true);
+    EXPECT_EQ(events, event ? std::vector<std::string>{event} : std::vector<std::string>{});
+  }
+  app::KeyForward = bound[0];
+  app::KeyBack = bound[1];
+  app::KeyLeft = bound[2];
+  app::KeyRight = bound[3];
 }
 
 TEST_F(KeyHook, AFailingHandlerStillPassesTheKeyOn) {

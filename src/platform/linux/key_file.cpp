@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/linux/bounded_read.h"
@@ -47,12 +48,12 @@ std::map<std::pair<std::string, std::string>, int> KeyLines(const std::string& t
 }
 
 // The text of the file at path, or why there is none.
-KeyFile::Status ReadText(const std::string& path, std::string& text, std::string& problem) {
+KeyFile::Outcome ReadText(const std::string& path, std::string& text, std::string& problem) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) return KeyFile::Status::Missing;
+    if (errno == ENOENT) return KeyFile::Outcome::Missing;
     problem = std::strerror(errno);
-    return KeyFile::Status::Refused;
+    return KeyFile::Outcome::Refused;
   }
   struct stat st {};
   bool tooLarge = false;
@@ -65,7 +66,7 @@ KeyFile::Status ReadText(const std::string& path, std::string& text, std::string
     problem = tooLarge ? "larger than " + std::to_string(kMaxKeyFileBytes / 1024) + " KiB"
                        : std::strerror(errno);
   close(fd);
-  return ok ? KeyFile::Status::Read : KeyFile::Status::Refused;
+  return ok ? KeyFile::Outcome::Read : KeyFile::Outcome::Refused;
 }
 
 }  // namespace
@@ -73,21 +74,25 @@ KeyFile::Status ReadText(const std::string& path, std::string& text, std::string
 KeyFile ReadKeyFile(const std::string& path) {
   KeyFile file;
   std::string text;
-  file.status = ReadText(path, text, file.problem);
-  if (file.status != KeyFile::Status::Read) return file;
+  file.outcome = ReadText(path, text, file.problem);
+  if (file.outcome != KeyFile::Outcome::Read) return file;
 
   g_autoptr(GKeyFile) keys = g_key_file_new();
   g_autoptr(GError) error = nullptr;
-  if (!g_key_file_load_from_data(keys, text.data(), text.size(), G_KEY_FILE_NONE, &error)) {
-    file.status = KeyFile::Status::Refused;
+  // Translations ("Key[de]=") are kept, so that they are seen (and reported) like any key.
+  if (!g_key_file_load_from_data(keys, text.data(), text.size(), G_KEY_FILE_KEEP_TRANSLATIONS,
+                                 &error)) {
+    file.outcome = KeyFile::Outcome::Refused;
     file.problem = error != nullptr ? error->message : "not a key file";
     return file;
   }
   const auto lines = KeyLines(text);
+  std::set<std::pair<std::string, std::string>> seen;  // GLib lists a key written twice twice
   g_auto(GStrv) groups = g_key_file_get_groups(keys, nullptr);
   for (char** g = groups; g != nullptr && *g != nullptr; ++g) {
     g_auto(GStrv) names = g_key_file_get_keys(keys, *g, nullptr, nullptr);
     for (char** k = names; k != nullptr && *k != nullptr; ++k) {
+      if (!seen.insert({*g, *k}).second) continue;
       g_autofree char* value = g_key_file_get_value(keys, *g, *k, nullptr);
       const auto line = lines.find({*g, *k});
       file.entries.push_back(KeyFileEntry{*g, *k, Trimmed(value != nullptr ? value : ""),

@@ -1,0 +1,151 @@
+// The main form with a settings file on the fake desktop: the file's values are in force from
+// the load (the device, the shadow map, the frame cap), a save applies within a second, and the
+// graphics values wait for the next device reset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/key_tables.h"
+#include "app/modMain.h"
+#include "core/shared_state.h"
+#include "dx9_vb/trace.h"
+#include "fake_desktop.h"
+#include "input/clsXInput.h"
+#include "input/modInputSimulation.h"
+#include "render/device_setup.h"
+
+namespace {
+
+int Count(const char* name) {
+  return static_cast<int>(dx9::trace::CallsNamed(name).size());
+}
+
+// The sides of the shadow maps made so far (the single-channel float render targets).
+std::vector<int> ShadowSides() {
+  std::vector<int> sides;
+  for (const auto& c : dx9::trace::CallsNamed("dev_CreateTexture"))
+    if (c.args[5] == dx9::D3DFMT_R32F) sides.push_back(static_cast<int>(c.args[1]));
+  return sides;
+}
+
+// The presentation interval of the last device creation or reset.
+double Interval(const char* call) {
+  const auto calls = dx9::trace::CallsNamed(call);
+  if (calls.empty()) return -1;
+  const auto& a = calls.back().args;
+  return a[a.size() - (std::string(call) == "d3d_CreateDevice" ? 2 : 1)];
+}
+
+class SettingsInForm : public ::testing::Test {
+ protected:
+  void Save(const std::string& text) {
+    std::filesystem::create_directories(desk.appDir.Path("config/tarvel"));
+    std::ofstream(desk.appDir.Path("config/tarvel/tarvel.conf")) << text;
+  }
+  // The world the build ships in place of the empty one, so that there are shadow casters.
+  void UseShippedWorld() {
+    std::filesystem::remove_all(desk.appDir.Path("3DEngine"));
+    std::filesystem::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine",
+                                              desk.appDir.Path("3DEngine"));
+  }
+  // The load starts from a world that is not yet active, as at a program's start.
+  void SetUp() override { app::WorldActive = false; }
+  void TearDown() override {
+    if (app::MainForm().Loaded()) app::MainForm().Unload();
+    app::WorldActive = false;
+    input::DeadZone = 0.15;
+    input::ScrollSpeed = 0.3;
+    entities::ShadowMapSize = 4096;
+    app::KeyForward = 87;
+  }
+  apptest::FakeDesktop desk;
+};
+
+TEST_F(SettingsInForm, WithoutAFileTheLoadKeepsTheFixedFigures) {
+  desk.process.commandLine = "runas";
+  app::Main();
+  EXPECT_EQ(ShadowSides(), std::vector<int>{4096});
+  EXPECT_EQ(Interval("d3d_CreateDevice"), dx9::D3DPRESENT_INTERVAL_ONE);
+  EXPECT_EQ(app::MainForm().MouseSensX, 0.00003f * 20);
+  EXPECT_EQ(app::MainForm().MouseSensY, 0.00003f * 20);
+  EXPECT_EQ(input::DeadZone, 0.15);
+  EXPECT_EQ(app::KeyForward, 87);
+}
+
+TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
+  Save("[Graphics]\nShadowMapSize=1024\nVSync=false\nFrameRateCap=50\n[Gamepad]\nDeadZone=0.3\n");
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  EXPECT_EQ(ShadowSides(), std::vector<int>{1024});
+  EXPECT_EQ(Interval("d3d_CreateDevice"), dx9::D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(input::DeadZone, 0.3);
+  desk.loop.Advance(10);
+  int presents = Count("dev_Present");
+  desk.loop.Advance(1000);  // a hundred ticks, half of them drawn
+  EXPECT_NEAR(Count("dev_Present") - presents, 50, 1);
+
+  // Walking forward on W when the save makes Up the forward key: W's hold is let go.
+  app::KeyState.Set(87, true);
+  Save(
+      "[Look]\nMouseSensitivity=2\nInvertMouseY=true\n[Walk]\nForward=Up\n"
+      "[Graphics]\nShadowMapSize=2048\n");
+  desk.loop.Advance(1000);
+  EXPECT_EQ(app::MainForm().MouseSensX, 0.00003f * 20 * 2);
+  EXPECT_EQ(app::MainForm().MouseSensY, -0.00003f * 20 * 2);
+  EXPECT_EQ(app::KeyForward, 38);
+  EXPECT_FALSE(app::KeyState[87]);
+  EXPECT_EQ(input::DeadZone, 0.15) << "a key no longer in the file has its default again";
+  presents = Count("dev_Present");
+  desk.loop.Advance(100);
+  EXPECT_EQ(Count("dev_Present") - presents, 10) << "no cap any more";
+
+  // The graphics values wait for the device's next reset, which takes them.
+  EXPECT_EQ(ShadowSides(), std::vector<int>{1024});
+  dx9::SimulateDeviceLoss();
+  desk.loop.Advance(20);
+  ASSERT_EQ(Count("dev_Reset"), 1);
+  EXPECT_EQ(ShadowSides(), (std::vector<int>{1024, 2048}));
+  EXPECT_EQ(Interval("dev_Reset"), dx9::D3DPRESENT_INTERVAL_ONE);
+}
+
+// The draws of the first frames made into the shadow map and into the screen.
+std::pair<int, int> ShadowAndScreenDraws() {
+  dx9::Handle texture = 0, surface = 0;
+  for (const auto& c : dx9::trace::CallsNamed("dev_CreateTexture"))
+    if (c.args[5] == dx9::D3DFMT_R32F) texture = static_cast<dx9::Handle>(c.args.back());
+  for (const auto& c : dx9::trace::CallsNamed("tex_GetSurfaceLevel"))
+    if (c.args[0] == texture) surface = static_cast<dx9::Handle>(c.args.back());
+  std::pair<int, int> draws{0, 0};
+  for (const auto& c : dx9::trace::Calls())
+    if (c.name.rfind("dev_Draw", 0) == 0)
+      ++(surface != 0 && c.bound.renderTarget == surface ? draws.first : draws.second);
+  return draws;
+}
+
+TEST_F(SettingsInForm, ShadowsOffLeaveTheOneTexelShadowMapUndrawn) {
+  UseShippedWorld();
+  Save("[Graphics]\nShadowMapSize=off\n");
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  desk.loop.Advance(30);
+  EXPECT_EQ(ShadowSides(), std::vector<int>{1});
+  const auto [shadow, screen] = ShadowAndScreenDraws();
+  EXPECT_EQ(shadow, 0);
+  EXPECT_GT(screen, 0);
+}
+
+TEST_F(SettingsInForm, ShadowsOnDrawTheCastersIntoTheShadowMap) {
+  UseShippedWorld();
+  desk.process.commandLine = "runas";
+  app::Main();
+  ASSERT_NE(render::Device, nullptr);
+  desk.loop.Advance(30);
+  const auto [shadow, screen] = ShadowAndScreenDraws();
+  EXPECT_GT(shadow, 0);
+  EXPECT_GT(screen, 0);
+}
+
+}  // namespace

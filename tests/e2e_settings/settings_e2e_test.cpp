@@ -1,0 +1,172 @@
+// The whole program with its shipped world under a private X server with openbox: a drag turns
+// the view; raising MouseSensitivity in the settings file while the program runs makes the
+// same drag turn it several times further, without a restart.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros clash with GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "support/process.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;  // grey levels would do; three channels keep it simple
+};
+
+Picture Shot(const std::string& display, const std::string& path) {
+  Picture p;
+  if (!testsupport::Screenshot(display, path)) return p;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
+  if (data != nullptr) {
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+// Mean difference per channel between a's pixel (x, y) and b's (x + dx, y) over the middle
+// rows, where both exist.
+double Difference(const Picture& a, const Picture& b, int dx) {
+  double sum = 0;
+  std::size_t count = 0;
+  for (int y = a.h / 4; y < a.h * 3 / 4; y += 2)
+    for (int x = std::max(0, -dx); x < std::min(a.w, a.w - dx); x += 2)
+      for (int c = 0; c < 3; ++c) {
+        sum += std::abs(a.rgb[(static_cast<std::size_t>(y) * a.w + x) * 3 + c] -
+                        b.rgb[(static_cast<std::size_t>(y) * b.w + x + dx) * 3 + c]);
+        ++count;
+      }
+  return count > 0 ? sum / static_cast<double>(count) : 1e9;
+}
+
+// How far the picture moved sideways from a to b: the shift that matches them best.
+int Shift(const Picture& a, const Picture& b) {
+  int best = 0;
+  for (int dx = -200; dx <= 200; ++dx)
+    if (Difference(a, b, dx) < Difference(a, b, best)) best = dx;
+  return best;
+}
+
+bool Same(const Picture& a, const Picture& b) {
+  return !a.rgb.empty() && a.rgb.size() == b.rgb.size() && Difference(a, b, 0) < 0.5;
+}
+
+// The picture once two screenshots in a row agree (the view has stopped moving).
+Picture Settled(const std::string& display, const std::string& path) {
+  Picture last = Shot(display, path), now;
+  testsupport::WaitUntil(20000, [&] {
+    now = Shot(display, path);
+    const bool same = Same(last, now);
+    last = now;
+    return same;
+  });
+  return now;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) {
+  testsupport::XServer x(true, 640, 480);
+  ASSERT_TRUE(x.Ok());
+  char tmpl[] = "/tmp/tarvel-settings-e2e-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  const std::string app = root + "/app", home = root + "/home";
+  const std::string conf = home + "/config/tarvel/tarvel.conf";
+  fs::create_directories(app);
+  fs::create_directories(home + "/Desktop");
+  fs::create_directories(home + "/config/tarvel");
+  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+  fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
+  std::ofstream(conf) << "[Look]\nMouseSensitivity=1\n";
+
+  const std::string log = root + "/stderr.txt";
+  testsupport::Process program(
+      {app + "/tarvel", "runas"},
+      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
+       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
+       "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"},
+      log);
+  ASSERT_TRUE(program.Started());
+  testsupport::XClient client(x.Display());
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
+  auto splashShown = [&] {
+    for (Window w : client.FindWindows("Tarvel"))
+      for (const std::string& type : client.AtomList(w, "_NET_WM_WINDOW_TYPE"))
+        if (type == "_NET_WM_WINDOW_TYPE_SPLASH") return true;
+    return false;
+  };
+  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] { return !splashShown(); })) << "the splash stays";
+  Display* dpy = client.Raw();
+  const std::string shot = root + "/shot.png";
+  // The world has drawn (the window is black before its first frame).
+  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
+    const Picture p = Shot(x.Display(), shot);
+    double sum = 0;
+    for (unsigned char v : p.rgb) sum += v;
+    return !p.rgb.empty() && sum / static_cast<double>(p.rgb.size()) > 40;
+  })) << "the world is not drawn";
+
+  // One drag of 40 pixels to the right; the sideways shift of the view it causes. The
+  // pictures before and after are kept under name.
+  auto drag = [&](const std::string& name) {
+    client.MoveTo(300, 240);
+    const Picture before = Settled(x.Display(), root + "/" + name + "-before.png");
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XSync(dpy, False);
+    // The press reaches the program while the pictures settle; the pointer then moves in
+    // steps, each read by the frames before the next (a move made before the program saw the
+    // press would not turn the view).
+    Settled(x.Display(), shot);
+    Picture after;
+    for (int step = 1; step <= 4; ++step) {
+      XTestFakeMotionEvent(dpy, -1, 300 + step * 10, 240, CurrentTime);
+      XSync(dpy, False);
+      after = Settled(x.Display(), root + "/" + name + "-after.png");
+    }
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+    return Shift(before, after);
+  };
+  const int slow = drag("slow");
+
+  std::ofstream(conf) << "[Look]\nMouseSensitivity=5\n";
+  EXPECT_TRUE(testsupport::WaitUntil(10000, [&] {
+    return ReadAll(log).find(conf + ": settings applied") != std::string::npos;
+  })) << ReadAll(log);
+  const int fast = drag("fast");
+
+  EXPECT_TRUE(program.Running());
+  program.Kill();
+  const std::string errors = ReadAll(log);
+  // A drag to the right turns the view to the left: the world moves right in the picture.
+  EXPECT_GT(slow, 2) << errors;
+  EXPECT_GT(fast, 3 * slow) << "slow " << slow << ", fast " << fast << "\n" << errors;
+  if (HasFailure())
+    std::printf("the pictures are kept in %s\n", root.c_str());
+  else
+    fs::remove_all(root);
+}
+
+}  // namespace

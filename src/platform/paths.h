@@ -37,7 +37,8 @@ std::string UserAreaFolder(WriteArea area, std::string* why = nullptr);
 // are made. Empty when neither serves (said once per area on standard error).
 std::string WritablePath(const std::string& relative, WriteArea area);
 
-// The user's settings file: $XDG_CONFIG_HOME/tarvel/tarvel.conf (default ~/.config).
+// The user's settings file: $XDG_CONFIG_HOME/tarvel/tarvel.conf (default ~/.config); empty
+// without a home folder (there is none then).
 std::string SettingsFilePath();
 
 }  // namespace platform

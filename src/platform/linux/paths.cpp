@@ -103,15 +103,20 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, path.find_last_of('/'));
 }
 
-// $XDG_CACHE_HOME or $XDG_STATE_HOME when absolute, else the fallback under the home; empty
+// The XDG base folder named by var when it is absolute, else fallback under the home; empty
 // without a home.
-std::string XdgFolder(WriteArea area) {
-  const char* var = area == WriteArea::Cache ? "XDG_CACHE_HOME" : "XDG_STATE_HOME";
+std::string XdgBase(const char* var, const char* fallback) {
   const char* v = std::getenv(var);
   if (v != nullptr && v[0] == '/') return v;
   const std::string home = HomeDir();
   if (home.empty()) return "";
-  return home + (area == WriteArea::Cache ? "/.cache" : "/.local/state");
+  return home + fallback;
+}
+
+// $XDG_CACHE_HOME or $XDG_STATE_HOME (~/.cache, ~/.local/state).
+std::string XdgFolder(WriteArea area) {
+  return area == WriteArea::Cache ? XdgBase("XDG_CACHE_HOME", "/.cache")
+                                  : XdgBase("XDG_STATE_HOME", "/.local/state");
 }
 
 // Says once per area that it has nowhere to write.
@@ -194,7 +199,8 @@ std::string WritablePath(const std::string& relative, WriteArea area) {
 }
 
 std::string SettingsFilePath() {
-  return HomeSub("XDG_CONFIG_HOME", ".config") + "/tarvel/tarvel.conf";
+  const std::string base = XdgBase("XDG_CONFIG_HOME", "/.config");
+  return base.empty() ? "" : base + "/tarvel/tarvel.conf";
 }
 
 }  // namespace platform

@@ -30,8 +30,8 @@ void frmMain::ReadSettingsFile(bool changed) {
   SettingsStamp = platform::StampOf(path);
   const SettingsRead read = ReadSettings(path);
   for (const std::string& warning : read.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  // A change while running is confirmed, so that whoever saved the file sees it was taken.
-  if (changed)
+  // A change taken while running is confirmed, so that whoever saved the file sees it was.
+  if (changed && !read.refused)
     std::fprintf(stderr,
                  SettingsStamp.exists ? "tarvel: %s: settings applied\n"
                                       : "tarvel: %s: removed; the default settings serve\n",

@@ -181,6 +181,7 @@ SettingsRead ReadSettings(const std::string& path) {
   if (file.outcome == platform::KeyFile::Outcome::Refused) {
     read.warnings.push_back("tarvel: " + path + ": not a settings file (" + file.problem +
                             "); the defaults serve");
+    read.refused = true;
     return read;
   }
   for (const platform::KeyFileEntry& e : file.entries) {

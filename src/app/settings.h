@@ -39,6 +39,8 @@ struct SettingsRead {
   Settings values;
   // One line each: the file, the line, the key and what was wrong ("tarvel: ...").
   std::vector<std::string> warnings;
+  // There is a file, but no key file: nothing of it was taken.
+  bool refused = false;
 };
 
 // The settings from the key file at path: defaults where it is missing, where a value is bad

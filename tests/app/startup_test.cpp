@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"Help", "--help", false, false, {0}},
                       CommandCase{"ShortHelp", "-h runas", false, false, {0}},
                       CommandCase{"Version", "--version", false, false, {0}},
+                      CommandCase{"PrintSettings", "--print-settings", false, false, {0}},
                       CommandCase{"SecondPiece", "other runas", false, false, {2}},
                       CommandCase{"LeadingBlank", " runas", false, false, {2}}),
     [](const auto& info) { return std::string(info.param.name); });

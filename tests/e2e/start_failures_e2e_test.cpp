@@ -121,6 +121,18 @@ TEST_F(StartFailure, HelpAndVersionPrintOnStandardOutputOtherArgumentsAreAUsageE
   }
 }
 
+TEST_F(StartFailure, PrintSettingsPrintsTheSettingsInForceAndWarnsAboutTheFile) {
+  fs::create_directories(root + "/home/config/tarvel");
+  std::ofstream(root + "/home/config/tarvel/tarvel.conf")
+      << "[Look]\nMouseSensitivity=fast\n[Walk]\nForward=Up\n";
+  Outcome o = Run({"--print-settings"});
+  EXPECT_EQ(o.status, std::optional<int>(0));
+  EXPECT_THAT(o.out, HasSubstr("\n[Look]\n"));
+  EXPECT_THAT(o.out, HasSubstr("\nMouseSensitivity=1\n"));
+  EXPECT_THAT(o.out, HasSubstr("\nForward=Up\n"));
+  EXPECT_THAT(o.err, HasSubstr("tarvel.conf:2: [Look] MouseSensitivity: \"fast\" is not"));
+}
+
 TEST_F(StartFailure, NoXDisplayIsNamed) {
   ExpectFailure(Run({"runas"}, {"DISPLAY="}), "cannot open the X display (DISPLAY is not set)");
   const std::string unused = UnusedDisplay();

@@ -38,7 +38,7 @@ ClientId ClientOf(Window w) {
   if (x11::Checked([&] { XResQueryClientIds(d, 1, &query, &count, &ids); }) && ids != nullptr) {
     for (long i = 0; i < count; ++i) {
       out.base = ids[i].spec.client;
-      if ((ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK) == 0) continue;
+      // -1 for the value that holds no pid.
       const pid_t p = XResGetClientPid(&ids[i]);
       if (p > 0) out.pid = static_cast<std::uint32_t>(p);
     }

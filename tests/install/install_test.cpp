@@ -132,7 +132,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   } else {
     fs::permissions(Lib(), fs::perms::owner_write, fs::perm_options::remove);
   }
-  const std::vector<std::string> env = {
+  std::vector<std::string> env = {
       "DISPLAY=" + x.Display(),
       "HOME=" + home,
       "XDG_DATA_HOME=" + home + "/data",
@@ -143,6 +143,9 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
       "GSETTINGS_BACKEND=memory",
       "NO_AT_BRIDGE=1",
       "LSAN_OPTIONS=suppressions=" + root + "/lsan.supp:print_suppressions=0"};
+  // The other sanitizer options as the tests have them.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
 
   // Started from the root folder, far from the program's own.
   const fs::path here = fs::current_path();

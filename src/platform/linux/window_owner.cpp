@@ -37,7 +37,8 @@ ClientId ClientOf(Window w) {
   XResClientIdValue* ids = nullptr;
   if (x11::Checked([&] { XResQueryClientIds(d, 1, &query, &count, &ids); }) && ids != nullptr) {
     for (long i = 0; i < count; ++i) {
-      out.base = ids[i].spec.client;
+      const auto& [owner, length, value] = ids[i];  // which client, and what the value holds
+      out.base = owner.client;
       // -1 for the value that holds no pid.
       const pid_t p = XResGetClientPid(&ids[i]);
       if (p > 0) out.pid = static_cast<std::uint32_t>(p);

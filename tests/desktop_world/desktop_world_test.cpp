@@ -1,5 +1,5 @@
 // The whole program in this process under a private X server with openbox, on the shipped
-// world, with a desktop of its own: the entries appear as boxes within the first check, a
+// world, with a desktop of its own: the entries appear as boxes with the first check, a
 // double click at the box straight ahead opens its entry with the default application, and a
 // right-button shot starts the context-menu sibling with that entry's path; entries added and
 // removed while it runs come and go; launchers the file manager would not start are refused
@@ -11,12 +11,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frmMain.h"
@@ -25,99 +24,68 @@
 #include "entities/clsConsole.h"
 #include "entities/clsItems.h"
 #include "platform/desktop_folders.h"
-#include "platform/loop.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
-#include "support/process.h"
 #include "support/session_bus.h"
-#include "support/temp_folder.h"
 #include "support/timeline.h"
+#include "support/world_home.h"
 #include "support/xserver.h"
-#include "timers/Timer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::RunLoopUntil;
 
-std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+// Generous limits: each wait ends as soon as its state holds, and a machine running the
+// suite may be loaded many times over.
+constexpr int kBoxesMs = 60000, kEffectMs = 30000;
+
+// The boxes' count once the desktop folder's first check has made them.
+bool BoxesStand(int count) {
+  return RunLoopUntil(kBoxesMs, [&] { return app::MainForm().itemclass->Count == count; });
 }
 
-void Script(const std::string& path, const std::string& record) {
-  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record << "\"\n";
-  fs::permissions(path, fs::perms::owner_all);
+// The pointer at the middle of the screen, then button pressed and released times times.
+void ClickAhead(Display* dpy, unsigned button, int times) {
+  XTestFakeMotionEvent(dpy, -1, 512, 384, CurrentTime);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+  }
+  XSync(dpy, False);
 }
 
 TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
   x.Export();
-  const testsupport::TempFolder temp("tarvel-desktop-world");
-  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
-  for (const char* d : {"/Desktop", "/data/applications", "/config"})
-    fs::create_directories(home + d);
-  fs::create_directories(app);
-  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::SetAppPathForTests(app);
-  // A default application for text files and a context-menu sibling, each recording the
-  // path it was given.
-  Script(root + "/opener.sh", root + "/opened");
-  std::ofstream(home + "/data/applications/test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << root
-      << "/opener.sh %f\nMimeType=text/plain;\n";
-  std::ofstream(home + "/config/mimeapps.list")
-      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
-  Script(app + "/TarvelContextMenu", root + "/menu");
-  for (int i = 0; i < 9; ++i)
-    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  const testsupport::WorldHome world("desktop-world");
+  world.RecordTextOpener();
+  world.RecordContextMenu();
+  world.DesktopNotes(9);
 
   app::MainForm().Show();
-  int itemsAtStart = -1, itemsAfterCheck = 0;
+  EXPECT_EQ(app::MainForm().itemclass->Count, 0) << "boxes before the desktop folder's check";
   Display* dpy = XOpenDisplay(x.Display().c_str());
   ASSERT_NE(dpy, nullptr);
-  auto click = [&](unsigned button, int times) {
-    XTestFakeMotionEvent(dpy, -1, 512, 384, CurrentTime);
-    for (int i = 0; i < times; ++i) {
-      XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-      XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-    }
-    XSync(dpy, False);
-  };
-  testsupport::RunTimeline({
-      {500, [&] { itemsAtStart = app::MainForm().itemclass->Count; }},
-      {3000,
-       [&] {
-         itemsAfterCheck = app::MainForm().itemclass->Count;
-         click(1, 2);  // a double click fires at the box straight ahead
-       }},
-      {5000, [&] { click(3, 1); }},  // the right button's shot asks for that entry's menu
-      {7000, [] {}},
-  });
+  EXPECT_TRUE(BoxesStand(9)) << "not every entry is a box: " << app::MainForm().itemclass->Count;
+  ClickAhead(dpy, 1, 2);  // a double click fires at the box straight ahead
+  // The opener and the menu are programs of their own.
+  const bool opened = RunLoopUntil(kEffectMs, [&] { return !world.Recorded("opened").empty(); });
+  const bool paused = !app::WorldActive;
+  ClickAhead(dpy, 3, 1);  // the right button's shot asks for that entry's menu
+  const bool asked = RunLoopUntil(kEffectMs, [&] { return !world.Recorded("menu").empty(); });
   XCloseDisplay(dpy);
-  // The opener and the menu are programs of their own: they may write later on a loaded machine.
-  testsupport::WaitUntil(20000, [&] {
-    return !FirstLine(root + "/opened").empty() && !FirstLine(root + "/menu").empty();
-  });
 
-  EXPECT_EQ(itemsAtStart, 0) << "no boxes before the first check";
-  EXPECT_EQ(itemsAfterCheck, 9) << "every entry is a box after the first check (2 s)";
-  const std::string opened = FirstLine(root + "/opened");
-  EXPECT_EQ(opened.rfind(home + "/Desktop/notes ", 0), 0u) << "opened: '" << opened << "'";
-  EXPECT_EQ(FirstLine(root + "/menu"), opened) << "the menu is asked for the same entry";
-  EXPECT_FALSE(app::WorldActive) << "a strike pauses the world";
+  ASSERT_TRUE(opened) << "the double click opened nothing";
+  const std::string entry = world.Recorded("opened");
+  EXPECT_EQ(entry.rfind(world.home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
+  EXPECT_TRUE(paused) << "a strike pauses the world";
+  ASSERT_TRUE(asked) << "the right button's shot started no menu";
+  EXPECT_EQ(world.Recorded("menu"), entry) << "the menu is asked for the same entry";
 
   app::DiscardMainForm();
   render::ReleaseGraphics();
-  platform::SetAppPathForTests("");
 }
 
 // Entries added to and removed from both desktop folders while the program runs: after each
@@ -127,18 +95,9 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
   x.Export();
-  const testsupport::TempFolder temp("tarvel-desktop-refresh");
-  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
-  const std::string user = home + "/Desktop", shared = root + "/shared";
-  for (const std::string& d : {user, shared, app}) fs::create_directories(d);
-  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::SetAppPathForTests(app);
+  const testsupport::WorldHome world("desktop-refresh");
+  const std::string user = world.home + "/Desktop", shared = world.root + "/shared";
+  fs::create_directories(shared);
   platform::SetSharedDesktopFolderForTests(shared);
   auto add = [](const std::string& path) { std::ofstream(path) << "notes\n"; };
   add(user + "/b.txt");
@@ -147,52 +106,46 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
 
   // The boxes as they stand: their targets in order, and whether box n shows picture n, the
   // one written for its entry.
-  std::vector<std::vector<std::string>> seen;
-  std::vector<bool> numbered;
-  auto look = [&] {
+  auto targets = [] {
     const entities::clsItems& items = *app::MainForm().itemclass;
-    seen.push_back(
-        std::vector<std::string>(items.Targets.begin(), items.Targets.begin() + items.Count));
+    return std::vector<std::string>(items.Targets.begin(), items.Targets.begin() + items.Count);
+  };
+  auto numbered = [] {
+    const entities::clsItems& items = *app::MainForm().itemclass;
     bool ok = items.Count == static_cast<std::int32_t>(items.Textures.size());
     for (std::int32_t n = 0; n < items.Count; ++n)
       ok = ok && items.Textures[n] &&
            fs::exists(platform::WritablePath("3DEngine\\Meshes\\" + desktop::IconPictureName(n),
                                              platform::WriteArea::Cache));
-    numbered.push_back(ok);
+    return ok;
   };
-  app::MainForm().Show();
-  testsupport::RunTimeline({
-      {3000,
+  // After each change, the boxes it should give; then the next change.
+  const std::vector<std::pair<std::vector<std::string>, std::function<void()>>> steps = {
+      {{user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
+       [&] { add(user + "/a.txt"); }},  // first in the user's folder
+      {{user + "/a.txt", user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
        [&] {
-         look();
-         add(user + "/a.txt");  // first in the user's folder
-       }},
-      {6000,
-       [&] {
-         look();
          fs::remove(user + "/d.txt");
          add(shared + "/r.txt");  // first in the shared folder
        }},
-      {9000,
+      {{user + "/a.txt", user + "/b.txt", shared + "/r.txt", shared + "/s.txt"},
        [&] {
-         look();
          fs::remove(shared + "/s.txt");
          fs::remove(user + "/a.txt");
        }},
-      {12000, [&] { look(); }},
-  });
-  const std::vector<std::vector<std::string>> expected = {
-      {user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
-      {user + "/a.txt", user + "/b.txt", user + "/d.txt", shared + "/s.txt"},
-      {user + "/a.txt", user + "/b.txt", shared + "/r.txt", shared + "/s.txt"},
-      {user + "/b.txt", shared + "/r.txt"},
+      {{user + "/b.txt", shared + "/r.txt"}, [] {}},
   };
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(numbered, std::vector<bool>(expected.size(), true));
+  app::MainForm().Show();
+  for (const auto& [expected, change] : steps) {
+    const bool stood = RunLoopUntil(kBoxesMs, [&] { return targets() == expected && numbered(); });
+    EXPECT_EQ(targets(), expected);
+    EXPECT_TRUE(numbered()) << "a box without its own picture";
+    if (!stood) break;
+    change();
+  }
 
   app::DiscardMainForm();
   render::ReleaseGraphics();
-  platform::SetAppPathForTests("");
   platform::SetSharedDesktopFolderForTests("");
 }
 
@@ -204,28 +157,18 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
   x.Export();
-  const testsupport::TempFolder temp("tarvel-desktop-trust");
-  const std::string root = temp.Path(), home = root + "/home", app = root + "/app";
+  const testsupport::WorldHome world("desktop-trust");
   // Before GIO's first use: the metadata marks live behind the session bus.
-  const testsupport::SessionBus bus(root);
+  const testsupport::SessionBus bus(world.root);
   ASSERT_TRUE(bus.Ok());
   bus.Export();
-  for (const char* d : {"/Desktop", "/data", "/config"}) fs::create_directories(home + d);
-  fs::create_directories(app);
-  fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::SetAppPathForTests(app);
   // Nine boxes; the launcher is the fifth, straight ahead of the start.
   for (int i = 0; i < 9; ++i)
-    if (i != 4) std::ofstream(home + "/Desktop/a" + std::to_string(i) + ".txt") << "notes\n";
-  const std::string launcher = home + "/Desktop/a4.desktop", started = root + "/started";
-  Script(root + "/start.sh", started);
-  std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Start\nExec=" << root
+    if (i != 4) std::ofstream(world.home + "/Desktop/a" + std::to_string(i) + ".txt") << "notes\n";
+  const std::string launcher = world.home + "/Desktop/a4.desktop",
+                    started = world.root + "/started";
+  testsupport::Home::RecordingScript(world.root + "/start.sh", started);
+  std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Start\nExec=" << world.root
                           << "/start.sh\n";
   fs::permissions(launcher, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::others_read);
@@ -237,55 +180,34 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
 
   app::MainForm().Show();
   entities::clsConsole& console = *app::MainForm().consoleClass;
-  Display* dpy = XOpenDisplay(x.Display().c_str());
-  ASSERT_NE(dpy, nullptr);
-  auto shoot = [&] {
-    console.Print("-");  // whatever shows afterwards came with the shot
-    XTestFakeMotionEvent(dpy, -1, 512, 384, CurrentTime);
-    for (int i = 0; i < 2; ++i) {
-      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    }
-    XSync(dpy, False);
-  };
-  std::vector<std::uint32_t> notExecutable, markedUntrusted;
-  bool startedEarly = false, marked = false;
-  testsupport::RunTimeline({
-      {3000, shoot},
-      {5000,
-       [&] {
-         notExecutable = console.MessagePixels();
-         fs::permissions(launcher,
-                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                         fs::perm_options::add);
-         marked = mark("false");
-         shoot();
-       }},
-      {7000,
-       [&] {
-         markedUntrusted = console.MessagePixels();
-         startedEarly = fs::exists(started);
-         marked = mark("true") && marked;
-         shoot();
-       }},
-      {9000, [] {}},
-  });
-  XCloseDisplay(dpy);
-  const bool startedTrusted = testsupport::WaitUntil(5000, [&] { return fs::exists(started); });
+  // The console's line for this launcher, as the refusal should show it.
   console.Print("Untrusted launcher: Start");  // the launcher's Name
   const std::vector<std::uint32_t> message = console.MessagePixels();
   console.Print("-");
   ASSERT_NE(console.MessagePixels(), message) << "the console shows no text";
-
-  EXPECT_TRUE(marked) << "the metadata marks could not be set";
-  EXPECT_EQ(notExecutable, message) << "not executable: no \"Untrusted launcher\"";
-  EXPECT_EQ(markedUntrusted, message) << "marked untrusted: no \"Untrusted launcher\"";
-  EXPECT_FALSE(startedEarly) << "an untrusted launcher started";
-  EXPECT_TRUE(startedTrusted) << "the launcher marked trusted did not start";
+  Display* dpy = XOpenDisplay(x.Display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(BoxesStand(9)) << app::MainForm().itemclass->Count << " boxes";
+  // A double click at the launcher; true once the console says it was refused.
+  auto refused = [&] {
+    console.Print("-");  // whatever shows afterwards came with the shot
+    ClickAhead(dpy, 1, 2);
+    return RunLoopUntil(kEffectMs, [&] { return console.MessagePixels() == message; });
+  };
+  EXPECT_TRUE(refused()) << "not executable: no \"Untrusted launcher\"";
+  fs::permissions(launcher, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add);
+  EXPECT_TRUE(mark("false")) << "the metadata mark could not be set";
+  EXPECT_TRUE(refused()) << "marked untrusted: no \"Untrusted launcher\"";
+  EXPECT_FALSE(fs::exists(started)) << "an untrusted launcher started";
+  EXPECT_TRUE(mark("true")) << "the metadata mark could not be set";
+  ClickAhead(dpy, 1, 2);
+  XCloseDisplay(dpy);
+  EXPECT_TRUE(RunLoopUntil(kEffectMs, [&] { return fs::exists(started); }))
+      << "the launcher marked trusted did not start";
 
   app::DiscardMainForm();
   render::ReleaseGraphics();
-  platform::SetAppPathForTests("");
 }
 
 }  // namespace

@@ -19,14 +19,17 @@
 #include "app/modMain.h"
 #include "desktop/modProcesses.h"
 #include "input/modKeyHook.h"
-#include "input_x11/run_loop.h"
 #include "platform/loop.h"
 #include "support/process.h"
+#include "support/timeline.h"
 #include "support/xserver.h"
 
 namespace {
 
 constexpr const char* kInside = "TARVEL_ESC_TEST_INSIDE";
+// How long a program may take to start, to be seen or to end: generous, since each wait ends
+// as soon as its state holds and a loaded machine takes many times longer than an idle one.
+constexpr int kStateMs = 30000;
 
 std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe").string();
@@ -75,23 +78,25 @@ int EscInside() {
     XTestFakeKeyEvent(dpy, esc, True, CurrentTime);
     XTestFakeKeyEvent(dpy, esc, False, CurrentTime);
     XSync(dpy, False);
-    return testloop::RunLoopUntil(3000, [&] { return escaped; });
+    return testsupport::RunLoopUntil(kStateMs, [&] { return escaped; });
   };
 
   // None runs: nothing else is touched.
   testsupport::Process wallpaper({other, "30"});
-  check(testsupport::WaitUntil(
-            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }),
-        "the other program did not start");
+  check(
+      testsupport::WaitUntil(
+          kStateMs, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }),
+      "the other program did not start");
   check(pressEscape(), "Esc was not seen");
   check(wallpaper.Running(), "Esc ended another program");
 
   testsupport::Process contextMenu({menu, "30"});
   check(testsupport::WaitUntil(
-            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
+            kStateMs,
+            [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
         "the context menu did not start");
   check(pressEscape(), "Esc was not seen");
-  check(contextMenu.Wait(3000).has_value(), "Esc did not end the context menu");
+  check(contextMenu.Wait(kStateMs).has_value(), "Esc did not end the context menu");
   check(wallpaper.Running(), "Esc ended another program");
 
   input::RemoveKeyHook();
@@ -102,16 +107,16 @@ int EscInside() {
   // namespace's real ones): it ends the running context menu and nothing else.
   {
     testsupport::Process menuAgain({menu, "30"});
-    check(
-        testsupport::WaitUntil(
-            3000, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
-        "the context menu did not start again");
+    check(testsupport::WaitUntil(
+              kStateMs,
+              [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
+          "the context menu did not start again");
     apptest::FakeDesktop desk;
     desk.process.commandLine = "runas";
     app::Main();
     if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
       app::MainForm().khclass->KeyEscDown();
-      check(menuAgain.Wait(3000).has_value(), "the form's Esc did not end the context menu");
+      check(menuAgain.Wait(kStateMs).has_value(), "the form's Esc did not end the context menu");
       check(wallpaper.Running(), "the form's Esc ended another program");
       app::MainForm().Unload();
     }
@@ -128,11 +133,11 @@ int EscInside() {
 TEST(EscKillsTheContextMenu, InAProcessNamespaceOfItsOwn) {
   // unshare(1): a new PID namespace with its own /proc, as root or with user namespaces.
   testsupport::Process probe({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", "/bin/true"});
-  std::optional<int> probed = probe.Wait(10000);
+  std::optional<int> probed = probe.Wait(60000);
   if (!probed || *probed != 0) GTEST_SKIP() << "no PID namespaces here (unshare refused)";
   testsupport::Process inside({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", SelfPath()},
                               {std::string(kInside) + "=1"});
-  EXPECT_EQ(inside.Wait(30000), 0);
+  EXPECT_EQ(inside.Wait(300000), 0);
 }
 
 }  // namespace

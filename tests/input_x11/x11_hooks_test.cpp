@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "input/modKeyHook.h"
-#include "input_x11/run_loop.h"
 #include "platform/hooks.h"
 #include "platform/loop.h"
 #include "platform/shell_windows.h"
 #include "support/process.h"
+#include "support/timeline.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
 namespace {
 
-using testloop::RunLoopUntil;
+using testsupport::RunLoopUntil;
 
 Window MakeWindow(Display* dpy, const char* name, long eventMask) {
   Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 50, 50, 200, 150, 0, 0, 0xFFFFFF);

@@ -15,9 +15,9 @@ namespace testsupport {
 
 // Delivers the loop's events until cond holds or timeoutMs passes; returns cond(). cond is
 // checked every 5 ms while the loop is idle, so the wait ends as soon as the state holds:
-// limits can be generous (a loaded machine takes many times longer than an idle one).
+// limits can be generous (a loaded machine takes many times longer than an idle one). What
+// is pending is delivered even when cond holds from the start.
 inline bool RunLoopUntil(int timeoutMs, const std::function<bool()>& cond) {
-  if (cond()) return true;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   auto timer = timers::Timer::Create();
   timer->OnTimer = [&] {

@@ -123,7 +123,7 @@ WaylandRecorder::WaylandRecorder(const WaylandSession& session, const std::strin
   xdg_toplevel_set_title(toplevel_, title.c_str());
   xdg_toplevel_set_app_id(toplevel_, title.c_str());
   wl_surface_commit(surface_);
-  WaitFor(10000, [&] { return shown_; });
+  WaitFor(30000, [&] { return shown_; });
 }
 
 WaylandRecorder::~WaylandRecorder() {

@@ -77,7 +77,7 @@ WaylandSession::WaylandSession(int width, int height) {
   sway_ = SpawnTied(argv, env, {dir_ + "/sway.out", dir_ + "/sway.err"});
   if (sway_ <= 0) return;
   // Ready when its socket exists and a screenshot of the output succeeds.
-  ok_ = WaitUntil(20000, [&] {
+  ok_ = WaitUntil(60000, [&] {
     for (const auto& entry : fs::directory_iterator(runtime_)) {
       const std::string name = entry.path().filename();
       if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)

@@ -19,6 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 800, kHeight = 600;
+// How long the program may take to show a change or do what it was asked: generous, since each
+// wait ends as soon as its state holds and a loaded machine takes many times longer than an
+// idle one.
+constexpr int kStateMs = 30000;
 
 std::string FirstLine(const std::string& path) {
   std::ifstream in(path);
@@ -83,9 +87,9 @@ bool WaitForWorld(const testsupport::WaylandSession& session) {
 
 // Waits until the output differs from before by more than share; the last share seen.
 double WaitForChange(const testsupport::WaylandSession& session, const testsupport::Picture& before,
-                     double share) {
+                     double share, int timeoutMs = kStateMs) {
   double changed = -1;
-  testsupport::WaitUntil(10000, [&] {
+  testsupport::WaitUntil(timeoutMs, [&] {
     changed = testsupport::Changed(before, session.Screenshot());
     return changed > share;
   });
@@ -107,8 +111,15 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   pointer.Click(BTN_LEFT);  // the world's surface takes the keyboard
   const auto still = session.Screenshot();
-  ASSERT_EQ(session.Run({"wtype", "-P", "w", "-s", "1000", "-p", "w"}), 0);
-  EXPECT_GT(WaitForChange(session, still, 0.05), 0.05) << "holding W did not walk";
+  // W held for a second at a time until the view has changed: on a loaded machine a second
+  // can pass with hardly a frame drawn.
+  double walkedShare = -1;
+  testsupport::WaitUntil(kStateMs, [&] {
+    if (session.Run({"wtype", "-P", "w", "-s", "1000", "-p", "w"}) != 0) return false;
+    walkedShare = WaitForChange(session, still, 0.05, 1000);
+    return walkedShare > 0.05;
+  });
+  EXPECT_GT(walkedShare, 0.05) << "holding W did not walk";
   const auto walked = session.Screenshot();
   pointer.Scroll(-1);  // one notch away from the user walks on
   EXPECT_GT(WaitForChange(session, walked, 0.02), 0.02) << "the wheel did not walk";
@@ -151,7 +162,7 @@ TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) 
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   // The boxes come with the first check of the desktop folder: double clicks until one opens.
   const std::string opened = install.root + "/opened";
-  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
+  ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
     pointer.Click(BTN_LEFT, 2);
     return testsupport::WaitUntil(1000, [&] { return fs::exists(opened); });
   })) << "no double click opened an entry";
@@ -159,10 +170,10 @@ TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) 
   EXPECT_EQ(entry.rfind(home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
 
   pointer.Click(BTN_RIGHT);
-  ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return fs::exists(install.root + "/menu"); }))
+  ASSERT_TRUE(testsupport::WaitUntil(kStateMs, [&] { return fs::exists(install.root + "/menu"); }))
       << "the right button's shot started no menu";
   EXPECT_TRUE(
-      testsupport::WaitUntil(2000, [&] { return FirstLine(install.root + "/menu") == entry; }))
+      testsupport::WaitUntil(kStateMs, [&] { return FirstLine(install.root + "/menu") == entry; }))
       << "the menu is asked for '" << FirstLine(install.root + "/menu") << "'";
   EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
 }
@@ -196,7 +207,7 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
   EXPECT_TRUE(fs::exists(install.app + "/Game1.sav"));
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   pointer.Click(BTN_MIDDLE);
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_EQ(program.Wait(kStateMs), std::optional<int>(0));
   EXPECT_FALSE(fs::exists(install.app + "/Game0.sav"));
   EXPECT_FALSE(fs::exists(install.app + "/Game1.sav"));
 }
@@ -213,7 +224,7 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
   ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
   testsupport::Process second({install.app + "/tarvel", "runas"}, install.Environment(session),
                               install.root + "/second.err");
-  EXPECT_EQ(second.Wait(15000), std::optional<int>(1));
+  EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));
   std::ifstream in(install.root + "/second.err");
   const std::string said{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(said.find("tarvel: already running on this display (pid " +

@@ -18,6 +18,7 @@
 #include "platform/pointer.h"
 #include "platform/shell_windows.h"
 #include "platform/wayland/wayland_backends.h"
+#include "support/process.h"
 #include "support/timeline.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"
@@ -25,10 +26,6 @@
 namespace {
 
 using testsupport::RecordedEvent;
-
-// How long the session may take to deliver what was sent: generous, since each wait ends as
-// soon as its state holds and a loaded machine takes many times longer than an idle one.
-constexpr int kDeliveryMs = 30000;
 
 std::unique_ptr<testsupport::WaylandSession> session;
 std::unique_ptr<testsupport::WaylandRecorder> recorder;
@@ -50,7 +47,7 @@ std::size_t Count(RecordedEvent::Kind kind) {
 // Puts the pointer at (x, y) and waits until the client has seen it there: what is pressed
 // goes to the client under the pointer.
 bool PointerSeenAt(int x, int y) {
-  return platform::SetCursorPos(x, y) && recorder->WaitFor(kDeliveryMs, [&] {
+  return platform::SetCursorPos(x, y) && recorder->WaitFor(testsupport::kStateMs, [&] {
     const RecordedEvent* m = Last(RecordedEvent::Motion);
     return m != nullptr && m->x == x && m->y == y;
   });
@@ -68,7 +65,7 @@ class DesktopControlWayland : public ::testing::Test {
     // them, as with a mouse and a keyboard plugged in.
     platform::SetCursorPos(0, 0);
     platform::keybd_event(0xA0, 0, platform::KEYEVENTF_KEYUP, 0);
-    recorder->WaitFor(kDeliveryMs,
+    recorder->WaitFor(testsupport::kStateMs,
                       [] { return recorder->HasPointer() && recorder->HasKeyboard(); });
   }
   static void TearDownTestSuite() {
@@ -85,7 +82,7 @@ class DesktopControlWayland : public ::testing::Test {
 TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
   ASSERT_TRUE(PointerSeenAt(300, 200));
   platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -3, 0, 0);
-  EXPECT_TRUE(recorder->WaitFor(kDeliveryMs, [] {
+  EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
     const RecordedEvent* m = Last(RecordedEvent::Motion);
     return m->x == 307 && m->y == 197;
   }));
@@ -106,12 +103,12 @@ TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotch
         Case{platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, BTN_RIGHT},
         Case{platform::MOUSEEVENTF_MIDDLEDOWN, platform::MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE}}) {
     platform::mouse_event(c.down, 0, 0, 0, 0);
-    EXPECT_TRUE(recorder->WaitFor(kDeliveryMs, [&] {
+    EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* b = Last(RecordedEvent::Button);
       return b != nullptr && b->code == c.button && b->down;
     })) << c.button;
     platform::mouse_event(c.up, 0, 0, 0, 0);
-    EXPECT_TRUE(recorder->WaitFor(kDeliveryMs, [&] {
+    EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* b = Last(RecordedEvent::Button);
       return b->code == c.button && !b->down;
     })) << c.button;
@@ -123,11 +120,12 @@ TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotch
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
   EXPECT_FALSE(recorder->WaitFor(300, [&] { return Count(RecordedEvent::Axis) > before; }));
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
-  ASSERT_TRUE(recorder->WaitFor(kDeliveryMs, [&] { return Count(RecordedEvent::Axis) > before; }));
+  ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs,
+                                [&] { return Count(RecordedEvent::Axis) > before; }));
   EXPECT_EQ(Last(RecordedEvent::Axis)->steps, -1);
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, -240, 0);
-  ASSERT_TRUE(
-      recorder->WaitFor(kDeliveryMs, [&] { return Count(RecordedEvent::Axis) > before + 1; }));
+  ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs,
+                                [&] { return Count(RecordedEvent::Axis) > before + 1; }));
   EXPECT_EQ(Last(RecordedEvent::Axis)->steps, 2);
 }
 
@@ -140,12 +138,12 @@ TEST_F(DesktopControlWayland, KeysArriveAsTheKeysThatTypeTheirCodesKeysyms) {
        {Case{0x25, XKB_KEY_Left}, Case{0x28, XKB_KEY_Down}, Case{0x1B, XKB_KEY_Escape},
         Case{0x5D, XKB_KEY_Menu}, Case{0x41, XKB_KEY_a}}) {
     platform::keybd_event(c.vk, 0, 0, 0);
-    EXPECT_TRUE(recorder->WaitFor(kDeliveryMs, [&] {
+    EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* k = Last(RecordedEvent::Key);
       return k != nullptr && k->code == c.keysym && k->down;
     })) << int(c.vk);
     platform::keybd_event(c.vk, 0, platform::KEYEVENTF_KEYUP, 0);
-    EXPECT_TRUE(recorder->WaitFor(kDeliveryMs, [&] {
+    EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* k = Last(RecordedEvent::Key);
       return k->code == c.keysym && !k->down;
     })) << int(c.vk);
@@ -169,7 +167,8 @@ std::string Title(platform::HWND hwnd) {
 
 // Runs the platform's loop (its connection's events) and the clients' until cond holds.
 bool RunUntil(const std::function<bool()>& cond) {
-  return testsupport::RunLoopUntil(kDeliveryMs, [&] { return recorder->WaitFor(0, cond); });
+  return testsupport::RunLoopUntil(testsupport::kStateMs,
+                                   [&] { return recorder->WaitFor(0, cond); });
 }
 
 TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClose) {
@@ -207,12 +206,14 @@ TEST_F(DesktopControlWayland, WhatTheProgramHoldsIsReleasedBeforeItEnds) {
   ASSERT_TRUE(PointerSeenAt(500, 400));
   platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
   platform::keybd_event(0x28, 0, 0, 0);
-  ASSERT_TRUE(recorder->WaitFor(
-      kDeliveryMs, [] { return recorder->HeldButtons() == 1 && recorder->HeldKeys() == 1; }));
+  ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
+    return recorder->HeldButtons() == 1 && recorder->HeldKeys() == 1;
+  }));
   // What ExitProcess does first.
   platform::wayland::ReleaseSimulatedInput();
-  EXPECT_TRUE(recorder->WaitFor(
-      kDeliveryMs, [] { return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0; }));
+  EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
+    return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0;
+  }));
 }
 
 }  // namespace

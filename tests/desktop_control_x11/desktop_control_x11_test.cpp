@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,8 @@
 namespace {
 
 using testsupport::WaitUntil;
+
+using testsupport::kStateMs;
 
 std::unique_ptr<testsupport::XServer> server;
 
@@ -108,14 +111,14 @@ class DesktopControlX11 : public ::testing::Test {
     XMapWindow(dpy, w);
     XSync(dpy, False);
     made.push_back(w);
-    WaitUntil(3000, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); });
+    WaitUntil(kStateMs, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); });
     return w;
   }
 
   void Activate(Window w) {
     testsupport::SendRootMessage(dpy, w, "_NET_ACTIVE_WINDOW", 2);
     XSync(dpy, False);
-    ASSERT_TRUE(WaitUntil(10000, [&] { return platform::GetForegroundWindow() == w; }));
+    ASSERT_TRUE(WaitUntil(kStateMs, [&] { return platform::GetForegroundWindow() == w; }));
   }
 
   void PointAt(Window w) {
@@ -130,12 +133,17 @@ class DesktopControlX11 : public ::testing::Test {
     bool simulated = false;
     Window window = 0;
   };
-  // The XInput2 device events that reached our windows within timeoutMs.
-  std::vector<Seen> Events(int timeoutMs) {
+  // The XInput2 device events that reached our windows within timeoutMs (for what must not
+  // come, or to drop what came before).
+  std::vector<Seen> Events(int timeoutMs) { return Collect(timeoutMs, SIZE_MAX); }
+  // The first count events that reach our windows, or fewer when no more came in kStateMs.
+  std::vector<Seen> EventsUntil(std::size_t count) { return Collect(kStateMs, count); }
+
+  std::vector<Seen> Collect(int timeoutMs, std::size_t count) {
     std::vector<Seen> out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      while (XPending(dpy) > 0) {
+    while (out.size() < count && std::chrono::steady_clock::now() < end) {
+      while (out.size() < count && XPending(dpy) > 0) {
         XEvent e;
         XNextEvent(dpy, &e);
         if (e.type == ClientMessage) closes.push_back(e.xclient.window);
@@ -143,8 +151,8 @@ class DesktopControlX11 : public ::testing::Test {
             !XGetEventData(dpy, &e.xcookie))
           continue;
         const auto* d = static_cast<const XIDeviceEvent*>(e.xcookie.data);
-        int count = 0;
-        XIDeviceInfo* info = XIQueryDevice(dpy, d->sourceid, &count);
+        int devices = 0;
+        XIDeviceInfo* info = XIQueryDevice(dpy, d->sourceid, &devices);
         const bool xtest = info != nullptr && std::strstr(info->name, "XTEST") != nullptr;
         if (info != nullptr) XIFreeDeviceInfo(info);
         out.push_back({e.xcookie.evtype, d->detail, xtest, d->event});
@@ -212,13 +220,13 @@ TEST_F(DesktopControlX11, PrimaryPressIsASimulatedLeftButton) {
   input::PadPrimaryRelease();  // nothing outstanding: nothing sent
   EXPECT_TRUE(Events(200).empty());
   input::PadPrimaryPress();
-  auto seen = Events(300);
+  auto seen = EventsUntil(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].type, XI_ButtonPress);
   EXPECT_EQ(seen[0].detail, 1);
   EXPECT_TRUE(seen[0].simulated);
   input::PadPrimaryRelease();
-  seen = Events(300);
+  seen = EventsUntil(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].type, XI_ButtonRelease);
 }
@@ -272,7 +280,7 @@ TEST_F(DesktopControlX11, ProgramsHoldingAGamepadNodeCountAsReadingTheGamepad) {
   for (const auto& c : cases) programs.push_back(StartDummy(c.file, devices.Path(c.file)));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    Window w = client->WaitForWindow("Dummy", c.file, 10000);
+    Window w = client->WaitForWindow("Dummy", c.file, kStateMs);
     ASSERT_NE(w, 0u);
     EXPECT_EQ(platform::GetWindowRole(w), c.role);
   }
@@ -281,14 +289,14 @@ TEST_F(DesktopControlX11, ProgramsHoldingAGamepadNodeCountAsReadingTheGamepad) {
 TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
   DeviceFolders devices;
   auto game = StartDummy("game", devices.Path("dev/input/js0"));
-  Window w = client->WaitForWindow("Dummy", "game", 10000);
+  Window w = client->WaitForWindow("Dummy", "game", kStateMs);
   ASSERT_NE(w, 0u);
   Activate(w);
   EXPECT_EQ(platform::GetWindowRole(w), platform::WindowRole::GamepadProgram);
   PointAt(w);
   Window watcher = Make("Watcher", "watcher");  // sees nothing: the pointer is over the game
   // openbox focuses the new window a little after it maps; the game must be in front after it.
-  WaitUntil(2000, [&] { return platform::GetForegroundWindow() == watcher; });
+  WaitUntil(kStateMs, [&] { return platform::GetForegroundWindow() == watcher; });
   Activate(w);
   app::BackHeld = true;
   input::PadPrimaryPress();
@@ -305,7 +313,7 @@ TEST_F(DesktopControlX11, ShellPopupInFrontGetsTheMenuKeyForStart) {
   PointAt(popup);
   Events(100);
   input::PadSecondaryClick();
-  auto seen = Events(300);
+  auto seen = EventsUntil(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].type, XI_KeyPress);
   EXPECT_EQ(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(seen[0].detail), 0, 0), XK_Menu);
@@ -341,7 +349,7 @@ TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
 TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
   Window panel = Make("Panel", "", "_NET_WM_WINDOW_TYPE_DOCK");
   auto editor = StartDummy("notes", "");  // another program: none of the panel's windows
-  Window w = client->WaitForWindow("Dummy", "notes", 10000);
+  Window w = client->WaitForWindow("Dummy", "notes", kStateMs);
   ASSERT_NE(w, 0u);
   Activate(w);
   PointAt(panel);
@@ -358,7 +366,7 @@ TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
   EXPECT_TRUE(closes.empty());
   PointAt(w);
   input::PadCloseWindow();
-  EXPECT_EQ(editor->Wait(10000), 3) << "the close request did not come";
+  EXPECT_EQ(editor->Wait(kStateMs), 3) << "the close request did not come";
 }
 
 // Run as root the program ends no process: Back+X over a program that would qualify
@@ -366,16 +374,16 @@ TEST_F(DesktopControlX11, CloseRefusesThePanelAndClosesAClient) {
 TEST_F(DesktopControlX11, AsRootBackAndXOnlyAsksToClose) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
   auto victim = StartDummy("victim", "");
-  Window w = client->WaitForWindow("Dummy", "victim", 10000);
+  Window w = client->WaitForWindow("Dummy", "victim", kStateMs);
   ASSERT_NE(w, 0u);
   ASSERT_TRUE(
-      WaitUntil(10000, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
+      WaitUntil(kStateMs, [&] { return !client->AtomList(w, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
   Activate(w);
   EXPECT_EQ(platform::GetWindowThreadProcessId(w).processId, 0u);
   PointAt(w);
   app::BackHeld = true;
   input::PadCloseWindow();
-  EXPECT_EQ(victim->Wait(10000), 3) << "the close request did not come";
+  EXPECT_EQ(victim->Wait(kStateMs), 3) << "the close request did not come";
 }
 
 TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
@@ -385,13 +393,13 @@ TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
               desktop::HasSizingBorder(w));
   app::DragTarget = w;
   input::MaximizeTarget();
-  EXPECT_TRUE(WaitUntil(3000, [&] { return platform::IsZoomed(w); }));
+  EXPECT_TRUE(WaitUntil(kStateMs, [&] { return platform::IsZoomed(w); }));
   input::MaximizeTarget();
-  EXPECT_TRUE(WaitUntil(3000, [&] { return !platform::IsZoomed(w); }));
+  EXPECT_TRUE(WaitUntil(kStateMs, [&] { return !platform::IsZoomed(w); }));
   input::MinimizeTarget();
-  EXPECT_TRUE(WaitUntil(3000, [&] { return platform::IsIconic(w); }));
+  EXPECT_TRUE(WaitUntil(kStateMs, [&] { return platform::IsIconic(w); }));
   input::MaximizeTarget();  // restores
-  EXPECT_TRUE(WaitUntil(3000, [&] { return !platform::IsIconic(w); }));
+  EXPECT_TRUE(WaitUntil(kStateMs, [&] { return !platform::IsIconic(w); }));
 
   Window fixed = Make("Fixed", "fixed", nullptr, 0, true);
   EXPECT_FALSE(desktop::HasMaximizeBox(fixed));
@@ -421,7 +429,7 @@ TEST_F(DesktopControlX11, TriggerScrollAddsUpToWholeNotches) {
     input::ScrollFromTriggers(false);
   }
   std::vector<int> presses;
-  for (const Seen& e : Events(300))
+  for (const Seen& e : EventsUntil(6))  // three presses and their releases
     if (e.type == XI_ButtonPress) presses.push_back(e.detail);
   EXPECT_EQ(presses, (std::vector<int>{4, 4, 5}));
   input::PadState = {};
@@ -433,7 +441,7 @@ TEST_F(DesktopControlX11, PointerStepIsExactUnderAcceleration) {
   client->MoveTo(400, 400);
   platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -5, 0, platform::GetMessageExtraInfo());
   platform::POINT p;
-  ASSERT_TRUE(WaitUntil(2000, [&] { return platform::GetCursorPos(&p) && p.x != 400; }));
+  ASSERT_TRUE(WaitUntil(kStateMs, [&] { return platform::GetCursorPos(&p) && p.x != 400; }));
   EXPECT_EQ(p, (platform::POINT{407, 395}));
 }
 

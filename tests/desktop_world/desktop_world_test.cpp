@@ -26,6 +26,7 @@
 #include "platform/desktop_folders.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
+#include "support/process.h"
 #include "support/session_bus.h"
 #include "support/timeline.h"
 #include "support/world_home.h"
@@ -34,15 +35,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kStateMs;
 using testsupport::RunLoopUntil;
-
-// Generous limits: each wait ends as soon as its state holds, and a machine running the
-// suite may be loaded many times over.
-constexpr int kBoxesMs = 60000, kEffectMs = 30000;
 
 // The boxes' count once the desktop folder's first check has made them.
 bool BoxesStand(int count) {
-  return RunLoopUntil(kBoxesMs, [&] { return app::MainForm().itemclass->Count == count; });
+  return RunLoopUntil(2 * kStateMs, [&] { return app::MainForm().itemclass->Count == count; });
 }
 
 // The pointer at the middle of the screen, then button pressed and released times times.
@@ -71,10 +69,10 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   EXPECT_TRUE(BoxesStand(9)) << "not every entry is a box: " << app::MainForm().itemclass->Count;
   ClickAhead(dpy, 1, 2);  // a double click fires at the box straight ahead
   // The opener and the menu are programs of their own.
-  const bool opened = RunLoopUntil(kEffectMs, [&] { return !world.Recorded("opened").empty(); });
+  const bool opened = RunLoopUntil(kStateMs, [&] { return !world.Recorded("opened").empty(); });
   const bool paused = !app::WorldActive;
   ClickAhead(dpy, 3, 1);  // the right button's shot asks for that entry's menu
-  const bool asked = RunLoopUntil(kEffectMs, [&] { return !world.Recorded("menu").empty(); });
+  const bool asked = RunLoopUntil(kStateMs, [&] { return !world.Recorded("menu").empty(); });
   XCloseDisplay(dpy);
 
   ASSERT_TRUE(opened) << "the double click opened nothing";
@@ -137,7 +135,8 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
   };
   app::MainForm().Show();
   for (const auto& [expected, change] : steps) {
-    const bool stood = RunLoopUntil(kBoxesMs, [&] { return targets() == expected && numbered(); });
+    const bool stood =
+        RunLoopUntil(2 * kStateMs, [&] { return targets() == expected && numbered(); });
     EXPECT_EQ(targets(), expected);
     EXPECT_TRUE(numbered()) << "a box without its own picture";
     if (!stood) break;
@@ -192,7 +191,7 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   auto refused = [&] {
     console.Print("-");  // whatever shows afterwards came with the shot
     ClickAhead(dpy, 1, 2);
-    return RunLoopUntil(kEffectMs, [&] { return console.MessagePixels() == message; });
+    return RunLoopUntil(kStateMs, [&] { return console.MessagePixels() == message; });
   };
   EXPECT_TRUE(refused()) << "not executable: no \"Untrusted launcher\"";
   fs::permissions(launcher, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
@@ -203,7 +202,7 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   EXPECT_TRUE(mark("true")) << "the metadata mark could not be set";
   ClickAhead(dpy, 1, 2);
   XCloseDisplay(dpy);
-  EXPECT_TRUE(RunLoopUntil(kEffectMs, [&] { return fs::exists(started); }))
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return fs::exists(started); }))
       << "the launcher marked trusted did not start";
 
   app::DiscardMainForm();

@@ -27,9 +27,7 @@
 namespace {
 
 constexpr const char* kInside = "TARVEL_ESC_TEST_INSIDE";
-// How long a program may take to start, to be seen or to end: generous, since each wait ends
-// as soon as its state holds and a loaded machine takes many times longer than an idle one.
-constexpr int kStateMs = 30000;
+using testsupport::kStateMs;
 
 std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe").string();

@@ -34,6 +34,12 @@ class Process {
   std::optional<int> status_;
 };
 
+// How long whole-program tests wait for a state (a window mapped, a file written, an event
+// delivered, a program ended): generous, since each wait ends as soon as its state holds and
+// a machine running the suite may be loaded many times over. A program's first window may
+// take twice as long.
+constexpr int kStateMs = 30000;
+
 // Polls pred every 20 ms until it holds or timeoutMs passes; returns its last value.
 bool WaitUntil(int timeoutMs, const std::function<bool()>& pred);
 

@@ -17,12 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kStateMs;
 
 constexpr int kWidth = 800, kHeight = 600;
-// How long the program may take to show a change or do what it was asked: generous, since each
-// wait ends as soon as its state holds and a loaded machine takes many times longer than an
-// idle one.
-constexpr int kStateMs = 30000;
 
 std::string FirstLine(const std::string& path) {
   std::ifstream in(path);

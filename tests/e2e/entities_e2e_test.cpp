@@ -6,11 +6,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -21,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kStateMs;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -71,11 +70,12 @@ TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   testsupport::XClient client(x.Display());
   ASSERT_TRUE(client.Ok());
   Window world = 0;
-  ASSERT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return (world = WindowOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL")) != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
+    return (world = WindowOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL")) != 0;
+  }));
   // The splash, centred over the world window, goes at the end of the load.
   ASSERT_TRUE(testsupport::WaitUntil(
-      10000, [&] { return WindowOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") == 0; }));
+      kStateMs, [&] { return WindowOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") == 0; }));
 
   // Both snapshots: no items, the 68-byte player block, one moving sector of 108 bytes.
   const std::string game0 = ReadAll(app + "/Game0.sav");
@@ -86,10 +86,13 @@ TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   int gx = 0, gy = 0, gw = 0, gh = 0;
   ASSERT_TRUE(client.Geometry(world, gx, gy, gw, gh));
   client.MoveTo(gx + gw / 2, gy + gh / 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames: the camera is set
-  client.Click(2);
-  client.Sync();
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  // The button is pressed once the first frames have set the camera: the middle button again
+  // each second until the program ends.
+  testsupport::WaitUntil(kStateMs, [&] {
+    client.Click(2);
+    return program.Wait(1000).has_value();
+  });
+  EXPECT_EQ(program.Wait(0), std::optional<int>(0));
   EXPECT_FALSE(fs::exists(app + "/Game0.sav"));
   EXPECT_FALSE(fs::exists(app + "/Game1.sav"));
 }

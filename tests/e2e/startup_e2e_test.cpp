@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kStateMs;
 
 bool HasAtom(testsupport::XClient& client, Window w, const char* property, const char* atom) {
   auto atoms = client.AtomList(w, property);
@@ -125,7 +126,7 @@ TEST_F(WholeProgram, RelaunchesShowsSplashThenTheWorldAndClosesWithStatusZero) {
   // The splash comes first and stays while the main form loads.
   bool splashSeen = false;
   Window main = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kStateMs);
   while (main == 0 && std::chrono::steady_clock::now() < end) {
     if (FindOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") != 0) splashSeen = true;
     main = FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL");
@@ -135,7 +136,7 @@ TEST_F(WholeProgram, RelaunchesShowsSplashThenTheWorldAndClosesWithStatusZero) {
   EXPECT_TRUE(splashSeen);
   EXPECT_TRUE(HasAtom(client, main, "_NET_WM_STATE", "_NET_WM_STATE_BELOW"));
   EXPECT_TRUE(testsupport::WaitUntil(
-      5000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") == 0; }));
+      kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_SPLASH") == 0; }));
 
   // The same process now runs with the argument "runas".
   EXPECT_EQ(CommandLineOf(program.Pid()), app + "/tarvel" + std::string("\0runas\0", 7));
@@ -156,7 +157,7 @@ TEST_F(WholeProgram, RelaunchesShowsSplashThenTheWorldAndClosesWithStatusZero) {
   EXPECT_TRUE(program.Running());
 
   RequestClose(client.Raw(), main);
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_EQ(program.Wait(kStateMs), std::optional<int>(0));
   ExpectNoSnapshots();
 }
 
@@ -164,9 +165,9 @@ TEST_F(WholeProgram, TerminationSignalUnloadsLikeAClose) {
   testsupport::XClient client(x.Display());
   testsupport::Process program({app + "/tarvel", "runas"}, Env());
   ASSERT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+      2 * kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
   kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_EQ(program.Wait(kStateMs), std::optional<int>(0));
   ExpectNoSnapshots();
 }
 
@@ -191,7 +192,7 @@ TEST_F(WholeProgram, TheStartupReportNamesEachStepUpToTheFirstFrame) {
     }
     return found;
   };
-  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
+  ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
     auto s = steps();
     return !s.empty() && s.back().first == "first frame presented";
   }));
@@ -208,7 +209,7 @@ TEST_F(WholeProgram, TheStartupReportNamesEachStepUpToTheFirstFrame) {
   for (const char* step : {"splash", "graphics device", "map", "shadow map", "first frame drawn"})
     EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
   kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.Wait(15000), std::optional<int>(0));
+  EXPECT_EQ(program.Wait(kStateMs), std::optional<int>(0));
 }
 
 std::string ReadAll(const std::string& path) {
@@ -232,14 +233,14 @@ TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAl
   auto first = std::make_unique<testsupport::Process>(
       std::vector<std::string>{app + "/tarvel", "runas"}, env);
   ASSERT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+      2 * kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
   const std::string game0 = ReadAll(app + "/Game0.sav"), game1 = ReadAll(app + "/Game1.sav");
   ASSERT_FALSE(game0.empty());
   ASSERT_EQ(game0, game1);
 
   const std::string errors = root + "/second.err";
   testsupport::Process second({app + "/tarvel"}, env, errors);
-  EXPECT_EQ(second.Wait(15000), std::optional<int>(1));
+  EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));
   EXPECT_NE(ReadAll(errors).find("tarvel: already running on this display (pid " +
                                  std::to_string(first->Pid()) + ")\n"),
             std::string::npos)
@@ -256,12 +257,12 @@ TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAl
   // so that the window waited for below is the new world's own.
   first.reset();
   ASSERT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") == 0; }));
+      kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") == 0; }));
   testsupport::Process third({app + "/tarvel", "runas"}, env);
   ASSERT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+      2 * kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
   kill(third.Pid(), SIGTERM);
-  EXPECT_EQ(third.Wait(15000), std::optional<int>(0));
+  EXPECT_EQ(third.Wait(kStateMs), std::optional<int>(0));
 }
 
 // A process that pressed a button and a key through XTest and was killed before releasing
@@ -312,7 +313,7 @@ TEST_F(WholeProgram, StartReleasesWhatADeadProgramLeftHeldThroughXTest) {
 
   testsupport::Process program({app + "/tarvel", "runas"}, Env());
   EXPECT_TRUE(testsupport::WaitUntil(
-      30000, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
+      2 * kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
   EXPECT_FALSE(buttonDown());
   EXPECT_FALSE(keyDown());
   kill(keeper, SIGKILL);  // not our child: the init process reaps it

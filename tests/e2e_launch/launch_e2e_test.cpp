@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Changed;
+using testsupport::kStateMs;
 using testsupport::ScreenPicture;
 using testsupport::Shot;
 using testsupport::WaitUntil;
@@ -63,11 +64,12 @@ class Launching : public ::testing::Test {
             "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy",
             "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"},
         root + "/err");
-    ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
-    ASSERT_TRUE(WaitUntil(30000, [&] { return fs::exists(app + "/3DEngine/Meshes/icon8.jpg"); }))
-        << "no boxes";
+    ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * kStateMs), 0u) << "no world window";
+    ASSERT_TRUE(WaitUntil(2 * kStateMs, [&] {
+      return fs::exists(app + "/3DEngine/Meshes/icon8.jpg");
+    })) << "no boxes";
     // The boxes are drawn once the picture settles.
-    ASSERT_TRUE(Settled(10000));
+    ASSERT_TRUE(Settled(kStateMs));
   }
 
   // Waits until two screen readings 200 ms apart agree; the last reading is in `last`.
@@ -101,10 +103,10 @@ TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
         << std::string("\x01\x02\x03\x00\xff", 5);
   Start();
   DoubleClickAhead();
-  ASSERT_TRUE(WaitUntil(10000, [&] {
+  ASSERT_TRUE(WaitUntil(kStateMs, [&] {
     return ReadAll(root + "/err").find("tarvel: No application opens data ") != std::string::npos;
   })) << ReadAll(root + "/err");
-  ASSERT_TRUE(Settled(10000));
+  ASSERT_TRUE(Settled(kStateMs));
   const ScreenPicture message = last;  // the console's line over the world
   fs::copy_file(root + "/shot.png", root + "/message.png");
 
@@ -114,7 +116,7 @@ TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
   XTestFakeKeyEvent(dpy, w, True, CurrentTime);
   XSync(dpy, False);
   const bool walked = WaitUntil(
-      5000, [&] { return Changed(message, Shot(x.Display(), root + "/shot.png")) > 0.05; });
+      kStateMs, [&] { return Changed(message, Shot(x.Display(), root + "/shot.png")) > 0.05; });
   XTestFakeKeyEvent(dpy, w, False, CurrentTime);
   XSync(dpy, False);
   EXPECT_TRUE(walked) << "the world paused after a launch that failed";
@@ -135,8 +137,9 @@ TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
     std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
   Start();
   DoubleClickAhead();
-  ASSERT_TRUE(WaitUntil(10000, [&] { return fs::exists(root + "/opened"); })) << "nothing opened";
-  ASSERT_TRUE(Settled(10000));
+  ASSERT_TRUE(WaitUntil(kStateMs, [&] { return fs::exists(root + "/opened"); }))
+      << "nothing opened";
+  ASSERT_TRUE(Settled(kStateMs));
   const ScreenPicture paused = last;
 
   // A window of plain magenta over part of the world, without a frame, then closed.
@@ -149,13 +152,14 @@ TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
-  ASSERT_TRUE(WaitUntil(
-      5000, [&] { return Shot(x.Display(), root + "/shot.png").Pixel(200, 175) == 0xFF00FFu; }));
+  ASSERT_TRUE(WaitUntil(kStateMs, [&] {
+    return Shot(x.Display(), root + "/shot.png").Pixel(200, 175) == 0xFF00FFu;
+  }));
   XDestroyWindow(dpy, cover);
   XSync(dpy, False);
 
   const bool repainted = WaitUntil(
-      5000, [&] { return Changed(paused, Shot(x.Display(), root + "/shot.png")) < 0.001; });
+      kStateMs, [&] { return Changed(paused, Shot(x.Display(), root + "/shot.png")) < 0.001; });
   const ScreenPicture after = Shot(x.Display(), root + "/uncovered.png");
   EXPECT_TRUE(repainted) << "changed: " << Changed(paused, after);
   EXPECT_NE(after.Pixel(200, 175), 0xFF00FFu) << "the closed window stays painted on the world";

@@ -110,7 +110,7 @@ TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) 
       log);
   ASSERT_TRUE(program.Started());
   testsupport::XClient client(x.Display());
-  ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * testsupport::kStateMs), 0u) << "no world window";
   auto splashShown = [&] {
     for (Window w : client.FindWindows("Tarvel"))
       for (const std::string& type : client.AtomList(w, "_NET_WM_WINDOW_TYPE"))
@@ -152,7 +152,7 @@ TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) 
   const int slow = drag("slow");
 
   std::ofstream(conf) << "[Look]\nMouseSensitivity=5\n";
-  EXPECT_TRUE(testsupport::WaitUntil(10000, [&] {
+  EXPECT_TRUE(testsupport::WaitUntil(testsupport::kStateMs, [&] {
     return ReadAll(log).find(conf + ": settings applied") != std::string::npos;
   })) << ReadAll(log);
   const int fast = drag("fast");

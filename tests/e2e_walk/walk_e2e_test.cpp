@@ -88,7 +88,7 @@ TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
        "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"});
   ASSERT_TRUE(program.Started());
   testsupport::XClient client(x.Display());
-  ASSERT_NE(client.WaitForWindow("Tarvel", "", 30000), 0u) << "no world window";
+  ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * testsupport::kStateMs), 0u) << "no world window";
 
   // The world settles (the splash goes, the icon boxes come, the player lands): with no input
   // the picture then stays the same.

@@ -163,7 +163,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
   })) << "no icon pictures of both desktop folders or no snapshot in the user's folders";
   ASSERT_TRUE(program.Running());
   testsupport::XClient client(x.Display());
-  EXPECT_FALSE(client.FindWindows("Tarvel").empty()) << "no world window";
+  EXPECT_NE(client.WaitForWindow("Tarvel", "", testsupport::kStateMs), 0u) << "no world window";
   // The boxes show the pictures written for their entries: light faces with their captions.
   const std::string shot = root + "/shot.png";
   BoxRow row;
@@ -178,7 +178,7 @@ TEST_F(Install, RunsFromAnyFolderAndWritesIntoTheUsersFoldersWhenItsOwnIsReadOnl
     EXPECT_FALSE(fs::exists(Lib() + "/" + written)) << written;
 
   kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.Wait(20000), std::optional<int>(0));
+  EXPECT_EQ(program.Wait(testsupport::kStateMs), std::optional<int>(0));
   EXPECT_FALSE(fs::exists(snapshot));
   fs::permissions(Lib(), fs::perms::owner_write, fs::perm_options::add);
   fs::remove_all(root);

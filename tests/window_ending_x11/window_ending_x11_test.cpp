@@ -39,6 +39,7 @@
 
 namespace {
 
+using testsupport::kStateMs;
 using testsupport::WaitUntil;
 
 // ---- Starting again as an unprivileged user ------------------------------------------------
@@ -325,10 +326,10 @@ class WindowEndingX11 : public ::testing::Test {
     input::ControlHost = {};
   }
 
-  // The dummy's window once the dummy is ready, 0 after 10 s.
+  // The dummy's window once the dummy is ready, 0 when it is not in time.
   Window ReadyWindow(const std::string& title) {
     Window w = 0;
-    WaitUntil(10000, [&] {
+    WaitUntil(kStateMs, [&] {
       for (Window found : client->FindWindows("Dummy", title))
         if (HasProperty(dpy, found, "TEST_READY")) w = found;
       return w != 0;
@@ -380,7 +381,7 @@ class WindowEndingX11 : public ::testing::Test {
     PointAt(w);
     Press(backHeld);
     Mark(w);
-    return OutcomeOf(dummy.Wait(10000));
+    return OutcomeOf(dummy.Wait(kStateMs));
   }
 
   // openbox still runs: it answers a request for a new window's frame extents.
@@ -388,7 +389,7 @@ class WindowEndingX11 : public ::testing::Test {
     Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
     testsupport::SendRootMessage(dpy, probe, "_NET_REQUEST_FRAME_EXTENTS", 0);
     const bool answered =
-        WaitUntil(10000, [&] { return HasProperty(dpy, probe, "_NET_FRAME_EXTENTS"); });
+        WaitUntil(kStateMs, [&] { return HasProperty(dpy, probe, "_NET_FRAME_EXTENTS"); });
     XDestroyWindow(dpy, probe);
     XSync(dpy, False);
     return answered;
@@ -504,7 +505,7 @@ TEST_F(WindowEndingX11, TheWindowManagersOwnWindowIsNeverTouched) {
     PointAt(w);
     Press(backHeld);
     Mark(w);
-    const Outcome seen = OutcomeOf(dummy.Wait(10000));
+    const Outcome seen = OutcomeOf(dummy.Wait(kStateMs));
     XChangeProperty(dpy, root, check, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&openbox), 1);
     XSync(dpy, False);
@@ -531,7 +532,7 @@ TEST_F(WindowEndingX11, OpenboxsRootMenuUnderThePointerEndsNothing) {
   client->MoveTo(100, 700);  // the bare root window
   client->Click(3);          // openbox opens its root menu there
   Window menu = 0;
-  ASSERT_TRUE(WaitUntil(10000, [&] {
+  ASSERT_TRUE(WaitUntil(kStateMs, [&] {
     for (Window w : viewable())
       if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
     return menu != 0;

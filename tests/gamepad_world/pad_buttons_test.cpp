@@ -29,6 +29,7 @@
 #include "app/frmMain.h"
 #include "core/shared_state.h"
 #include "desktop/modProcesses.h"
+#include "input/clsXInput.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
@@ -40,6 +41,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kStateMs;
+using testsupport::RunLoopUntil;
 
 constexpr const char* kInside = "TARVEL_PAD_BUTTONS_INSIDE";
 constexpr const char* kMenuRecord = "TARVEL_PAD_BUTTONS_MENU_RECORD";
@@ -162,13 +165,13 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     // unshare(1): a new PID namespace with its own /proc, as root or with user namespaces;
     // where there is none the case runs here.
     testsupport::Process probe({"/usr/bin/unshare", "-fp", "--mount-proc", "-r", "/bin/true"});
-    const std::optional<int> probed = probe.Wait(10000);
+    const std::optional<int> probed = probe.Wait(2 * kStateMs);
     std::vector<std::string> argv{fs::read_symlink("/proc/self/exe").string(),
                                   "--gtest_filter=PadButtons.EachButtonReachesItsAction*"};
     if (probed && *probed == 0)
       argv.insert(argv.begin(), {"/usr/bin/unshare", "-fp", "--mount-proc", "-r"});
     testsupport::Process inside(argv, {std::string(kInside) + "=1"});
-    EXPECT_EQ(inside.Wait(240000), 0);
+    EXPECT_EQ(inside.Wait(480000), 0);
     return;
   }
 
@@ -205,7 +208,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     return list.empty() ? Window{0} : list[0];
   };
   auto activate = [&](Window w) {
-    testsupport::WaitUntil(3000, [&] {
+    testsupport::WaitUntil(kStateMs, [&] {
       testsupport::SendRootMessage(d, w, "_NET_ACTIVE_WINDOW", 2);
       return active() == w;
     });
@@ -214,7 +217,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     // A window shown again after a minimise comes back through openbox's animation: its place
     // is the one that holds still.
     int wx = 0, wy = 0, ww = 0, wh = 0, lastX = -1, lastY = -1;
-    testsupport::WaitUntil(3000, [&] {
+    testsupport::WaitUntil(kStateMs, [&] {
       const bool still = client.Geometry(w, wx, wy, ww, wh) && wx == lastX && wy == lastY;
       lastX = wx, lastY = wy;
       return still;
@@ -234,9 +237,9 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     fs::remove(root + "/menu");
     menu = std::make_unique<testsupport::Process>(
         std::vector<std::string>{root + "/app/TarvelContextMenu", "held"});
-    testsupport::WaitUntil(5000, [&] { return ReadAll(root + "/menu") == "held"; });
+    testsupport::WaitUntil(kStateMs, [&] { return ReadAll(root + "/menu") == "held"; });
   };
-  auto menuEnded = [&] { return menu && menu->Wait(3000).has_value(); };
+  auto menuEnded = [&] { return menu && menu->Wait(0).has_value(); };
   // The modes as the rows need them: the world running, or the desktop with the target in
   // front under the pointer.
   auto world = [] {
@@ -254,7 +257,8 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     const char* name;
     SDL_GameControllerButton button;
     std::function<void()> setup;
-    std::function<bool()> effect;
+    std::function<bool()> effect;  // polled: it only looks
+    std::function<void()> after = [] {};
   };
   const std::vector<Row> rows = {
       {"A in the world strikes the box ahead and opens its entry", SDL_CONTROLLER_BUTTON_A, world,
@@ -263,13 +267,12 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
                 !app::WorldActive && app::DesktopMode;
        }},
       {"Start in the world asks the sibling for the entry's menu", SDL_CONTROLLER_BUTTON_START,
-       world,
-       [&] {
-         const bool asked = ReadAll(root + "/menu").rfind(home + "/Desktop/notes", 0) == 0;
+       world, [&] { return ReadAll(root + "/menu").rfind(home + "/Desktop/notes", 0) == 0; },
+       [] {
          desktop::KillProcessByName("TarvelContextMenu");
-         testsupport::WaitUntil(
-             5000, [] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") == 0; });
-         return asked;
+         testsupport::WaitUntil(kStateMs, [] {
+           return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") == 0;
+         });
        }},
       {"Start on the desktop ends the open menu and right-clicks", SDL_CONTROLLER_BUTTON_START,
        [&] {
@@ -341,35 +344,34 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
   testsupport::VirtualPad pad;
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
+  ASSERT_TRUE(RunLoopUntil(
+      2 * kStateMs, [] { return app::isconnected && app::MainForm().itemclass->Count == 9; }))
+      << app::MainForm().itemclass->Count << " boxes";
+  // The program has read the pad: some button down, or all up again.
+  auto held = [] { return input::PadState.Gamepad.wButtons != 0; };
   std::vector<bool> seen(rows.size(), false);
-  std::vector<std::pair<int, std::function<void()>>> steps;
-  int at = 3000;  // the boxes are there after the first check
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    const bool back = row.button == SDL_CONTROLLER_BUTTON_BACK;
-    steps.push_back({at, [&, &row = row] {
-                       row.setup();
-                       drain();
-                       received.clear();
-                       pad.Button(row.button, true);
-                     }});
+    SCOPED_TRACE(row.name);
+    row.setup();
+    drain();
+    received.clear();
+    pad.Button(row.button, true);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, held)) << "the press was not read";
     // Back is held while the right trigger is pulled; every other button goes up at once.
-    steps.push_back({at + 300, [&, &row = row, back] {
-                       if (back)
-                         pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 255);
-                       else
-                         pad.Button(row.button, false);
-                     }});
-    steps.push_back({at + 1500, [&, &row = row, i, back] {
-                       seen[i] = testsupport::WaitUntil(3000, row.effect);
-                       if (!back) return;
-                       pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-                       pad.Button(row.button, false);
-                     }});
-    at += 2000;
+    const bool back = row.button == SDL_CONTROLLER_BUTTON_BACK;
+    if (back)
+      pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 255);
+    else
+      pad.Button(row.button, false);
+    seen[i] = RunLoopUntil(kStateMs, row.effect);
+    if (back) {
+      pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+      pad.Button(row.button, false);
+    }
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return !held(); })) << "the release was not read";
+    row.after();
   }
-  steps.push_back({at, [] {}});
-  testsupport::RunTimeline(steps);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(seen[i]) << rows[i].name;
   EXPECT_FALSE(app::BackHeld) << "Back's release";
 }

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/frmMain.h"
 #include "core/shared_state.h"
+#include "input/clsXInput.h"
 #include "platform/loop.h"
 #include "render/device_setup.h"
+#include "support/process.h"
 #include "support/timeline.h"
 #include "support/virtual_pad.h"
 #include "support/wayland_recorder.h"
@@ -23,7 +26,9 @@
 
 namespace {
 
+using testsupport::kStateMs;
 using testsupport::RecordedEvent;
+using testsupport::RunLoopUntil;
 
 // The test's window handles its events on the program's loop, as a client of its own would.
 testsupport::WaylandRecorder* pumped = nullptr;
@@ -49,78 +54,86 @@ TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
   platform::AddLoopPump([] {
     if (pumped != nullptr) pumped->WaitFor(0, [] { return false; });
   });
-  double xBefore = 0, xAfter = 0;
-  std::size_t scrollMarks[3] = {0, 0, 0};  // events seen before each trigger and after both
-  bool desktop = false;
-  testsupport::RunTimeline({
-      {3000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_Y, true); }},
-      {3500,
-       [&] {
-         pad.Button(SDL_CONTROLLER_BUTTON_Y, false);
-         desktop = app::DesktopMode && !app::WorldActive;
-         xBefore = window.x;
-         pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-       }},
-      {4500,
-       [&] {
-         pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-         xAfter = window.x;
-       }},
-      {5000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, true); }},
-      {5500, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, false); }},
-      {6000, [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }},
-      {6500, [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }},
-      // A light press: a fraction of a notch each tick, which must add up to whole notches.
-      {7000,
-       [&] {
-         scrollMarks[0] = window.Events().size();
-         pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 100);
-       }},
-      {8500,
-       [&] {
-         pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
-         scrollMarks[1] = window.Events().size();
-         pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 100);
-       }},
-      {10000,
-       [&] {
-         pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-         scrollMarks[2] = window.Events().size();
-       }},
-      {10500, [&] { pad.Button(SDL_CONTROLLER_BUTTON_X, true); }},
-      {11000,
-       [&] {
-         pad.Button(SDL_CONTROLLER_BUTTON_X, false);
-         pad.Button(SDL_CONTROLLER_BUTTON_A, true);  // held when the pad goes
-       }},
-      {11500, [&] { pad.Unplug(); }},
-      {12500, [] {}},
-  });
-  pumped = nullptr;
-  window.WaitFor(2000, [&] { return window.CloseRequested() && window.HeldButtons() == 0; });
+  // The program has read the pad: some button down, or all up again.
+  auto held = [] { return input::PadState.Gamepad.wButtons != 0; };
+  auto press = [&](SDL_GameControllerButton button) {
+    pad.Button(button, true);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, held)) << "the press was not read";
+    pad.Button(button, false);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return !held(); })) << "the release was not read";
+  };
+  ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return app::isconnected; })) << "no pad";
 
-  EXPECT_TRUE(desktop) << "Y did not hand the pad to the desktop";
-  EXPECT_GT(xAfter, xBefore + 10) << "the left stick did not move the pointer";
-  EXPECT_GE(count(RecordedEvent::Button, BTN_LEFT, true), 1);
-  EXPECT_GE(count(RecordedEvent::Button, BTN_LEFT, false), 1);
+  press(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::DesktopMode && !app::WorldActive; }))
+      << "Y did not hand the pad to the desktop";
+  const double xBefore = window.x;
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return window.x > xBefore + 10; }))
+      << "the left stick did not move the pointer";
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] {
+    return count(RecordedEvent::Button, BTN_LEFT, true) >= 1 &&
+           count(RecordedEvent::Button, BTN_LEFT, false) >= 1;
+  })) << "A did not click";
+  press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] {
+    return count(RecordedEvent::Key, XKB_KEY_Up, true) >= 1 &&
+           count(RecordedEvent::Key, XKB_KEY_Up, false) >= 1;
+  })) << "the d-pad sent no arrow";
   EXPECT_EQ(count(RecordedEvent::Key, XKB_KEY_Up, true), 1);
   EXPECT_EQ(count(RecordedEvent::Key, XKB_KEY_Up, false), 1);
-  // Each trigger's wheel steps, one notch at a time.
-  for (const int t : {0, 1}) {
-    const auto first = window.Events().begin() + static_cast<std::ptrdiff_t>(scrollMarks[t]);
-    const auto last = window.Events().begin() + static_cast<std::ptrdiff_t>(scrollMarks[t + 1]);
-    const int towards = t == 0 ? -1 : 1;  // Wayland's vertical axis grows towards the user
-    const auto notches = std::count_if(
-        first, last, [](const RecordedEvent& e) { return e.kind == RecordedEvent::Axis; });
-    EXPECT_GE(notches, 2) << (t == 0 ? "left" : "right") << " trigger did not scroll";
-    for (auto e = first; e != last; ++e) {
-      if (e->kind == RecordedEvent::Axis) {
-        EXPECT_EQ(e->steps, towards) << (t == 0 ? "left" : "right") << " trigger";
-      }
-    }
+
+  // A light press: a fraction of a notch each tick, which must add up to whole notches; each
+  // trigger is held until two notches have come.
+  auto notches = [&] {
+    std::vector<std::int32_t> steps;
+    for (const RecordedEvent& e : window.Events())
+      if (e.kind == RecordedEvent::Axis) steps.push_back(e.steps);
+    return steps;
+  };
+  const struct {
+    SDL_GameControllerAxis axis;
+    std::int32_t notch;  // Wayland's vertical axis grows towards the user
+    const char* name;
+  } triggers[] = {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1, "left"},
+                  {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, "right"}};
+  for (const auto& t : triggers) {
+    pad.Trigger(t.axis, 100);
+    EXPECT_TRUE(RunLoopUntil(kStateMs,
+                             [&] {
+                               const auto steps = notches();
+                               return std::count(steps.begin(), steps.end(), t.notch) >= 2;
+                             }))
+        << "the " << t.name << " trigger did not scroll";
+    pad.Trigger(t.axis, 0);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [] {
+      return input::PadState.Gamepad.bLeftTrigger == 0 &&
+             input::PadState.Gamepad.bRightTrigger == 0;
+    })) << "the trigger's release was not read";
   }
-  EXPECT_TRUE(window.CloseRequested()) << "X sent no close request";
-  EXPECT_EQ(window.HeldButtons(), 0);
+  // One notch up at a time for the left trigger, then one down at a time for the right.
+  const std::vector<std::int32_t> steps = notches();
+  const auto firstDown = std::find(steps.begin(), steps.end(), 1);
+  EXPECT_GE(firstDown - steps.begin(), 2)
+      << "the left trigger: " << ::testing::PrintToString(steps);
+  EXPECT_TRUE(std::all_of(steps.begin(), firstDown, [](std::int32_t n) { return n == -1; }))
+      << ::testing::PrintToString(steps);
+  EXPECT_GE(steps.end() - firstDown, 2) << "the right trigger: " << ::testing::PrintToString(steps);
+  EXPECT_TRUE(std::all_of(firstDown, steps.end(), [](std::int32_t n) { return n == 1; }))
+      << ::testing::PrintToString(steps);
+
+  press(SDL_CONTROLLER_BUTTON_X);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return window.CloseRequested(); }))
+      << "X sent no close request";
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);  // held when the pad goes
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return window.HeldButtons() == 1; }))
+      << "A held holds no button";
+  pad.Unplug();
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return window.HeldButtons() == 0; }))
+      << "a button stays down after the pad went";
+  pumped = nullptr;
   EXPECT_EQ(window.HeldKeys(), 0);
 
   app::DiscardMainForm();

@@ -19,7 +19,7 @@
 #include "platform/shell_windows.h"
 #include "platform/wayland/wayland_backends.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"
 

@@ -27,8 +27,8 @@
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
+#include "support/run_loop.h"
 #include "support/session_bus.h"
-#include "support/timeline.h"
 #include "support/world_home.h"
 #include "support/xserver.h"
 

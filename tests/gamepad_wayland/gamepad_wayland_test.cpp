@@ -18,7 +18,7 @@
 #include "platform/loop.h"
 #include "render/device_setup.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/virtual_pad.h"
 #include "support/wayland_recorder.h"
 #include "support/wayland_session.h"

@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/virtual_pad.h"
 #include "support/world_home.h"
 #include "support/xserver.h"

@@ -33,7 +33,7 @@
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/virtual_pad.h"
 #include "support/xclient.h"
 #include "support/xserver.h"

@@ -21,7 +21,7 @@
 #include "input/modKeyHook.h"
 #include "platform/loop.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/xserver.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/loop.h"
 #include "platform/shell_windows.h"
 #include "support/process.h"
-#include "support/timeline.h"
+#include "support/run_loop.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 

@@ -16,6 +16,7 @@
 
 #include "support/process.h"
 #include "support/screen_picture.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -37,33 +38,20 @@ class Launching : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x.Ok());
-    char tmpl[] = "/tmp/tarvel-e2e-launch-XXXXXX";
-    root = mkdtemp(tmpl);
-    app = root + "/app";
-    home = root + "/home";
-    for (const char* d : {"/Desktop", "/data/applications", "/config"})
-      fs::create_directories(home + d);
-    fs::create_directories(app);
-    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+    install.CopyProgram();
+    // The shipped data folder without its icon pictures: they appear as the boxes are made.
     fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
     for (const auto& entry : fs::directory_iterator(app + "/3DEngine/Meshes"))
       if (entry.path().filename().string().rfind("icon", 0) == 0) fs::remove(entry.path());
-    // Not the first start: the hint fading out would keep the picture from settling.
-    fs::create_directories(home + "/state/tarvel");
-    std::ofstream(home + "/state/tarvel/hint-shown") << "shown\n";
+    install.NotFirstStart();
   }
-  void TearDown() override { fs::remove_all(root); }
 
   // Starts the program and waits until the desktop's nine boxes stand in the world.
   void Start() {
+    std::vector<std::string> env = install.Environment();
+    env.insert(env.end(), {"DISPLAY=" + x.Display(), "LP_NUM_THREADS=2"});
     program = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{app + "/tarvel", "runas"},
-        std::vector<std::string>{
-            "DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-            "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
-            "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy",
-            "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"},
-        root + "/err");
+        std::vector<std::string>{app + "/tarvel", "runas"}, env, root + "/err");
     ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * kStateMs), 0u) << "no world window";
     ASSERT_TRUE(WaitUntil(2 * kStateMs, [&] {
       return fs::exists(app + "/3DEngine/Meshes/icon8.jpg");
@@ -92,9 +80,10 @@ class Launching : public ::testing::Test {
 
   testsupport::XServer x{true, 640, 480};
   testsupport::XClient client{x.Display()};
+  const testsupport::Home install{"e2e-launch"};
+  const std::string &root = install.root, &app = install.app, &home = install.home;
   std::unique_ptr<testsupport::Process> program;
   ScreenPicture last;
-  std::string root, app, home;
 };
 
 TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
@@ -124,17 +113,8 @@ TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
 }
 
 TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
-  // A default application for text files that records what it opened.
-  std::ofstream(root + "/opener.sh")
-      << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << root << "/opened\"\n";
-  fs::permissions(root + "/opener.sh", fs::perms::owner_all);
-  std::ofstream(home + "/data/applications/test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << root
-      << "/opener.sh %f\nMimeType=text/plain;\n";
-  std::ofstream(home + "/config/mimeapps.list")
-      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
-  for (int i = 0; i < 9; ++i)
-    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  install.RecordTextOpener();
+  install.DesktopNotes(9);
   Start();
   DoubleClickAhead();
   ASSERT_TRUE(WaitUntil(kStateMs, [&] { return fs::exists(root + "/opened"); }))

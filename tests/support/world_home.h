@@ -1,8 +1,9 @@
 // The user's side of a whole-program test: a temporary home with a desktop folder and the XDG
-// folders under it, an application directory, and the stand-ins the tests watch (a default
-// application for text files and a context-menu sibling that write down what they were
-// given). WorldHome makes it the home of this process, with the shipped data folder, for the
-// tests that run the program in their own process. Removed on destruction.
+// folders under it, an application directory (with the built program, for a process of its
+// own), and the stand-ins the tests watch (a default application for text files and a
+// context-menu sibling that write down what they were given). WorldHome makes it the home of this
+// process, with the shipped data folder, for the tests that run the program in their own process.
+// Removed on destruction.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,16 @@ class Home {
   // app/3DEngine stands for the shipped data folder.
   void LinkShippedWorld() const {
     std::filesystem::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
+  }
+  // The built program as app/tarvel, for tests that start it as a process of its own.
+  void CopyProgram() const {
+    std::filesystem::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
+  }
+  // Not the user's first start: no hint on the console (its fading would keep the picture
+  // from settling).
+  void NotFirstStart() const {
+    std::filesystem::create_directories(home + "/state/tarvel");
+    std::ofstream(home + "/state/tarvel/hint-shown") << "shown\n";
   }
   // The default application for text files writes the path it was asked to open to
   // root/opened.

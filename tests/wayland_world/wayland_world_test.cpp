@@ -13,6 +13,7 @@
 #include "support/process.h"
 #include "support/wayland_session.h"
 #include "support/world_files.h"
+#include "support/world_home.h"
 
 namespace {
 
@@ -21,46 +22,16 @@ using testsupport::kStateMs;
 
 constexpr int kWidth = 800, kHeight = 600;
 
-std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-void Script(const std::string& path, const std::string& record) {
-  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record << "\"\n";
-  fs::permissions(path, fs::perms::owner_all);
-}
-
 // A program folder and a home of its own; removed at the end.
-struct Install {
-  Install() {
-    char tmpl[] = "/tmp/tarvel-wayland-XXXXXX";
-    root = mkdtemp(tmpl);
-    app = root + "/app";
-    home = root + "/home";
-    for (const char* d : {"/Desktop", "/data/applications", "/config"})
-      fs::create_directories(home + d);
-    fs::create_directories(app);
-    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
-  }
-  ~Install() { fs::remove_all(root); }
-
-  void ShippedWorld() const {
-    fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
-  }
-
+struct Install : testsupport::Home {
+  Install() : Home("wayland") { CopyProgram(); }
+  // What the program gets: a client of the session, in this home.
   std::vector<std::string> Environment(const testsupport::WaylandSession& session) const {
     auto env = session.ClientEnvironment();
-    env.insert(env.end(), {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-                           "XDG_CONFIG_HOME=" + home + "/config",
-                           "XDG_CACHE_HOME=" + home + "/cache", "XDG_STATE_HOME=" + home + "/state",
-                           "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"});
+    const auto own = Home::Environment();
+    env.insert(env.end(), own.begin(), own.end());
     return env;
   }
-
-  std::string root, app, home;
 };
 
 // Waits until the world covers the empty session's background (the splash is small and
@@ -100,7 +71,7 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   testsupport::VirtualPointer pointer(session, kWidth, kHeight);
   ASSERT_TRUE(pointer.Ok());
   Install install;
-  install.ShippedWorld();
+  install.LinkShippedWorld();
   const std::string log = install.root + "/stderr";
   // Started without arguments, as the session's menu starts it: it relaunches itself.
   testsupport::Process program({install.app + "/tarvel"}, install.Environment(session), log);
@@ -140,38 +111,27 @@ TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) 
   testsupport::VirtualPointer pointer(session, kWidth, kHeight);
   ASSERT_TRUE(pointer.Ok());
   Install install;
-  install.ShippedWorld();
-  const std::string& home = install.home;
-  // A default application for text files and a context-menu sibling, each recording the
-  // path it was given.
-  Script(install.root + "/opener.sh", install.root + "/opened");
-  std::ofstream(home + "/data/applications/test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << install.root
-      << "/opener.sh %f\nMimeType=text/plain;\n";
-  std::ofstream(home + "/config/mimeapps.list")
-      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
-  Script(install.app + "/TarvelContextMenu", install.root + "/menu");
-  for (int i = 0; i < 9; ++i)
-    std::ofstream(home + "/Desktop/notes " + std::to_string(i) + ".txt") << "notes\n";
+  install.LinkShippedWorld();
+  install.RecordTextOpener();
+  install.RecordContextMenu();
+  install.DesktopNotes(9);
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
                                install.root + "/stderr");
   ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   // The boxes come with the first check of the desktop folder: double clicks until one opens.
-  const std::string opened = install.root + "/opened";
   ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
     pointer.Click(BTN_LEFT, 2);
-    return testsupport::WaitUntil(1000, [&] { return fs::exists(opened); });
+    return testsupport::WaitUntil(1000, [&] { return !install.Recorded("opened").empty(); });
   })) << "no double click opened an entry";
-  const std::string entry = FirstLine(opened);
-  EXPECT_EQ(entry.rfind(home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
+  const std::string entry = install.Recorded("opened");
+  EXPECT_EQ(entry.rfind(install.home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
 
   pointer.Click(BTN_RIGHT);
-  ASSERT_TRUE(testsupport::WaitUntil(kStateMs, [&] { return fs::exists(install.root + "/menu"); }))
+  ASSERT_TRUE(testsupport::WaitUntil(kStateMs, [&] { return !install.Recorded("menu").empty(); }))
       << "the right button's shot started no menu";
-  EXPECT_TRUE(
-      testsupport::WaitUntil(kStateMs, [&] { return FirstLine(install.root + "/menu") == entry; }))
-      << "the menu is asked for '" << FirstLine(install.root + "/menu") << "'";
+  EXPECT_TRUE(testsupport::WaitUntil(kStateMs, [&] { return install.Recorded("menu") == entry; }))
+      << "the menu is asked for '" << install.Recorded("menu") << "'";
   EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
 }
 
@@ -215,7 +175,7 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
   testsupport::WaylandSession session(kWidth, kHeight);
   ASSERT_TRUE(session.Ok());
   Install install;
-  install.ShippedWorld();
+  install.LinkShippedWorld();
   testsupport::Process first({install.app + "/tarvel", "runas"}, install.Environment(session),
                              install.root + "/first.err");
   ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";

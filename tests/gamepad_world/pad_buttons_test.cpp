@@ -35,6 +35,7 @@
 #include "support/process.h"
 #include "support/run_loop.h"
 #include "support/virtual_pad.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -118,45 +119,25 @@ class PadButtons : public ::testing::Test {
     if (std::getenv(kInside) == nullptr) return;
     ASSERT_TRUE(x.Ok());
     x.Export();
-    char tmpl[] = "/tmp/tarvel-pad-buttons-XXXXXX";
-    root = mkdtemp(tmpl);
-    home = root + "/home";
-    const std::string app = root + "/app";
-    for (const char* d : {"/Desktop", "/data/applications", "/config"})
-      fs::create_directories(home + d);
-    fs::create_directories(app);
-    fs::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine");
-    fs::copy_file("/proc/self/exe", app + "/TarvelContextMenu");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    world = std::make_unique<testsupport::WorldHome>("pad-buttons");
+    root = world->root;
+    home = world->home;
+    fs::copy_file("/proc/self/exe", world->app + "/TarvelContextMenu");
     setenv(kMenuRecord, (root + "/menu").c_str(), 1);
-    platform::SetAppPathForTests(app);
     // A default application for text files that records what it opened, and a full first
     // row of the icon wall north of the start: one box straight ahead.
-    const std::string opener = root + "/opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << root << "/opened\"\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    std::ofstream(home + "/data/applications/test-opener.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
-        << " %f\nMimeType=text/plain;\n";
-    std::ofstream(home + "/config/mimeapps.list")
-        << "[Default Applications]\ntext/plain=test-opener.desktop\n";
-    for (int i = 0; i < 9; ++i)
-      std::ofstream(home + "/Desktop/notes" + std::to_string(i) + ".txt") << "notes\n";
+    world->RecordTextOpener();
+    world->DesktopNotes(9, "notes");
   }
   void TearDown() override {
     if (std::getenv(kInside) == nullptr) return;
     app::DiscardMainForm();
     render::ReleaseGraphics();
-    platform::SetAppPathForTests("");
-    fs::remove_all(root);
+    world.reset();
   }
 
   testsupport::XServer x{true, 1024, 768};
+  std::unique_ptr<testsupport::WorldHome> world;
   std::string root, home;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/key_tables.h"
 #include "app/modMain.h"
+#include "app/player.h"
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "fake_desktop.h"
@@ -49,6 +50,19 @@ class SettingsInForm : public ::testing::Test {
     std::filesystem::create_directory_symlink(TARVEL_BIN_DIR "/3DEngine",
                                               desk.appDir.Path("3DEngine"));
   }
+  // How far a drag with the left button, 100 pixels right and 100 down, turns the view:
+  // the change of heading and of pitch, in radians.
+  std::pair<float, float> TurnOfADrag() {
+    platform::FormEvents& events = desk.forms.OfKind(platform::FormKind::Main)->events;
+    desk.pointer.position = {500, 500};
+    events.MouseDown(platform::vbLeftButton, 0, 500, 500);
+    app::Yaw = 3;  // away from the wrap at 0
+    app::Pitch = 0;
+    desk.pointer.position = {600, 600};
+    desk.loop.Advance(20);
+    events.MouseUp(platform::vbLeftButton, 0, 600, 600);
+    return {app::Yaw - 3, app::Pitch};
+  }
   // The load starts from a world that is not yet active, as at a program's start.
   void SetUp() override { app::WorldActive = false; }
   void TearDown() override {
@@ -67,8 +81,10 @@ TEST_F(SettingsInForm, WithoutAFileTheLoadKeepsTheFixedFigures) {
   app::Main();
   EXPECT_EQ(ShadowSides(), std::vector<int>{4096});
   EXPECT_EQ(Interval("d3d_CreateDevice"), dx9::D3DPRESENT_INTERVAL_ONE);
-  EXPECT_EQ(app::MainForm().MouseSensX, 0.00003f * 20);
-  EXPECT_EQ(app::MainForm().MouseSensY, 0.00003f * 20);
+  // A drag to the right turns the view left, a drag down tilts it up: 0.06 for 100 pixels.
+  const auto [yaw, pitch] = TurnOfADrag();
+  EXPECT_NEAR(yaw, -0.06f, 1e-5);
+  EXPECT_NEAR(pitch, -0.06f, 1e-5);
   EXPECT_EQ(input::DeadZone, 0.15);
   EXPECT_EQ(app::KeyForward, 87);
 }
@@ -92,8 +108,10 @@ TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
       "[Look]\nMouseSensitivity=2\nInvertMouseY=true\n[Walk]\nForward=Up\n"
       "[Graphics]\nShadowMapSize=2048\n");
   desk.loop.Advance(1000);
-  EXPECT_EQ(app::MainForm().MouseSensX, 0.00003f * 20 * 2);
-  EXPECT_EQ(app::MainForm().MouseSensY, -0.00003f * 20 * 2);
+  // Twice as far, and the same drag down tilts the view down.
+  const auto [yaw, pitch] = TurnOfADrag();
+  EXPECT_NEAR(yaw, -0.12f, 1e-5);
+  EXPECT_NEAR(pitch, 0.12f, 1e-5);
   EXPECT_EQ(app::KeyForward, 38);
   EXPECT_FALSE(app::KeyState[87]);
   EXPECT_EQ(input::DeadZone, 0.15) << "a key no longer in the file has its default again";

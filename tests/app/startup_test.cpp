@@ -2,6 +2,7 @@
 // on the fake desktop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
+#include "timers/modTimer.h"
 #include "world/modWorld.h"
 
 namespace {
@@ -115,6 +117,14 @@ std::string Hex(platform::HWND h) {
   return b;
 }
 
+// The last value the device's sampler was given for the state, or -1.
+double SamplerState(std::uint32_t sampler, std::uint32_t state) {
+  double value = -1;
+  for (const auto& c : dx9::trace::CallsNamed("dev_SetSamplerState"))
+    if (c.args[1] == sampler && c.args[2] == state) value = c.args[3];
+  return value;
+}
+
 TEST(MainForm, LoadRunsItsStepsInOrder) {
   apptest::FakeDesktop desk;
   desk.process.commandLine = "runas";
@@ -152,9 +162,22 @@ TEST(MainForm, LoadRunsItsStepsInOrder) {
   EXPECT_EQ(app::KeyBack, 83);
   EXPECT_EQ(app::KeyLeft, 65);
   EXPECT_EQ(app::KeyRight, 68);
-  EXPECT_EQ(render::MaxAnisotropy, 8);
-  EXPECT_FLOAT_EQ(render::FieldOfView, 1.0471977f);
-  EXPECT_FLOAT_EQ(app::MainForm().MouseSensX, 0.0006f);
+  // The picture samplers minify anisotropically up to 8 times; the shadow map's never does.
+  for (std::uint32_t sampler : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(sampler);
+    EXPECT_EQ(SamplerState(sampler, dx9::D3DSAMP_MINFILTER),
+              sampler < 3 ? dx9::D3DTEXF_ANISOTROPIC : dx9::D3DTEXF_LINEAR);
+    if (sampler < 3) {
+      EXPECT_EQ(SamplerState(sampler, dx9::D3DSAMP_MAXANISOTROPY), 8);
+    }
+  }
+  // The view spans 60 degrees from top to bottom: a point 30 degrees above the line of sight
+  // lands on the picture's top edge.
+  const dx9::Matrix& p = render::ProjMatrix;
+  const float y = std::sin(0.5235988f), z = std::cos(0.5235988f);
+  EXPECT_NEAR(
+      (y * p.m[1][1] + z * p.m[2][1] + p.m[3][1]) / (y * p.m[1][3] + z * p.m[2][3] + p.m[3][3]),
+      1.0f, 1e-5);
   EXPECT_EQ(app::MapPath, desk.appDir.Root() + "/3DEngine/Maps/Quits.map");
   // ResetInputState ran before the last step switched the world on.
   EXPECT_TRUE(app::MainForm().LThumbDead);
@@ -259,14 +282,12 @@ TEST(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
   const std::string game1 = platform::WritablePath("Game1.sav", platform::WriteArea::State);
   std::ofstream(game0) << "x";
   std::ofstream(game1) << "x";
-  const std::size_t before = desk.log.Lines().size();
+  ASSERT_TRUE(desk.loop.HasTimers());
   desk.forms.OfKind(FormKind::Main)->events.Close();
-  std::vector<std::string> after(desk.log.Lines().begin() + static_cast<long>(before),
-                                 desk.log.Lines().end());
-  // TMRPoll, TMRPollBatteries, the four form timers, then the gamepad's poll with its object.
-  EXPECT_EQ(after,
-            (std::vector<std::string>{"KillTimer", "KillTimer", "KillTimer", "KillTimer",
-                                      "KillTimer", "KillTimer", "KillTimer", "ExitProcess 0"}));
+  // Every timer is stopped: the frame poll, the battery poll, the form's own timers and the
+  // gamepad's poll.
+  EXPECT_FALSE(desk.loop.HasTimers());
+  EXPECT_EQ(timers::RunningCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(game0));
   EXPECT_FALSE(std::filesystem::exists(game1));
   EXPECT_EQ(desk.process.exits, std::vector<unsigned>{0});

@@ -26,6 +26,8 @@ class FakeLoop final : public LoopBackend {
   // Delivers posted tasks and the ticks due now.
   void Drain();
   bool QuitRequested() const { return quit_; }
+  // Whether any timer is still set: one that is, ticks again.
+  bool HasTimers() const { return !timers_.Empty(); }
   int ExitCode() const { return exitCode_; }
 
   std::uintptr_t SetTimer(std::uint32_t elapseMs, TIMERPROC proc) override;

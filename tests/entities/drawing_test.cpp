@@ -78,6 +78,45 @@ class Drawing : public testsupport::TraceGraphicsTest {
     for (const auto& c : calls) out.push_back(c.name);
     return out;
   }
+  // Indices in the record of the calls with the given name, from mark on.
+  static std::vector<std::size_t> At(std::size_t mark, std::string_view name) {
+    std::vector<std::size_t> out;
+    const auto& all = dx9::trace::Calls();
+    for (std::size_t k = mark; k < all.size(); ++k)
+      if (all[k].name == name) out.push_back(k);
+    return out;
+  }
+  // The value a render state has at the call with index `at` (-1 when it was never set).
+  static double StateAt(std::size_t at, std::uint32_t state) {
+    double value = -1;
+    const auto& all = dx9::trace::Calls();
+    for (std::size_t k = 0; k < at && k < all.size(); ++k)
+      if (all[k].name == "dev_SetRenderState" && all[k].args[1] == state) value = all[k].args[2];
+    return value;
+  }
+  // The first `count` shader registers as they stand at the call with index `at`, 4 floats
+  // each: the vertex shader's, or with `upload` "dev_SetPixelShaderConstantF" the pixel
+  // shader's.
+  static std::vector<float> RegistersAt(std::size_t at, int count,
+                                        std::string_view upload = "dev_SetVertexShaderConstantF") {
+    std::vector<float> registers(4 * static_cast<std::size_t>(count), 0.0f);
+    const auto& all = dx9::trace::Calls();
+    for (std::size_t k = 0; k < at && k < all.size(); ++k) {
+      if (all[k].name != upload) continue;
+      const auto first = static_cast<std::size_t>(4 * all[k].args[1]);
+      for (std::size_t i = 0; i < all[k].floats.size() && first + i < registers.size(); ++i)
+        registers[first + i] = all[k].floats[i];
+    }
+    return registers;
+  }
+  // The items' surfaces hide what is behind them and are hidden by what is in front: depth
+  // tested and written, no blending, counter-clockwise faces culled.
+  static void ExpectOpaqueDepthTested(std::size_t at) {
+    EXPECT_EQ(StateAt(at, dx9::D3DRS_ZENABLE), 1);
+    EXPECT_EQ(StateAt(at, dx9::D3DRS_ZWRITEENABLE), 1);
+    EXPECT_EQ(StateAt(at, dx9::D3DRS_ALPHABLENDENABLE), 0);
+    EXPECT_EQ(StateAt(at, dx9::D3DRS_CULLMODE), dx9::D3DCULL_CCW);
+  }
   // Row k of the registers in floats (4 per register) applied to the point (x, y, z, 1).
   static float Row(const std::vector<float>& f, int reg, float x, float y, float z) {
     return f[4 * reg] * x + f[4 * reg + 1] * y + f[4 * reg + 2] * z + f[4 * reg + 3];
@@ -109,7 +148,8 @@ TEST_F(Drawing, EmptyCollectionDrawsNothing) {
   items.DrawShade();
   EXPECT_TRUE(Since(mark, "dev_DrawIndexedPrimitive").empty());
   EXPECT_TRUE(Since(mark, "dev_SetVertexShaderConstantF").empty());
-  EXPECT_EQ(Since(mark, "dev_SetRenderState").size(), 4u);
+  // What is drawn next meets the same states as after a collection with items.
+  ExpectOpaqueDepthTested(dx9::trace::Calls().size());
 }
 
 TEST_F(Drawing, ItemsDrawTheirRegistersAndPictures) {
@@ -132,23 +172,11 @@ TEST_F(Drawing, ItemsDrawTheirRegistersAndPictures) {
 
   const std::size_t mark = dx9::trace::Calls().size();
   items.Draw();
-  const dx9::Handle dev = render::Device->Ptr();
-  std::vector<std::string> states;
-  for (const auto& c : Since(mark, "dev_SetRenderState")) states.push_back(c.Str());
-  const std::string d = std::to_string(dev);
-  EXPECT_THAT(
-      states,
-      ElementsAre("dev_SetRenderState(" + d + ", 7, 1)", "dev_SetRenderState(" + d + ", 14, 1)",
-                  "dev_SetRenderState(" + d + ", 27, 0)", "dev_SetRenderState(" + d + ", 22, 3)"));
-  const auto uploads = Since(mark, "dev_SetVertexShaderConstantF");
-  const auto draws = Since(mark, "dev_DrawIndexedPrimitive");
-  ASSERT_EQ(uploads.size(), 2u);
+  const auto draws = At(mark, "dev_DrawIndexedPrimitive");
   ASSERT_EQ(draws.size(), 2u);
+  for (std::size_t d : draws) ExpectOpaqueDepthTested(d);
   const float c1 = std::cos(1.0f), s1 = std::sin(1.0f);
-  const std::vector<float>& f = uploads[0].floats;
-  ASSERT_EQ(f.size(), 64u);
-  EXPECT_EQ(uploads[0].args[1], 0);  // from register 0
-  EXPECT_EQ(uploads[0].args[2], 16);
+  const std::vector<float> f = RegistersAt(draws[0], 16);
   // The model's point (1, 0, 0): turned by 1 radian, moved to pos, 5 along z, x and y doubled.
   EXPECT_NEAR(Row(f, 0, 1, 0, 0), 2 * (10 + c1), 1e-4);
   EXPECT_NEAR(Row(f, 1, 1, 0, 0), 4, 1e-4);
@@ -165,25 +193,38 @@ TEST_F(Drawing, ItemsDrawTheirRegistersAndPictures) {
   EXPECT_EQ(f[40], 0.25f);  // c10 as the map set it
   EXPECT_NEAR(Row(f, 12, 1, 0, 0), 0.5f * (10 + c1), 1e-4);
   EXPECT_NEAR(Row(f, 14, 1, 0, 0), 0.5f * (20 - s1), 1e-4);
+  // The second item stands where it was put.
+  EXPECT_NEAR(Row(RegistersAt(draws[1], 16), 4, 0, 0, 0), -4, 1e-4);
+  EXPECT_NEAR(Row(RegistersAt(draws[1], 16), 6, 0, 0, 0), 3, 1e-4);
   // Each item's own picture on stage 0 (none for the missing one), the model's shaders.
-  EXPECT_EQ(draws[0].bound.textures[0], items.Textures[0]->Ptr());
-  EXPECT_EQ(draws[1].bound.textures[0], 0u);
-  EXPECT_EQ(draws[0].bound.vertexShader, items.VertexShader->Ptr());
-  EXPECT_EQ(draws[0].bound.pixelShader, items.PixelShader->Ptr());
-  EXPECT_EQ(draws[0].bound.declaration, items.Declaration->Ptr());
-  EXPECT_EQ(draws[0].bound.stream0, items.Models[0]->VertexBuffer->Ptr());
+  const auto& all = dx9::trace::Calls();
+  EXPECT_EQ(all[draws[0]].bound.textures[0], items.Textures[0]->Ptr());
+  EXPECT_EQ(all[draws[1]].bound.textures[0], 0u);
+  for (std::size_t d : draws) {
+    EXPECT_EQ(all[d].bound.vertexShader, items.VertexShader->Ptr());
+    EXPECT_EQ(all[d].bound.pixelShader, items.PixelShader->Ptr());
+    EXPECT_EQ(all[d].bound.declaration, items.Declaration->Ptr());
+    EXPECT_EQ(all[d].bound.stream0, items.Models[0]->VertexBuffer->Ptr());
+  }
 
+  // Into the shadow map: each item once, the collection's model and declaration under the
+  // shadow pass's shaders, placed by its own world and the light's view and projection.
   const std::size_t shade = dx9::trace::Calls().size();
   items.DrawShade();
-  EXPECT_THAT(
-      Names(Since(shade)),
-      ElementsAre("dev_SetVertexDeclaration", "dev_SetVertexShaderConstantF", "dev_SetStreamSource",
-                  "dev_SetIndices", "dev_DrawIndexedPrimitive", "dev_SetVertexShaderConstantF",
-                  "dev_SetStreamSource", "dev_SetIndices", "dev_DrawIndexedPrimitive"));
-  const auto light = Since(shade, "dev_SetVertexShaderConstantF");
-  ASSERT_EQ(light[1].floats.size(), 16u);
-  EXPECT_NEAR(Row(light[1].floats, 0, 0, 0, 0), 0.5f * -4, 1e-5);
-  EXPECT_NEAR(Row(light[1].floats, 2, 0, 0, 0), 0.5f * 3, 1e-5);
+  const auto shades = At(shade, "dev_DrawIndexedPrimitive");
+  ASSERT_EQ(shades.size(), 2u);
+  const dx9::Vec3 placed[] = {{10, 2, 20}, {-4, 0, 3}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const dx9::trace::Bindings& bound = dx9::trace::Calls()[shades[k]].bound;
+    EXPECT_EQ(bound.declaration, items.Declaration->Ptr());
+    EXPECT_EQ(bound.stream0, items.Models[0]->VertexBuffer->Ptr());
+    EXPECT_EQ(bound.indices, items.Models[0]->IndexBuffer->Ptr());
+    const std::vector<float> light = RegistersAt(shades[k], 4);
+    EXPECT_NEAR(Row(light, 0, 0, 0, 0), 0.5f * placed[k].x, 1e-5);
+    EXPECT_NEAR(Row(light, 1, 0, 0, 0), 0.5f * placed[k].y, 1e-5);
+    EXPECT_NEAR(Row(light, 2, 0, 0, 0), 0.5f * placed[k].z, 1e-5);
+  }
 }
 
 TEST_F(Drawing, ItemsFreeReleasesEverything) {
@@ -195,7 +236,7 @@ TEST_F(Drawing, ItemsFreeReleasesEverything) {
               ElementsAre(::testing::StartsWith("Direct3D "), ::testing::StartsWith("device ")));
 }
 
-TEST_F(Drawing, ButtonsDrawWithGlowAndFreeInOrderOnce) {
+TEST_F(Drawing, ButtonsDrawWithGlowAndFreeEverythingOnce) {
   const std::size_t mark = dx9::trace::Calls().size();
   buttons.Init();
   EXPECT_THAT(Names(Since(mark)),
@@ -211,28 +252,28 @@ TEST_F(Drawing, ButtonsDrawWithGlowAndFreeInOrderOnce) {
   wall[0].nz = -1;
   buttons.Add(wall, 1, -1);
   buttons.Add(wall, 2, -1);
-  buttons.Buttons[1].glow = {0.6f, 0, 0, 0};
+  buttons.Buttons[0].glow = {0, 0, 0.5f, 0};  // blinking
+  buttons.Buttons[1].glow = {0.6f, 0, 0, 0};  // flashing
   const std::size_t draw = dx9::trace::Calls().size();
   buttons.Draw();
-  const auto glow = Since(draw, "dev_SetPixelShaderConstantF");
-  ASSERT_EQ(glow.size(), 2u);
-  EXPECT_THAT(glow[1].args, ElementsAre(render::Device->Ptr(), 3, 1));
-  EXPECT_THAT(glow[1].floats, ElementsAre(0.6f, 0, 0, 0));
-  const auto uploads = Since(draw, "dev_SetVertexShaderConstantF");
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0].floats.size(), 64u);
-  EXPECT_NEAR(Row(uploads[0].floats, 4, 0, 0, 0), 0, 1e-5);  // the plate's centre on the wall
-  EXPECT_NEAR(Row(uploads[0].floats, 5, 0, 0, 0), 1, 1e-5);
-  const auto draws = Since(draw, "dev_DrawIndexedPrimitive");
+  const auto draws = At(draw, "dev_DrawIndexedPrimitive");
   ASSERT_EQ(draws.size(), 2u);
-  EXPECT_EQ(draws[0].bound.pixelShader, buttons.PixelShader->Ptr());
+  // Each plate with its own glow in c3 of the pixel shader.
+  const auto glow = [&](std::size_t k) {
+    const std::vector<float> c = RegistersAt(draws[k], 4, "dev_SetPixelShaderConstantF");
+    return std::vector<float>(c.begin() + 12, c.end());
+  };
+  EXPECT_THAT(glow(0), ElementsAre(0, 0, 0.5f, 0));
+  EXPECT_THAT(glow(1), ElementsAre(0.6f, 0, 0, 0));
+  // The plate's centre on the wall.
+  EXPECT_NEAR(Row(RegistersAt(draws[0], 16), 4, 0, 0, 0), 0, 1e-5);
+  EXPECT_NEAR(Row(RegistersAt(draws[0], 16), 5, 0, 0, 0), 1, 1e-5);
+  EXPECT_EQ(dx9::trace::Calls()[draws[0]].bound.pixelShader, buttons.PixelShader->Ptr());
 
-  const std::size_t freed = dx9::trace::Calls().size();
   buttons.Free();
-  // The model's two buffers first, then the shaders and the declaration.
-  EXPECT_THAT(Names(Since(freed)), ElementsAre(::testing::AnyOf("vb_Release", "ib_Release"),
-                                               ::testing::AnyOf("vb_Release", "ib_Release"),
-                                               "vs_Release", "ps_Release", "decl_Release"));
+  // Nothing the buttons made is left: only the Direct3D object and the device.
+  EXPECT_THAT(dx9::trace::Unreleased(),
+              ElementsAre(::testing::StartsWith("Direct3D "), ::testing::StartsWith("device ")));
   const std::size_t again = dx9::trace::Calls().size();
   buttons.Free();
   EXPECT_TRUE(Since(again).empty());

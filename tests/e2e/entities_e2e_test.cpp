@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "support/process.h"
-#include "support/temp_folder.h"
 #include "support/world_files.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -38,12 +38,10 @@ Window WindowOfType(testsupport::XClient& client, const char* type) {
 TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   testsupport::XServer x(true, 1280, 800);
   ASSERT_TRUE(x.Ok());
-  const testsupport::TempFolder temp("tarvel-e2e-exit");
-  const std::string root = temp.Path();
-  const std::string app = root + "/app";
+  const testsupport::Home install("e2e-exit");
+  const std::string& app = install.app;
+  install.CopyProgram();
   fs::create_directories(app + "/3DEngine/Maps");
-  fs::create_directories(root + "/home/Desktop");
-  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
   // One block of link 1 (a moving sector), a square turned by 45 degrees, with a button of
   // link 1 on its south-west wall (centre (105, 4, 95)); the start stands 1.41 in front of
   // that wall, within reach, and the player looks along +z, at the button's front.
@@ -60,13 +58,9 @@ TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   std::ofstream(app + "/3DEngine/Maps/exit.gmap", std::ios::binary)
       .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
 
-  const std::string home = root + "/home";
-  testsupport::Process program(
-      {app + "/tarvel", "runas"},
-      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
-       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
-       "NO_AT_BRIDGE=1"});
+  std::vector<std::string> env = install.Environment();
+  env.push_back("DISPLAY=" + x.Display());
+  testsupport::Process program({app + "/tarvel", "runas"}, env);
   testsupport::XClient client(x.Display());
   ASSERT_TRUE(client.Ok());
   Window world = 0;

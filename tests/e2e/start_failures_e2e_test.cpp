@@ -11,6 +11,7 @@
 
 #include "support/process.h"
 #include "support/world_files.h"
+#include "support/world_home.h"
 #include "support/xserver.h"
 
 namespace {
@@ -47,36 +48,23 @@ class StartFailure : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(x->Ok());
-    char tmpl[] = "/tmp/tarvel-e2e-fail-XXXXXX";
-    root = mkdtemp(tmpl);
-    app = root + "/app";
+    install.CopyProgram();
     fs::create_directories(app + "/3DEngine/Maps");
-    fs::create_directories(root + "/home/Desktop");
-    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
     // A wallpaper program that leaves a mark when it runs.
     std::ofstream(app + "/TarvelWallpaper") << "#!/bin/sh\ntouch \"$0.ran\"\n";
     fs::permissions(app + "/TarvelWallpaper", fs::perms::owner_all);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   Outcome Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
-    const std::string home = root + "/home";
-    std::vector<std::string> all = {"DISPLAY=" + x->Display(),
-                                    "HOME=" + home,
-                                    "XDG_DATA_HOME=" + home + "/data",
-                                    "XDG_CONFIG_HOME=" + home + "/config",
-                                    "XDG_CACHE_HOME=" + home + "/cache",
-                                    "XDG_STATE_HOME=" + home + "/state",
-                                    "SDL_AUDIODRIVER=dummy",
-                                    "GSETTINGS_BACKEND=memory",
-                                    "NO_AT_BRIDGE=1"};
+    std::vector<std::string> all = install.Environment();
+    all.push_back("DISPLAY=" + x->Display());
     all.insert(all.end(), env.begin(), env.end());
     std::vector<std::string> argv{app + "/tarvel"};
     argv.insert(argv.end(), args.begin(), args.end());
     Outcome o;
     {
       testsupport::Process program(argv, all, root + "/err", root + "/out");
-      o.status = program.Wait(60000);
+      o.status = program.Wait(2 * testsupport::kStateMs);
     }
     o.out = ReadAll(root + "/out");
     o.err = ReadAll(root + "/err");
@@ -95,7 +83,8 @@ class StartFailure : public ::testing::Test {
   }
 
   static testsupport::XServer* x;
-  std::string root, app;
+  const testsupport::Home install{"e2e-fail"};
+  const std::string &root = install.root, &app = install.app;
 };
 
 testsupport::XServer* StartFailure::x = nullptr;

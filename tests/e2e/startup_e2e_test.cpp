@@ -21,6 +21,7 @@
 
 #include "support/process.h"
 #include "support/world_files.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -77,13 +78,9 @@ class WholeProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x.Ok());
-    char tmpl[] = "/tmp/tarvel-e2e-XXXXXX";
-    root = mkdtemp(tmpl);
-    app = root + "/app";
+    install.CopyProgram();
     fs::create_directories(app + "/3DEngine/Maps");
     fs::create_directories(app + "/3DEngine/maps");
-    fs::create_directories(root + "/home/Desktop");
-    fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
     // A flat terrain to stand on.
     std::ofstream(app + "/3DEngine/Maps/Quits.map") << "hmap flat.raw\n";
     auto height = testsupport::HeightFile(1);
@@ -91,19 +88,11 @@ class WholeProgram : public ::testing::Test {
         .write(reinterpret_cast<const char*>(height.data()),
                static_cast<std::streamsize>(height.size()));
   }
-  void TearDown() override { fs::remove_all(root); }
 
   std::vector<std::string> Env() const {
-    const std::string home = root + "/home";
-    return {"DISPLAY=" + x.Display(),
-            "HOME=" + home,
-            "XDG_DATA_HOME=" + home + "/data",
-            "XDG_CONFIG_HOME=" + home + "/config",
-            "XDG_CACHE_HOME=" + home + "/cache",
-            "XDG_STATE_HOME=" + home + "/state",
-            "SDL_AUDIODRIVER=dummy",
-            "GSETTINGS_BACKEND=memory",
-            "NO_AT_BRIDGE=1"};
+    std::vector<std::string> env = install.Environment();
+    env.push_back("DISPLAY=" + x.Display());
+    return env;
   }
 
   void ExpectNoSnapshots() const {
@@ -114,7 +103,8 @@ class WholeProgram : public ::testing::Test {
   }
 
   testsupport::XServer x{true, 1280, 800};
-  std::string root, app;
+  const testsupport::Home install{"e2e"};
+  const std::string &root = install.root, &app = install.app;
 };
 
 TEST_F(WholeProgram, RelaunchesShowsSplashThenTheWorldAndClosesWithStatusZero) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -89,25 +90,18 @@ std::string ReadAll(const std::string& path) {
 TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) {
   testsupport::XServer x(true, 640, 480);
   ASSERT_TRUE(x.Ok());
-  char tmpl[] = "/tmp/tarvel-settings-e2e-XXXXXX";
-  const std::string root = mkdtemp(tmpl);
-  const std::string app = root + "/app", home = root + "/home";
-  const std::string conf = home + "/config/tarvel/tarvel.conf";
-  fs::create_directories(app);
-  fs::create_directories(home + "/Desktop");
-  fs::create_directories(home + "/config/tarvel");
-  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
-  fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
+  testsupport::Home install("settings-e2e");
+  const std::string& root = install.root;
+  const std::string conf = install.home + "/config/tarvel/tarvel.conf";
+  install.CopyProgram();
+  fs::copy(TARVEL_BIN_DIR "/3DEngine", install.app + "/3DEngine", fs::copy_options::recursive);
+  fs::create_directories(install.home + "/config/tarvel");
   std::ofstream(conf) << "[Look]\nMouseSensitivity=1\n";
 
   const std::string log = root + "/stderr.txt";
-  testsupport::Process program(
-      {app + "/tarvel", "runas"},
-      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
-       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
-       "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"},
-      log);
+  std::vector<std::string> env = install.Environment();
+  env.insert(env.end(), {"DISPLAY=" + x.Display(), "LP_NUM_THREADS=2"});
+  testsupport::Process program({install.app + "/tarvel", "runas"}, env, log);
   ASSERT_TRUE(program.Started());
   testsupport::XClient client(x.Display());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * testsupport::kStateMs), 0u) << "no world window";
@@ -163,10 +157,10 @@ TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) 
   // A drag to the right turns the view to the left: the world moves right in the picture.
   EXPECT_GT(slow, 2) << errors;
   EXPECT_GT(fast, 3 * slow) << "slow " << slow << ", fast " << fast << "\n" << errors;
-  if (HasFailure())
+  if (HasFailure()) {
     std::printf("the pictures are kept in %s\n", root.c_str());
-  else
-    fs::remove_all(root);
+    install.Keep();
+  }
 }
 
 }  // namespace

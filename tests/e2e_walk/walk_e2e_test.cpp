@@ -17,7 +17,7 @@
 
 #include "support/process.h"
 #include "support/screen_picture.h"
-#include "support/temp_folder.h"
+#include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -67,25 +67,17 @@ ScreenPicture WaitForStillWorld(const std::string& display, const std::string& p
 TEST(Walking, HoldingWAndOneWheelNotchMoveTheView) {
   testsupport::XServer x(true, 640, 480);
   ASSERT_TRUE(x.Ok());
-  const testsupport::TempFolder temp("tarvel-walk");
-  const std::string root = temp.Path();
-  const std::string app = root + "/app", home = root + "/home";
-  fs::create_directories(app);
-  fs::create_directories(home + "/Desktop");
-  fs::copy_file(TARVEL_BIN_DIR "/tarvel", app + "/tarvel");
-  fs::copy(TARVEL_BIN_DIR "/3DEngine", app + "/3DEngine", fs::copy_options::recursive);
-  for (int i = 0; i < 8; ++i)
-    std::ofstream(home + "/Desktop/note" + std::to_string(i) + ".txt") << i;
+  const testsupport::Home install("walk");
+  const std::string& root = install.root;
+  install.CopyProgram();
+  fs::copy(TARVEL_BIN_DIR "/3DEngine", install.app + "/3DEngine", fs::copy_options::recursive);
+  install.DesktopNotes(8, "note");
   // Not the first start: the hint fading out would change the still picture.
-  fs::create_directories(home + "/state/tarvel");
-  std::ofstream(home + "/state/tarvel/hint-shown") << "shown\n";
+  install.NotFirstStart();
 
-  testsupport::Process program(
-      {app + "/tarvel", "runas"},
-      {"DISPLAY=" + x.Display(), "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
-       "XDG_STATE_HOME=" + home + "/state", "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory",
-       "NO_AT_BRIDGE=1", "LP_NUM_THREADS=2"});
+  std::vector<std::string> env = install.Environment();
+  env.insert(env.end(), {"DISPLAY=" + x.Display(), "LP_NUM_THREADS=2"});
+  testsupport::Process program({install.app + "/tarvel", "runas"}, env);
   ASSERT_TRUE(program.Started());
   testsupport::XClient client(x.Display());
   ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * testsupport::kStateMs), 0u) << "no world window";

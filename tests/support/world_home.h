@@ -28,7 +28,7 @@ class Home {
   }
   ~Home() {
     std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    if (!kept_) std::filesystem::remove_all(root, ec);
   }
   Home(const Home&) = delete;
   Home& operator=(const Home&) = delete;
@@ -86,6 +86,9 @@ class Home {
     return line;
   }
 
+  // Leaves the folder in place when the test lets it go, for a look at what a failure left.
+  void Keep() { kept_ = true; }
+
   // A shell script at path that writes its first argument and a newline to record.
   static void RecordingScript(const std::string& path, const std::string& record) {
     std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record << "\"\n";
@@ -93,6 +96,9 @@ class Home {
   }
 
   std::string root, home, app;
+
+ private:
+  bool kept_ = false;
 };
 
 // A Home made this process's own, with the shipped data folder in its application directory.

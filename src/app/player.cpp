@@ -56,6 +56,9 @@ void ResetPlayer() {
   WalkVel = {};
   Gravity = -0.001f;
   EyeHeight = 4;
+  // Where a blocked step sends the player back to: the start, until a step has moved.
+  LastGoodPos = PlayerPos;
+  StuckCount = 0;
   if (Links.PlayStart) Links.PlayStart();
 }
 

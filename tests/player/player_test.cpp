@@ -216,6 +216,26 @@ TEST_F(Player, ALowCeilingLowersTheEyeHeightAndTheEye) {
   EXPECT_LT(app::PlayerPos.y, eyeBefore);
 }
 
+TEST_F(Player, BlockedAtItsFirstStepThePlayerGoesBackToTheStartPoint) {
+  // The start point lies under a block 3 above the ground: the first steps are blocked until
+  // the player has ducked under it, and each sends it back to where it started.
+  SectorRecord ceiling{0, 0, 10, 3, 1, 1, Rectangle(90, 90, 110, 110)};
+  World({ceiling});
+  app::LastGoodPos = {};  // as when the program starts: no step has moved yet
+  app::ResetPlayer();
+  app::MovePlayer();
+  EXPECT_EQ(app::StuckCount, 1);
+  EXPECT_EQ(app::PlayerPos.x, 100);
+  EXPECT_EQ(app::PlayerPos.y, 4);
+  EXPECT_EQ(app::PlayerPos.z, 100);
+  for (int i = 0; i < 3000; ++i) app::MovePlayer();
+  EXPECT_EQ(app::StuckCount, 0);
+  EXPECT_EQ(app::PlayerPos.x, 100);
+  EXPECT_EQ(app::PlayerPos.z, 100);
+  EXPECT_GT(app::PlayerPos.y, 1.5f);
+  EXPECT_LT(app::PlayerPos.y + 0.8f, 3.01f);
+}
+
 TEST_F(Player, BlocksStopTheWalkAndLowStepsAreClimbed) {
   SectorRecord wall{0, 0, 20, 0, 1, 1, Rectangle(110, 0, 120, 200)};
   SectorRecord step{0, 0, 1, 0, 1, 1, Rectangle(90, 0, 110, 200)};

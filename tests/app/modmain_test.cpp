@@ -16,11 +16,17 @@ TEST(NextRandom, FirstValuesOfARun) {
 
 TEST(NextRandom, ValuesFromTheFirstFoldOnAndAllInRange) {
   app::ResetRandomSeed();
-  // The seed first exceeds the threshold at call 45 and is folded; these values of the
-  // sequence were worked out apart from the code, in double precision.
-  const std::map<int, double> expected = {{44, 0.14422838}, {45, 0.39238651},  {46, 0.44259587},
-                                          {47, 0.79857097}, {100, 0.93982892}, {200, 0.09639998}};
-  for (int call = 1; call <= 10000; ++call) {
+  // The seed first exceeds the threshold at call 45 and is folded. Of the calls below, 899289
+  // brings the seed closest above the threshold (by 0.051) and is folded, 1704475 closest
+  // below it (by 0.016) and is not; 94103 and 295884 come near sooner. A threshold moved up by
+  // 0.06 or down by 0.02 changes one of them. These values of the sequence were worked out
+  // apart from the code, in double precision.
+  const std::map<int, double> expected = {
+      {44, 0.14422838},      {45, 0.39238651},     {46, 0.44259587},     {47, 0.79857097},
+      {100, 0.93982892},     {200, 0.09639998},    {94103, 0.50769931},  {94104, 0.26411690},
+      {295884, 0.24380522},  {295885, 0.79687360}, {899289, 0.34587937}, {899290, 0.05148550},
+      {1704475, 0.32997493}, {1704476, 0.83243819}};
+  for (int call = 1; call <= 1704476; ++call) {
     const double v = app::NextRandom();
     ASSERT_GE(v, 0.0) << call;
     ASSERT_LT(v, 1.0) << call;

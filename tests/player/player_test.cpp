@@ -1,8 +1,9 @@
-// The player's step: resting, walking off a ledge and landing, sliding, ceilings, falling out
-// of the world; the camera and the proximity test.
+// The player's step: resting, walking off a ledge and landing, sliding, ceilings, tight
+// corners, falling out of the world; the camera and the proximity test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -42,6 +43,8 @@ class Player : public ::testing::Test {
   // Flat terrain at height 0 and the given sectors; the player standing at rest at (x, z).
   void World(const std::vector<SectorRecord>& sectors, float x = 100, float z = 100,
              float floor = 0) {
+    map.Free();
+    world::ResetWorldState();
     dir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
     dir.Write("3DEngine/Maps/geo.bin", GeometryFile(sectors, {}));
     dir.Write("3DEngine/Maps/t.map", "hmap flat.raw\ngmap geo.bin\n");
@@ -202,18 +205,37 @@ TEST_F(Player, WithoutTerrainTheGroundIsAtZeroUnderTheSectors) {
   EXPECT_GT(app::PlayerPos.x, 110);
 }
 
-TEST_F(Player, ALowCeilingLowersTheEyeHeightAndTheEye) {
-  SectorRecord ceiling{0, 0, 10, 4, 1, 1, Rectangle(50, 50, 150, 150)};
-  World({ceiling});
-  const float eyeBefore = app::PlayerPos.y;
-  app::MovePlayer();
-  EXPECT_LT(app::EyeHeight, 4);
-  const float contacts = (4 - app::EyeHeight) / 0.01f;  // 0.01 per contact
-  EXPECT_NEAR(contacts, std::round(contacts), 1e-3);
-  for (int i = 0; i < 5000; ++i) app::MovePlayer();
-  EXPECT_GE(app::EyeHeight, 1.99f);
-  EXPECT_LT(app::PlayerPos.y + 0.8f, 4.01f);  // the head fits under the ceiling
-  EXPECT_LT(app::PlayerPos.y, eyeBefore);
+TEST_F(Player, ALowCeilingLowersTheEyeHeightNeverBelowTwoAndThePlayerWalksOut) {
+  // The player stands under a block whose underside lies this high above the ground. Under 4
+  // the eye settles at 3.2 with the head just under it; under 2.5 the eye must sink to 1.7,
+  // below the lowest eye height of 2, so the head stays pressed against the block.
+  for (float underside : {4.0f, 2.5f}) {
+    SCOPED_TRACE(underside);
+    SectorRecord ceiling{0, 0, 10, 3, 1, 1, Rectangle(90, 90, 110, 110)};
+    World({ceiling});
+    world::Sectors[0].yMin = underside;
+    world::Sectors[0].yMid = (underside + 10) / 2;
+    const float eyeBefore = app::PlayerPos.y;
+    app::MovePlayer();
+    EXPECT_LT(app::EyeHeight, 4);
+    for (int i = 0; i < 5000; ++i) app::MovePlayer();
+    const float contacts = (4 - app::EyeHeight) / 0.01f;  // 0.01 per contact
+    EXPECT_NEAR(contacts, std::round(contacts), 1e-3);
+    EXPECT_GE(app::EyeHeight, 1.99f);
+    EXPECT_LT(app::PlayerPos.y + 0.8f, underside + 0.01f);  // the head fits under the block
+    EXPECT_LT(app::PlayerPos.y, eyeBefore);
+    // It walks out from under the block; in the open the eye rests 0.1 below the eye height,
+    // which does not grow back.
+    for (int i = 0; i < 6000 && app::PlayerPos.x < 115; ++i) {
+      app::SetWalkVelocity({1, 0, 0}, 0);
+      app::MovePlayer();
+    }
+    ASSERT_GE(app::PlayerPos.x, 115);
+    app::SetWalkVelocity({0, 0, 0}, 0);
+    for (int i = 0; i < 2000; ++i) app::MovePlayer();
+    EXPECT_NEAR(app::PlayerPos.y, app::EyeHeight - 0.1f, 0.01f);
+    EXPECT_LT(app::EyeHeight, 4);
+  }
 }
 
 TEST_F(Player, BlockedAtItsFirstStepThePlayerGoesBackToTheStartPoint) {
@@ -280,6 +302,46 @@ TEST_F(Player, TheEyeStaysOneAndAHalfAboveTheTerrainOrGoesBackToWhereItLastMoved
   }
 }
 
+TEST_F(Player, PressedIntoATightCornerItIsSentBackAndNeverStaysStuck) {
+  // Two blocks whose walls meet at (120, 100) in a notch of 14 degrees, open towards -x: the
+  // body, 1.125 in radius, touches both walls 1.125 * sqrt(65) before the apex. Walking into
+  // it, each wall turns the velocity along itself into the other, so every attempt of a step
+  // can be blocked.
+  SectorRecord upper{
+      0, 0, 20, 0, 1, 1, {{120, 100, 1, 0}, {140, 100, 1, 0}, {140, 130, 1, 0}, {40, 110, 1, 0}}};
+  SectorRecord lower{
+      0, 0, 20, 0, 1, 1, {{140, 70, 1, 0}, {140, 100, 1, 0}, {120, 100, 1, 0}, {40, 90, 1, 0}}};
+  World({upper, lower}, 100, 100.3f);
+  const float deepest = 120 - 1.125f * std::sqrt(65.0f);
+  auto horizontal = [](const dx9::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+  int stuckSteps = 0;
+  float farthest = 0;
+  dx9::Vec3 last = app::PlayerPos;
+  for (int step = 0; step < 1000; ++step) {
+    SCOPED_TRACE(step);
+    app::SetWalkVelocity({1, 0, 0}, 0);
+    const dx9::Vec3 before = app::PlayerVel;
+    app::MovePlayer();
+    farthest = std::max(farthest, app::PlayerPos.x);
+    if (app::StuckCount > 0) {
+      ++stuckSteps;
+      // The step after a blocked one moves again: the push of its own step, taken back in
+      // the third attempt, does not hold the player in the corner.
+      ASSERT_EQ(app::StuckCount, 1);
+      // Back where it last moved, turned out of the corner at no more than half the speed it
+      // came with (the walls take some, the step's change adds at most 0.002 twice).
+      EXPECT_EQ(app::PlayerPos.x, last.x);
+      EXPECT_EQ(app::PlayerPos.z, last.z);
+      EXPECT_LT(app::PlayerVel.x, 0);
+      EXPECT_LE(horizontal(app::PlayerVel), 0.5f * (horizontal(before) + 0.004f));
+    }
+    last = app::PlayerPos;
+  }
+  EXPECT_GT(stuckSteps, 10);
+  EXPECT_LT(farthest, deepest + 1e-3f);  // it never gets past touching both walls
+  EXPECT_GT(farthest, deepest - 0.01f);
+}
+
 TEST_F(Player, StuckNineStepsInARowItStaysWhereItIs) {
   World({});
   app::LastGoodPos = {90, 3.9f, 95};
@@ -340,6 +402,20 @@ TEST_F(Player, FallingBelowMinusSixteenEndsTheApplication) {
 }
 
 TEST_F(Player, CameraAxesAndView) {
+  // Where the view puts points around the eye: ahead on +z at their distance, right on +x,
+  // up on +y, the eye itself at the origin.
+  auto inView = [](const dx9::Vec3& p) {
+    dx9::Vec3 v;
+    dx9::Vec3TransformNormal(v, p, app::ViewMatrix);
+    return dx9::Vec3{v.x + app::ViewMatrix.m[3][0], v.y + app::ViewMatrix.m[3][1],
+                     v.z + app::ViewMatrix.m[3][2]};
+  };
+  auto expectAt = [](const dx9::Vec3& got, const dx9::Vec3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-5);
+    EXPECT_NEAR(got.y, want.y, 1e-5);
+    EXPECT_NEAR(got.z, want.z, 1e-5);
+  };
+  // Turned a quarter to the right: looking along +x.
   app::PlayerPos = {1, 2, 3};
   app::SinYaw = 1, app::CosYaw = 0, app::SinPitch = 0, app::CosPitch = 1;
   app::UpdateCamera();
@@ -347,17 +423,20 @@ TEST_F(Player, CameraAxesAndView) {
   EXPECT_EQ(app::LookDir.z, 0);
   EXPECT_EQ(app::RightDir.z, -1);
   EXPECT_EQ(app::UpDir.y, 1);
-  dx9::Matrix expected;
-  dx9::MatrixLookAtLH(expected, {1, 2, 3}, {2, 2, 3}, {0, 1, 0});
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(app::ViewMatrix.m[r][c], expected.m[r][c]);
-  }
-  // Looking down: a positive pitch.
+  expectAt(inView({1, 2, 3}), {0, 0, 0});
+  expectAt(inView({4, 2, 3}), {0, 0, 3});
+  expectAt(inView({1, 2, 1}), {2, 0, 0});  // -z is on the right
+  expectAt(inView({1, 3, 3}), {0, 1, 0});
+  // Looking down, a positive pitch: the point along the look direction lies straight ahead,
+  // and the camera's up leans forward.
   app::SinYaw = 0, app::CosYaw = 1, app::SinPitch = 0.6f, app::CosPitch = 0.8f;
   app::UpdateCamera();
   EXPECT_FLOAT_EQ(app::LookDir.y, -0.6f);
   EXPECT_FLOAT_EQ(app::LookDir.z, 0.8f);
   EXPECT_FLOAT_EQ(app::UpDir.z, 0.6f);
+  expectAt(inView({1, 2 - 3, 3 + 4}), {0, 0, 5});
+  expectAt(inView({2, 2, 3}), {1, 0, 0});
+  expectAt(inView({1, 2 + 0.8f, 3 + 0.6f}), {0, 1, 0});
 }
 
 TEST_F(Player, IsPlayerNear) {

@@ -14,7 +14,7 @@
 
 namespace dx9::detail {
 
-GLenum BlendFactor(std::uint32_t d3dBlend) {
+std::optional<GLenum> BlendFactor(std::uint32_t d3dBlend) {
   switch (d3dBlend) {
     case D3DBLEND_ZERO:
       return GL_ZERO;
@@ -37,7 +37,7 @@ GLenum BlendFactor(std::uint32_t d3dBlend) {
     case D3DBLEND_INVDESTCOLOR:
       return GL_ONE_MINUS_DST_COLOR;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
@@ -226,8 +226,8 @@ void GlDriver::ApplyStates(GlDevice& gl, const DeviceState& state) {
   }
   bool src = changed(D3DRS_SRCBLEND);
   if (changed(D3DRS_DESTBLEND) || src) {
-    GLenum s = BlendFactor(rs[D3DRS_SRCBLEND]), d = BlendFactor(rs[D3DRS_DESTBLEND]);
-    glBlendFunc(s != 0 ? s : GL_ONE, d != 0 ? d : GL_ZERO);
+    glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]).value_or(GL_ONE),
+                BlendFactor(rs[D3DRS_DESTBLEND]).value_or(GL_ZERO));
   }
   if (changed(D3DRS_CULLMODE)) {
     glFrontFace(gl.clipControl ? GL_CW : GL_CCW);

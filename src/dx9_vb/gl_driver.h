@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "dx9_vb/objects.h"
@@ -97,8 +98,9 @@ class GlDriver final : public Driver {
   Object* device_ = nullptr;  // the one device
 };
 
-// Direct3D's numbers in GL terms; unknown values give 0 (the caller keeps its state).
-GLenum BlendFactor(std::uint32_t d3dBlend);
+// Direct3D's numbers in GL terms; unknown values give 0 (the caller keeps a default). GL_ZERO
+// is 0 itself, so an unknown blend factor gives no value instead.
+std::optional<GLenum> BlendFactor(std::uint32_t d3dBlend);
 GLenum CompareFunction(std::uint32_t d3dCmp);
 GLenum PrimitiveMode(std::uint32_t d3dType);
 GLenum AddressMode(std::uint32_t d3dAddress);

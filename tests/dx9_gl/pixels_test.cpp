@@ -118,6 +118,9 @@ TEST_P(GlDeviceTest, BlendPairsOfTheWorld) {
       // blasts: src + dst * (1 - src)
       {"ONE, INVSRCCOLOR", dx9::D3DBLEND_ONE, dx9::D3DBLEND_INVSRCCOLOR, 0.5f, 0.0f, 1.0f, 1,
        0xFFC040FF},
+      // a source factor of zero: dst * (1 - src), alpha 1 * (1 - 1)
+      {"ZERO, INVSRCCOLOR", dx9::D3DBLEND_ZERO, dx9::D3DBLEND_INVSRCCOLOR, 0.5f, 0.0f, 1.0f, 1,
+       0x00404000},
       // sprites, clouds: src * a + dst * (1 - a)
       {"SRCALPHA, INVSRCALPHA", dx9::D3DBLEND_SRCALPHA, dx9::D3DBLEND_INVSRCALPHA, 1.0f, 1.0f, 1.0f,
        0.25f, 0xCFA07058},

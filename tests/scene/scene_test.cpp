@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <functional>
 #include <set>
 
 #include "app/player.h"
 #include "core/shared_state.h"
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsBlast.h"
 #include "entities/clsButton.h"
 #include "entities/clsConsole.h"
 #include "entities/clsShadow.h"
@@ -109,12 +111,17 @@ class Scene : public ::testing::Test {
     }
     shadow.EndPass();
   }
-  std::vector<std::uint32_t> MainPass(bool hud) {
+  // The main pass: the world (or, without it, black), then what `more` draws, then the HUD.
+  std::vector<std::uint32_t> MainPass(bool hud, bool world = true,
+                                      const std::function<void()>& more = nullptr) {
     const auto& device = render::Device;
-    device->Clear(dx9::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    // As the frame loop, the depth buffer alone: the sky covers the picture.
+    device->Clear(world ? dx9::D3DCLEAR_ZBUFFER : dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER,
+                  0xFF000000u, 1.0f, 0);
     device->BeginScene();
     device->SetPixelShaderConstantF(0, &render::LightConstants[0].x, 3);
-    map.Draw();
+    if (world) map.Draw();
+    if (more) more();
     if (hud) console.Draw();
     device->EndScene();
     dx9::SurfacePixels shot;
@@ -252,6 +259,45 @@ TEST_F(Scene, AKeptShadowMapGivesTheSamePictureAsAFreshOne) {
   EXPECT_FALSE(stale == fresh) << "the moved blocks' shadows are in view";
   Save(stale, "scene-stale-shadows.png");
   Save(fresh, "scene-moved-shadows.png");
+}
+
+TEST_F(Scene, ABlastLightensTheWorldBehindItAsLightDoes) {
+  // A blast a unit ahead of the start point stands over the salmon block in the middle of
+  // the view. Drawn over black it shows its own light; over the world, what is behind it shows
+  // through in proportion to how dark the blast is there (each channel: world + light x (1 -
+  // world)), so it only brightens, and never saturates what it does not fully light.
+  entities::clsBlast blasts;
+  blasts.Init();
+  dx9::Vec3 at;
+  dx9::Vec3Add(at, app::PlayerPos, app::LookDir);
+  blasts.Spawn(at, {0, 0, 0}, 0);
+  ShadowPass(true);
+  const auto world = MainPass(false);
+  const auto light = MainPass(false, false, [&] { blasts.Draw(); });
+  const auto both = MainPass(false, true, [&] { blasts.Draw(); });
+  blasts.Free();
+  Save(both, "scene-blast.png");
+  int lit = 0, brightBehind = 0, brightened = 0, wrong = 0;
+  std::string first;
+  for (size_t i = 0; i < world.size(); ++i) {
+    lit += Luma(light[i]) > 150;
+    if (Luma(light[i]) > 150) brightBehind += Luma(world[i]) > 300;
+    brightened += Luma(both[i]) > Luma(world[i]) + 30;
+    for (int shift : {16, 8, 0}) {
+      const float l = Channel(light[i], shift) / 255.0f, w = Channel(world[i], shift) / 255.0f;
+      const float expected = 255 * (w + l * (1 - w));
+      if (std::abs(Channel(both[i], shift) - expected) > 3) {
+        if (wrong++ == 0)
+          first = "pixel (" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) +
+                  ") channel at bit " + std::to_string(shift) + ": " +
+                  std::to_string(Channel(both[i], shift)) + " for " + std::to_string(expected);
+      }
+    }
+  }
+  EXPECT_GT(lit, 20) << "the blast shows its own light";
+  EXPECT_GT(brightBehind, lit / 2) << "a bright part of the world behind it";
+  EXPECT_GT(brightened, 10) << "it brightens the world";
+  EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
 TEST_F(Scene, DepthPrePassLeavesNoHoles) {

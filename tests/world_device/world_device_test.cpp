@@ -1,5 +1,5 @@
 // The world's device objects on the trace back end: map textures, batch buffers, the map's
-// declaration and shaders, the terrain's buffers, meshes and the release order.
+// declaration and shaders, the terrain's buffers, meshes, and the release of everything.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dx9_vb/trace.h"
+#include "entities/clsButton.h"
 #include "render/device_setup.h"
 #include "support/trace_graphics.h"
 #include "support/world_files.h"
@@ -178,28 +179,51 @@ TEST_F(WorldDevice, TerrainBuffersDeclarationAndShaders) {
             (std::vector<double>{0, 0, 2, 0, 0, 0, 0, 12, 2, 0, 3, 0}));
 }
 
-TEST_F(WorldDevice, FreeReleasesInItsOrder) {
+TEST_F(WorldDevice, FreeReleasesEverythingTheWorldMadeOnceAndTheWorldCanBeMadeAgain) {
+  // A world with terrain, a still and a moving block, material and button pictures, the sky's
+  // and the buttons' shaders, and the buttons' objects, released through the map as the main
+  // form links them. The graphics layer needs no order: releasing a bound object unbinds it.
+  for (const char* name : {"Sky.vsh", "Button.vsh"}) {
+    dir.Write(std::string("3DEngine/ShaderCompiler/Out/") + name + ".shader",
+              "void main() { gl_Position = vec4(0.0); }\n");
+  }
+  for (const char* name : {"Sky.psh", "Button.psh"}) {
+    dir.Write(std::string("3DEngine/ShaderCompiler/Out/") + name + ".shader",
+              "out vec4 color;\nvoid main() { color = vec4(1.0); }\n");
+  }
   Picture("3DEngine/Maptex/a.png");
   dir.Write("3DEngine/Maps/h.raw", testsupport::HeightFile(0));
   dir.Write("3DEngine/Maps/geo.bin",
-            GeometryFile({SectorRecord{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)}}, {}));
-  dir.Write("3DEngine/Maps/t.map", "hmap h.raw\ngmap geo.bin\ntexc1 a.png\nbuttex a.png\n");
-  int buttonsFreed = 0;
-  map.FreeButtons = [&] { buttonsFreed = static_cast<int>(dx9::trace::Calls().size()); };
-  map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
-  const std::size_t before = dx9::trace::Calls().size();
-  map.Free();
-  std::vector<std::string> releases;
-  for (std::size_t i = before; i < dx9::trace::Calls().size(); ++i) {
-    releases.push_back(dx9::trace::Calls()[i].name);
+            GeometryFile({SectorRecord{0, 0, 4, 0, 1, 1, Rectangle(0, 0, 10, 10)},
+                          SectorRecord{1, 3, 4, 0, 1, 2, Rectangle(20, 0, 30, 10)}},
+                         {}));
+  dir.Write("3DEngine/Maps/t.map",
+            "hmap h.raw\ngmap geo.bin\ntexc1 a.png\ntexn1 a.png\nlstex1 a.png\n"
+            "skytexup a.png\nbuttex a.png\n");
+  entities::clsButton buttons;
+  map.FreeButtons = [&] { buttons.Free(); };
+  const std::vector<std::string> device = dx9::trace::Unreleased();  // Direct3D and the device
+  auto releases = [] {
+    int n = 0;
+    for (const auto& call : dx9::trace::Calls())
+      n += call.name.find("_Release") != std::string::npos;
+    return n;
+  };
+  for (const char* round : {"first", "made again"}) {
+    buttons.Init();
+    map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
+    ASSERT_TRUE(world::Landscape) << round;
+    ASSERT_TRUE(map.Sky && map.Sky->SkyVS) << round;
+    ASSERT_GT(dx9::trace::Unreleased().size(), device.size() + 20) << round;
+    map.Free();
+    EXPECT_EQ(dx9::trace::Unreleased(), device) << round << ": nothing the world made is left";
+    EXPECT_THAT(dx9::trace::Errors(), ::testing::IsEmpty()) << round << ": nothing released twice";
+    const int released = releases();
+    map.Free();
+    EXPECT_EQ(releases(), released) << round << ": a second free finds nothing to release";
+    EXPECT_THAT(dx9::trace::Errors(), ::testing::IsEmpty());
   }
-  EXPECT_THAT(releases,
-              ElementsAre("ps_Release", "vs_Release", "decl_Release", "vb_Release", "ib_Release",
-                          "vb_Release", "ib_Release", "tex_Release", "tex_Release", "vs_Release",
-                          "ps_Release", "vs_Release", "ps_Release", "decl_Release",
-                          // the sky last (no shader files here, so no sky shaders)
-                          "decl_Release", "vb_Release"));
-  EXPECT_EQ(buttonsFreed, static_cast<int>(before) + 5);  // after the terrain's five
+  map.FreeButtons = nullptr;  // the buttons go before the fixture's free
 }
 
 TEST_F(WorldDevice, MeshBuffersAndDraw) {

@@ -1,13 +1,19 @@
 // Drawing the fixed world on the trace back end: the sky, the depth pre-pass and the shading
-// pass with moving sectors in their places, the terrain, and the shadow pass.
+// pass with moving sectors in their places (each block drawn where the camera and the light see
+// it), the terrain, and the shadow pass.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+
+#include <array>
+#include <cmath>
+#include <set>
 
 #include "app/player.h"
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "render/device_setup.h"
+#include "support/row_vector.h"
 #include "support/trace_graphics.h"
 #include "support/world_files.h"
 #include "world/clsMap.h"
@@ -51,6 +57,7 @@ class MapDrawing : public testsupport::TraceGraphicsTest {
     dir.Write("3DEngine/Maps/test.map", "gmap geo.bin\ntexc1 c1.png\nsunpos 0 1 -1\n");
     map.LoadMap(dir.Path("3DEngine/Maps/test.map"));
   }
+  static size_t Mark() { return dx9::trace::Calls().size(); }
   std::vector<dx9::trace::Call> DrawsFrom(size_t mark) const {
     std::vector<dx9::trace::Call> out;
     for (size_t i = mark; i < dx9::trace::Calls().size(); ++i)
@@ -91,49 +98,85 @@ TEST_F(MapDrawing, SkyPrePassShadingPassInOrderWithoutMovingSectors) {
   EXPECT_TRUE(dx9::trace::Errors().empty());
 }
 
-TEST_F(MapDrawing, MovingSectorDrawsWithItsTranslationInBothPassesAndTheShadowMap) {
+TEST_F(MapDrawing, EachDrawPutsItsBlockWhereTheCameraAndTheLightSeeIt) {
+  // A light above and in front of the blocks; the moving block lifted by 3.
+  dx9::MatrixLookAtLH(render::LightViewMatrix, {5, 60, -40}, {5, 0, 0}, {0, 1, 0});
+  dx9::MatrixOrthoLH(render::LightProjMatrix, 256, 256, 0.1f, 256);
   Load(true);
   ASSERT_EQ(world::DoorCount, 1);
   dx9::MatrixTranslation(world::Doors[1].world, 0, 3, 0);
-  dx9::Matrix vp, lvp;
-  dx9::MatrixMultiply(vp, render::ViewMatrix, render::ProjMatrix);
-  dx9::MatrixMultiply(lvp, render::LightViewMatrix, render::LightProjMatrix);
-  // Registers hold transpose(M): component k of register r is M.m[k][r], so M.m[3][1] (the
-  // translation's part in clip y) is component 3 of register 1.
-  auto uploadedTranslationY = [](const dx9::trace::Call& upload) {
-    return std::vector<float>{upload.floats[1 * 4 + 3]};
-  };
-  size_t mark = dx9::trace::Calls().size();
-  map.Draw();
-  std::vector<dx9::trace::Call> uploads;
-  for (size_t i = mark; i < dx9::trace::Calls().size(); ++i)
-    if (dx9::trace::Calls()[i].name == "dev_SetVertexShaderConstantF" &&
-        dx9::trace::Calls()[i].args[2] == 16)
-      uploads.push_back(dx9::trace::Calls()[i]);
-  // Still world, door (pre-pass), still world again, door (shading pass).
-  ASSERT_EQ(uploads.size(), 4u);
-  dx9::Matrix up3, expected;
-  dx9::MatrixTranslation(up3, 0, 3, 0);
-  dx9::MatrixMultiply(expected, up3, vp);
-  EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[1])[0], expected.m[3][1]);
-  EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[0])[0], vp.m[3][1]);
-  EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[2])[0], vp.m[3][1]) << "the still world shaded";
-  EXPECT_FLOAT_EQ(uploadedTranslationY(uploads[3])[0], expected.m[3][1]);
-  // c12-c15 of the door upload carry the light's transform with the lift too.
-  dx9::Matrix expectedLight;
-  dx9::MatrixMultiply(expectedLight, up3, lvp);
-  EXPECT_FLOAT_EQ(uploads[1].floats[13 * 4 + 3], expectedLight.m[3][1]);
+  std::set<double> doorBuffers;
+  for (const world::MapBatch& b : map.Batches(1, 1)) doorBuffers.insert(b.VertexBuffer->Ptr());
+  ASSERT_FALSE(doorBuffers.empty());
 
-  mark = dx9::trace::Calls().size();
+  auto seen = [](const dx9::Matrix& view, const dx9::Matrix& proj, dx9::Vec3 p) {
+    return testsupport::Times(testsupport::Times({p.x, p.y, p.z, 1}, view), proj);
+  };
+  // What a vertex shader makes of p with registers c[first] .. c[first + 3]: dot(p, c[k]).
+  auto shaded = [](const std::array<float, 32 * 4>& c, int first, dx9::Vec3 p) {
+    dx9::Vec4 out;
+    float* o = &out.x;
+    for (int k = 0; k < 4; ++k) {
+      const float* r = &c[std::size_t(first + k) * 4];
+      o[k] = p.x * r[0] + p.y * r[1] + p.z * r[2] + r[3];
+    }
+    return out;
+  };
+  auto near = [](const dx9::Vec4& a, const dx9::Vec4& b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f &&
+           std::abs(a.z - b.z) < 1e-3f && std::abs(a.w - b.w) < 1e-3f;
+  };
+  // Every draw from mark on, with the vertex shader constants in force and whether it drew the
+  // moving block.
+  struct Drawn {
+    std::array<float, 32 * 4> c;
+    bool door;
+  };
+  auto drawsFrom = [&](size_t mark) {
+    std::array<float, 32 * 4> c{};
+    std::vector<Drawn> out;
+    for (size_t i = mark; i < dx9::trace::Calls().size(); ++i) {
+      const dx9::trace::Call& call = dx9::trace::Calls()[i];
+      if (call.name == "dev_SetVertexShaderConstantF")
+        std::copy(call.floats.begin(), call.floats.end(),
+                  c.begin() + std::size_t(call.args[1]) * 4);
+      if (call.name == "dev_DrawIndexedPrimitive")
+        out.push_back({c, doorBuffers.count(call.bound.stream0) > 0});
+    }
+    return out;
+  };
+  const dx9::Vec3 points[] = {{0, 0, 0}, {10, 4, 10}, {25, 1, 5}};
+  const dx9::Vec3 lift{0, 3, 0};
+  // The camera's registers c0-c3 and the light's c12-c15 put each point of a block where the
+  // camera and the light see it, the moving block's lifted.
+  auto check = [&](const std::vector<Drawn>& draws, bool shadowPass, const char* pass) {
+    int doors = 0, still = 0;
+    for (const Drawn& d : draws) {
+      (d.door ? doors : still)++;
+      for (dx9::Vec3 p : points) {
+        dx9::Vec3 at = p;
+        if (d.door) dx9::Vec3Add(at, p, lift);
+        const dx9::Vec4 light = seen(render::LightViewMatrix, render::LightProjMatrix, at);
+        if (shadowPass) {
+          EXPECT_TRUE(near(shaded(d.c, 0, p), light)) << pass << (d.door ? ": moving" : ": still");
+          continue;
+        }
+        EXPECT_TRUE(near(shaded(d.c, 0, p), seen(render::ViewMatrix, render::ProjMatrix, at)))
+            << pass << (d.door ? ": moving block, camera" : ": still block, camera");
+        EXPECT_TRUE(near(shaded(d.c, 12, p), light))
+            << pass << (d.door ? ": moving block, light" : ": still block, light");
+      }
+    }
+    return std::pair{still, doors};
+  };
+  // The pre-pass and the shading pass (slots 1 and 2 of the still block, slot 1 of the moving
+  // one in each), then the shadow pass.
+  size_t mark = Mark();
+  map.Draw();
+  EXPECT_EQ(check(drawsFrom(mark), false, "main"), (std::pair{4, 2}));
+  mark = Mark();
   map.DrawShade();
-  std::vector<dx9::trace::Call> shadeUploads;
-  for (size_t i = mark; i < dx9::trace::Calls().size(); ++i)
-    if (dx9::trace::Calls()[i].name == "dev_SetVertexShaderConstantF")
-      shadeUploads.push_back(dx9::trace::Calls()[i]);
-  ASSERT_EQ(shadeUploads.size(), 2u);
-  EXPECT_EQ(shadeUploads[1].args[2], 4);
-  EXPECT_FLOAT_EQ(shadeUploads[1].floats[1 * 4 + 3], expectedLight.m[3][1]);
-  EXPECT_EQ(DrawsFrom(mark).size(), 3u) << "slots 1 and 2 of the still block, slot 1 of the door";
+  EXPECT_EQ(check(drawsFrom(mark), true, "shadow"), (std::pair{2, 1}));
 }
 
 TEST_F(MapDrawing, SkyTurnsWithTheViewButIgnoresItsPosition) {

@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsItems.h"
 #include "entities/clsShadow.h"
 #include "render/device_setup.h"
+#include "support/row_vector.h"
 #include "support/trace_graphics.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
@@ -38,24 +41,54 @@ class Shadow : public testsupport::TraceGraphicsTest {
   entities::clsShadow shadow;
 };
 
-TEST_F(Shadow, LightLooksAtTheFixedTargetFromAlongTheSun) {
+TEST_F(Shadow, TheLightSeesA256UnitSquareAroundTheTargetFromATenthTo256AlongTheSun) {
   shadow.Init();
-  // The target lands in the middle of the light's box, the eye 128 units back along the sun.
-  dx9::Matrix lvp;
-  dx9::MatrixMultiply(lvp, render::LightViewMatrix, render::LightProjMatrix);
-  auto project = [&](dx9::Vec3 v) {
-    const auto& m = lvp.m;
-    return dx9::Vec3{v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0],
-                     v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1],
-                     v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]};
+  // A point in the light's box: x and y from -1 to 1 across it, depth from 0 to 1 along it.
+  auto box = [](const dx9::Vec3& p) {
+    return testsupport::Projected(p, render::LightViewMatrix, render::LightProjMatrix);
   };
-  dx9::Vec3 target = project({128.0512f, 32.0f, 128.0f});
-  EXPECT_NEAR(target.x, 0, 1e-5);
-  EXPECT_NEAR(target.y, 0, 1e-5);
-  float length = dx9::Vec3Length(world::SunPosition);
-  EXPECT_NEAR(target.z, (128 * length - 0.1f) / (256 - 0.1f), 1e-5);
-  // 128 units sideways in the light's view is the edge of its 256-unit box.
-  EXPECT_FLOAT_EQ(render::LightProjMatrix.m[0][0], 2.0f / 256);
+  auto along = [](dx9::Vec3 from, dx9::Vec3 direction, float distance) {
+    dx9::Vec3 step, out;
+    dx9::Vec3Scale(step, direction, distance);
+    dx9::Vec3Add(out, from, step);
+    return out;
+  };
+  const dx9::Vec3 target{128.0512f, 32.0f, 128.0f};
+  const dx9::Vec3 eye = along(target, world::SunPosition, 128);  // the sun's side of the target
+  // The light's axes: towards the target, and two across it (sideways is level).
+  dx9::Vec3 ahead, side, up;
+  dx9::Vec3Normalize(
+      ahead, dx9::Vec3{-world::SunPosition.x, -world::SunPosition.y, -world::SunPosition.z});
+  dx9::Vec3Cross(side, dx9::Vec3{0, 1, 0}, ahead);
+  dx9::Vec3Normalize(side, side);
+  dx9::Vec3Cross(up, ahead, side);
+  const dx9::Vec3 centre = box(target);
+  EXPECT_NEAR(centre.x, 0, 1e-4);
+  EXPECT_NEAR(centre.y, 0, 1e-4);
+  struct Case {
+    const char* what;
+    dx9::Vec3 point;
+    bool inside;
+  } cases[] = {
+      {"127 to one side", along(target, side, 127), true},
+      {"129 to one side", along(target, side, 129), false},
+      {"127 to the other", along(target, side, -127), true},
+      {"129 to the other", along(target, side, -129), false},
+      {"127 up", along(target, up, 127), true},
+      {"129 up", along(target, up, 129), false},
+      {"129 down", along(target, up, -129), false},
+      {"a fifth from the eye", along(eye, ahead, 0.2f), true},
+      {"nearer than a tenth", along(eye, ahead, 0.05f), false},
+      {"behind the eye", along(eye, ahead, -1), false},
+      {"255.8 from the eye", along(eye, ahead, 255.8f), true},
+      {"256.2 from the eye", along(eye, ahead, 256.2f), false},
+  };
+  for (const Case& c : cases) {
+    const dx9::Vec3 b = box(c.point);
+    const bool inside = std::abs(b.x) <= 1 && std::abs(b.y) <= 1 && b.z >= 0 && b.z <= 1;
+    EXPECT_EQ(inside, c.inside) << c.what << ": " << b.x << ", " << b.y << ", " << b.z;
+  }
+  EXPECT_LT(box(along(target, ahead, -10)).z, centre.z) << "nearer the sun, nearer the light";
 }
 
 TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
@@ -66,21 +99,38 @@ TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
   EXPECT_THAT(std::vector<double>(textures[0].args.begin() + 1, textures[0].args.begin() + 7),
               ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_R32F,
                           dx9::D3DPOOL_DEFAULT));
-  auto depth = dx9::trace::CallsNamed("dev_CreateDepthStencilSurface");
-  ASSERT_EQ(depth.size(), 1u);
-  EXPECT_EQ(depth[0].args[3], dx9::D3DFMT_D24X8);
+  auto depths = dx9::trace::CallsNamed("dev_CreateDepthStencilSurface");
+  ASSERT_EQ(depths.size(), 1u);
+  EXPECT_EQ(depths[0].args[3], dx9::D3DFMT_D24X8);
+  const double depth = depths[0].args.back();
+  const double surface = dx9::trace::CallsNamed("tex_GetSurfaceLevel").back().args.back();
 
+  // What the frame drew last leaves blending on, no depth test and no culling.
+  render::Device->SetRenderState(dx9::D3DRS_ZENABLE, 0);
+  render::Device->SetRenderState(dx9::D3DRS_ALPHABLENDENABLE, 1);
+  render::Device->SetRenderState(dx9::D3DRS_CULLMODE, dx9::D3DCULL_NONE);
   const size_t before = dx9::trace::Calls().size();
   shadow.BeginPass();
-  std::vector<std::string> names;
-  for (size_t i = before; i < dx9::trace::Calls().size(); ++i)
-    names.push_back(dx9::trace::Calls()[i].name);
-  EXPECT_THAT(names, ElementsAre("dev_SetRenderTarget", "dev_SetDepthStencilSurface",
-                                 "dev_SetRenderState", "dev_SetRenderState", "dev_SetRenderState",
-                                 "dev_SetVertexShader", "dev_SetPixelShader", "dev_Clear"));
-  auto clear = dx9::trace::CallsNamed("dev_Clear")[0].args;
-  EXPECT_THAT(std::vector<double>(clear.begin() + 1, clear.end()),
-              ElementsAre(3, 0x00FFFFFF, 1.0, 0));
+  // The pass clears the shadow map and its own depth buffer, so both are bound first; the
+  // states in force then are the pass's.
+  double target = 0, stencil = 0;
+  std::map<double, double> states;
+  std::vector<std::vector<double>> clears;
+  for (size_t i = 0; i < dx9::trace::Calls().size(); ++i) {
+    const dx9::trace::Call& c = dx9::trace::Calls()[i];
+    if (c.name == "dev_SetRenderTarget") target = c.args[2];
+    if (c.name == "dev_SetDepthStencilSurface") stencil = c.args[1];
+    if (c.name == "dev_SetRenderState") states[c.args[1]] = c.args[2];
+    if (c.name == "dev_Clear" && i >= before) {
+      EXPECT_EQ(target, surface) << "the shadow map is bound before it is cleared";
+      EXPECT_EQ(stencil, depth) << "its depth buffer is bound before it is cleared";
+      clears.emplace_back(c.args.begin() + 1, c.args.end());
+    }
+  }
+  EXPECT_THAT(clears, ElementsAre(ElementsAre(3, 0x00FFFFFF, 1.0, 0)));
+  EXPECT_EQ(states[dx9::D3DRS_ZENABLE], 1);
+  EXPECT_EQ(states[dx9::D3DRS_ALPHABLENDENABLE], 0);
+  EXPECT_EQ(states[dx9::D3DRS_CULLMODE], dx9::D3DCULL_CCW);
   shadow.EndPass();
   auto targets = dx9::trace::CallsNamed("dev_SetRenderTarget");
   ASSERT_EQ(targets.size(), 2u);

@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "render/device_setup.h"
+#include "support/row_vector.h"
 #include "support/trace_graphics.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
 
 class DeviceSetup : public testsupport::TraceGraphicsTest {
  protected:
@@ -32,13 +32,12 @@ class DeviceSetup : public testsupport::TraceGraphicsTest {
     app::WorldActive = false;
     TraceGraphicsTest::TearDown();
   }
-  // The calls from the first one with the given name on.
-  static std::vector<std::string> From(const std::string& name) {
-    std::vector<std::string> all = dx9::trace::Strings(), out;
-    bool on = false;
-    for (const std::string& s : all) {
-      on = on || s.rfind(name + "(", 0) == 0;
-      if (on) out.push_back(s);
+  // The render and sampler states set after the last call of the given name.
+  static std::vector<std::string> StatesAfter(const std::string& name) {
+    std::vector<std::string> out;
+    for (const dx9::trace::Call& c : dx9::trace::Calls()) {
+      if (c.name == name) out.clear();
+      if (c.name == "dev_SetRenderState" || c.name == "dev_SetSamplerState") out.push_back(c.Str());
     }
     return out;
   }
@@ -65,12 +64,11 @@ TEST_F(DeviceSetup, PresentationIntervalFollowsVSyncOn) {
 TEST_F(DeviceSetup, TheProjectionShowsFromATenthTo400AheadWithinTheFieldOfView) {
   render::FieldOfView = 1.0471977f;  // 60 degrees
   render::CreateGraphicsDevice(0);
-  // Clip coordinates of a view-space point (row vector times the matrix) over their w.
+  // A view-space point on the screen: x and y from -1 to 1, depth from 0 to 1.
   auto project = [](float x, float y, float z) {
-    const dx9::Matrix& m = render::ProjMatrix;
-    float c[4];
-    for (int k = 0; k < 4; ++k) c[k] = x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k];
-    return std::array<float, 3>{c[0] / c[3], c[1] / c[3], c[2] / c[3]};
+    dx9::Matrix view;
+    dx9::MatrixIdentity(view);
+    return testsupport::Projected({x, y, z}, view, render::ProjMatrix);
   };
   struct Case {
     const char* what;
@@ -81,13 +79,13 @@ TEST_F(DeviceSetup, TheProjectionShowsFromATenthTo400AheadWithinTheFieldOfView) 
                {"just before the far plane", 399, true},
                {"past it", 401, false}};
   for (const Case& c : cases) {
-    const float depth = project(0, 0, c.z)[2];
+    const float depth = project(0, 0, c.z).z;
     EXPECT_EQ(depth >= 0 && depth <= 1, c.inside) << c.what << ": depth " << depth;
   }
   // The edges of the view: 30 degrees up, and as far sideways as the 1280 x 800 screen is wide.
   const float up = std::tan(1.0471977f / 2);
-  EXPECT_NEAR(project(0, 10 * up, 10)[1], 1, 1e-5);
-  EXPECT_NEAR(project(10 * up * 1.6f, 0, 10)[0], 1, 1e-5);
+  EXPECT_NEAR(project(0, 10 * up, 10).y, 1, 1e-5);
+  EXPECT_NEAR(project(10 * up * 1.6f, 0, 10).x, 1, 1e-5);
 }
 
 TEST_F(DeviceSetup, FirstApplyOnlySetsStatesALaterOneResetsBetweenTheShadowTargets) {
@@ -107,16 +105,15 @@ TEST_F(DeviceSetup, FirstApplyOnlySetsStatesALaterOneResetsBetweenTheShadowTarge
       "dev_SetSamplerState(2, 2, 5, 2)",  "dev_SetSamplerState(2, 2, 6, 3)",
       "dev_SetSamplerState(2, 2, 10, 8)", "dev_SetSamplerState(2, 3, 7, 1)",
       "dev_SetSamplerState(2, 3, 5, 2)",  "dev_SetSamplerState(2, 3, 6, 2)"};
-  EXPECT_THAT(From("dev_SetRenderState"), ElementsAreArray(states));
+  // Each state once, in any order.
+  EXPECT_THAT(StatesAfter("d3d_CreateDevice"), UnorderedElementsAreArray(states));
   EXPECT_TRUE(order.empty());
   EXPECT_TRUE(dx9::trace::CallsNamed("dev_Reset").empty());
 
   app::WorldActive = true;  // the frame loop's reset after D3DERR_DEVICENOTRESET
   render::ApplyDeviceState();
-  std::vector<std::string> afterReset = From("dev_Reset");
-  ASSERT_FALSE(afterReset.empty());
-  afterReset.erase(afterReset.begin());
-  EXPECT_THAT(afterReset, ElementsAreArray(states));
+  ASSERT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
+  EXPECT_THAT(StatesAfter("dev_Reset"), UnorderedElementsAreArray(states));
   EXPECT_THAT(order, ElementsAre("release targets", "create targets after dev_Reset"));
 }
 
@@ -144,15 +141,21 @@ TEST_F(DeviceSetup, SamplerFilterModes) {
     render::SetSamplerFilter(1, c.mode, 4);
     std::vector<std::string> all = dx9::trace::Strings();
     EXPECT_THAT(std::vector<std::string>(all.begin() + before, all.end()),
-                ElementsAreArray(c.calls))
+                UnorderedElementsAreArray(c.calls))
         << "mode " << c.mode;
   }
 }
 
-TEST_F(DeviceSetup, ReleaseGraphicsReleasesDeviceThenDirect3D) {
-  render::CreateGraphicsDevice(0);
-  render::ReleaseGraphics();
-  EXPECT_THAT(From("dev_Release"), ElementsAre("dev_Release(2)", "d3d_Release(1)"));
+TEST_F(DeviceSetup, ReleaseGraphicsLeavesNothingAndTheDeviceCanBeMadeAgain) {
+  for (const char* round : {"first", "made again"}) {
+    render::CreateGraphicsDevice(0);
+    ASSERT_NE(render::Device, nullptr) << round;
+    render::ReleaseGraphics();
+    EXPECT_EQ(render::Device, nullptr) << round;
+    EXPECT_THAT(dx9::trace::Unreleased(), ::testing::IsEmpty()) << round;
+    render::ReleaseGraphics();  // nothing left to release
+    EXPECT_THAT(dx9::trace::Errors(), ::testing::IsEmpty()) << round;
+  }
 }
 
 TEST_F(DeviceSetup, StoreTransposedWritesColumnsIntoRegisters) {

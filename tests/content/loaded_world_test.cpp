@@ -97,6 +97,26 @@ class LoadedWorld : public ::testing::Test {
   int unloads = 0;
 };
 
+// How many world units one repeat of a slot's picture spans on the loaded surfaces: the
+// distance between two corners of a triangle over the distance of their texture coordinates,
+// the same for every such pair; 0 when the slot has no surfaces, -1 when the pairs disagree.
+float PictureSpan(const world::clsMap& map, int slot) {
+  float span = 0;
+  for (int g = 0; g <= world::DoorCount; ++g)
+    for (const world::MapBatch& batch : map.Batches(slot, g))
+      for (std::size_t t = 0; t + 2 < batch.Indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+          const world::MapVertex& a = batch.Vertices[batch.Indices[t + k]];
+          const world::MapVertex& b = batch.Vertices[batch.Indices[t + (k + 1) % 3]];
+          const float along = std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+          const float across = std::hypot(a.u - b.u, a.v - b.v);
+          if (across < 1e-4f) continue;
+          if (span == 0) span = along / across;
+          if (std::abs(along / across - span) > 1e-3f * span) return -1;
+        }
+  return span;
+}
+
 TEST_F(LoadedWorld, SectorsLoadAndEveryOutlineTriangulatesFully) {
   auto g = ParseGeometry(ReadBytes(DataPath("Maps/quits.gmap")));
   ASSERT_TRUE(g);
@@ -108,7 +128,10 @@ TEST_F(LoadedWorld, SectorsLoadAndEveryOutlineTriangulatesFully) {
   ASSERT_TRUE(world::Landscape);
   EXPECT_EQ(world::TexAnchor[3], 1);  // "100a"
   EXPECT_EQ(world::TexAnchor[1], 0);
-  EXPECT_FLOAT_EQ(world::TexScale[9], 0.4f * 0.01f / 8 * 100);
+  // A slot's picture repeats every 8 units at 100 %: the stone at 100, the cobbles at 75, the
+  // marble at 40.
+  for (auto [slot, span] : {std::pair{1, 8.0f}, {5, 8 / 0.75f}, {9, 20.0f}})
+    EXPECT_NEAR(PictureSpan(map, slot), span, 1e-3f * span) << "slot " << slot;
 }
 
 TEST_F(LoadedWorld, StartPointIsOnTheMeadowAndTheViewFacesTheIconWall) {

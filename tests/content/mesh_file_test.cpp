@@ -1,5 +1,5 @@
 // The icon box model: layout, proportions of the icon picture, faces wound clockwise, and
-// after the items' turn of 1.0 radian the picture faces -z (the start point).
+// as an item turns it the picture faces -z (the start point).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,12 +33,15 @@ struct MeshFile {
   std::vector<uint16_t> indices;
 };
 
-// The model as the items draw it: turned by their fixed turn about y.
+// The model as the items draw it: turned by the world matrix an item at the origin gets.
 MeshFile Placed() {
   world::MeshData read = ReadMesh();
   MeshFile m{{}, read.indices};
-  dx9::Matrix r;
-  dx9::MatrixRotationY(r, entities::clsItems::ItemTurn);
+  entities::clsItems items;
+  items.Add(world::MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "none.jpg", "item");
+  items.Items[0].pos = {0, 0, 0};
+  items.Update();
+  const dx9::Matrix& r = items.Items[0].world;
   for (const auto& v : read.vertices) {
     MeshVertex placed{{}, {}, v.u, v.v};
     dx9::Vec3TransformNormal(placed.pos, {v.x, v.y, v.z}, r);

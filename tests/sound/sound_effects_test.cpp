@@ -1,5 +1,6 @@
-// The sound effects on the capture back end with generated sound files: the table loaded in
-// order, the positioned voices' volume and pan, the cool-downs, countdowns and voice rotation.
+// The sound effects on the capture back end with generated sound files: each sound's file
+// loaded into its voices, the positioned voices' volume and pan, the cool-downs, countdowns
+// and voice rotation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,10 +49,15 @@ class SoundEffects : public ::testing::Test {
     dx9::ds_SetCaptureForTests(false);
     world::ResetWorldState();
   }
-  // Writes every sound file as a tone (names in any letter case resolve).
+  // Each sound file's tone, at a loudness of its own, so that a buffer tells which file it
+  // holds.
+  static std::vector<std::int16_t> ToneOf(int id) {
+    return soundtest::Sine(4410, 50, 4000 + 900 * id);
+  }
+  // Writes every sound file as its tone (names in any letter case resolve).
   void WriteAllSounds() {
-    for (const char* file : kFiles)
-      soundtest::WriteFile(dir.SoundPath(file), soundtest::WaveFile(soundtest::Sine(4410, 50)));
+    for (int id = 0; id < S::SoundCount; ++id)
+      soundtest::WriteFile(dir.SoundPath(kFiles[id]), soundtest::WaveFile(ToneOf(id)));
   }
   Controls Of(S::SoundId id, int voice = 0) {
     Controls c;
@@ -74,7 +80,7 @@ class SoundEffects : public ::testing::Test {
   clsSoundEffects sounds;
 };
 
-TEST_F(SoundEffects, InitLoadsTheTableInOrderWithItsFrequenciesAndVolumes) {
+TEST_F(SoundEffects, InitLoadsEachFileWithItsFrequenciesAndVolumes) {
   WriteAllSounds();
   sounds.Init(0);
   struct Case {
@@ -94,23 +100,18 @@ TEST_F(SoundEffects, InitLoadsTheTableInOrderWithItsFrequenciesAndVolumes) {
     EXPECT_EQ(got.volume, c.volume) << kFiles[c.id] << " voice " << c.voice;
     EXPECT_EQ(got.status, 0u) << kFiles[c.id];
   }
-  // Buffers were made in table order, each sound's duplicates right after its first buffer.
-  std::uint32_t last = 0;
-  for (int id = 0; id < S::SoundCount; ++id) {
-    for (int v = 0; sounds.Buffer(static_cast<S::SoundId>(id), v) != nullptr; ++v) {
-      std::uint32_t handle = sounds.Buffer(static_cast<S::SoundId>(id), v)->Ptr();
-      EXPECT_GT(handle, last) << kFiles[id];
-      last = handle;
-    }
-  }
   EXPECT_EQ(sounds.Buffer(S::Door, 4), nullptr);
   EXPECT_EQ(sounds.Buffer(S::Bomb, 2), nullptr);
   EXPECT_NE(sounds.Buffer(S::Damage), nullptr);
-  // Duplicates hold the file's samples too.
-  auto tone = soundtest::Sine(4410, 50);
-  std::int16_t sample = 0;
-  dx9::dsb_GetData(sounds.Buffer(S::Door, 3)->Ptr(), 20, 2, &sample);
-  EXPECT_EQ(sample, tone[10]);
+  // Every voice of every sound holds its own file's samples, the duplicates too.
+  for (int id = 0; id < S::SoundCount; ++id) {
+    const std::vector<std::int16_t> tone = ToneOf(id);
+    for (int v = 0; sounds.Buffer(static_cast<S::SoundId>(id), v) != nullptr; ++v) {
+      std::int16_t sample = 0;
+      dx9::dsb_GetData(sounds.Buffer(static_cast<S::SoundId>(id), v)->Ptr(), 20, 2, &sample);
+      EXPECT_EQ(sample, tone[10]) << kFiles[id] << " voice " << v;
+    }
+  }
 }
 
 TEST_F(SoundEffects, TheBuiltDataFolderHoldsEverySound) {

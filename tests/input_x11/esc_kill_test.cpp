@@ -1,17 +1,21 @@
 // Esc pressed anywhere on the desktop ends a running "TarvelContextMenu" and does nothing when
 // none runs, through the key hook and through the main form's own handler. The check runs in a PID
 // namespace of its own with its own /proc, so that the real sibling programs other tests run
-// meanwhile are never in its process list.
+// meanwhile are never in its process list; the programs it ends are stand-ins that only a signal
+// from inside the namespace ends.
 #include <gtest/gtest.h>
 // X11 after GoogleTest: its macros clash with GoogleTest's names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -27,10 +31,31 @@
 namespace {
 
 constexpr const char* kInside = "TARVEL_ESC_TEST_INSIDE";
+constexpr const char* kStandIn = "TARVEL_ESC_TEST_STAND_IN";
 using testsupport::kStateMs;
 
 std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// A sibling program's stand-in: this program run under the sibling's name. Other test programs
+// running meanwhile end "their" context menu by name and see every process on the machine,
+// these too; their SIGTERM comes from outside the namespace (a sender pid of 0 here) and is
+// ignored, so that only the code under test ends a stand-in, with status 0. It creates the
+// file ready once it listens and ends by itself with status 1 after the whole check's limit.
+int StandIn(const char* ready) {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, nullptr);
+  std::ofstream{ready};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (std::chrono::steady_clock::now() < end) {
+    siginfo_t info{};
+    const timespec slice{1, 0};
+    if (sigtimedwait(&term, &info, &slice) == SIGTERM && info.si_pid != 0) return 0;
+  }
+  return 1;
 }
 
 // The part that runs inside the namespace the test below makes: this program started again
@@ -54,10 +79,27 @@ int EscInside() {
   char folder[] = "/tmp/tarvel-esc-XXXXXX";
   if (!check(mkdtemp(folder) != nullptr, "no temporary folder")) return 1;
   const std::filesystem::path dir = folder;
-  std::string menu = (dir / "TarvelContextMenu").string();
-  std::filesystem::copy_file("/bin/sleep", menu);
-  std::string other = (dir / "TarvelWallpaper").string();
-  std::filesystem::copy_file("/bin/sleep", other);
+  auto standInFile = [&](const char* name) {
+    const std::string path = (dir / name).string();
+    std::error_code linked;
+    std::filesystem::create_hard_link(SelfPath(), path, linked);
+    if (linked) std::filesystem::copy_file(SelfPath(), path);
+    return path;
+  };
+  const std::string menu = standInFile("TarvelContextMenu");
+  const std::string other = standInFile("TarvelWallpaper");
+  auto startStandIn = [&](const std::string& path) {
+    const std::string ready = path + ".ready";
+    std::filesystem::remove(ready);
+    auto p = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{path},
+        std::vector<std::string>{std::string(kStandIn) + "=" + ready});
+    check(testsupport::WaitUntil(kStateMs, [&] { return std::filesystem::exists(ready); }),
+          "a stand-in did not start");
+    return p;
+  };
+  // Ended by the code under test (status 0), not by the stand-in's own limit.
+  auto endedWithin = [](testsupport::Process& p, int ms) { return p.Wait(ms) == 0; };
 
   bool escaped = false;
   input::clsKeyHook kh;
@@ -80,22 +122,22 @@ int EscInside() {
   };
 
   // None runs: nothing else is touched.
-  testsupport::Process wallpaper({other, "30"});
+  auto wallpaper = startStandIn(other);
   check(
       testsupport::WaitUntil(
           kStateMs, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }),
       "the other program did not start");
   check(pressEscape(), "Esc was not seen");
-  check(wallpaper.Running(), "Esc ended another program");
+  check(wallpaper->Running(), "Esc ended another program");
 
-  testsupport::Process contextMenu({menu, "30"});
+  auto contextMenu = startStandIn(menu);
   check(testsupport::WaitUntil(
             kStateMs,
             [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
         "the context menu did not start");
   check(pressEscape(), "Esc was not seen");
-  check(contextMenu.Wait(kStateMs).has_value(), "Esc did not end the context menu");
-  check(wallpaper.Running(), "Esc ended another program");
+  check(endedWithin(*contextMenu, kStateMs), "Esc did not end the context menu");
+  check(wallpaper->Running(), "Esc ended another program");
 
   input::RemoveKeyHook();
   input::KeyHookReceiver = nullptr;
@@ -104,7 +146,7 @@ int EscInside() {
   // The main form's own handler of the hook's Esc, on a fake desktop (the processes stay the
   // namespace's real ones): it ends the running context menu and nothing else.
   {
-    testsupport::Process menuAgain({menu, "30"});
+    auto menuAgain = startStandIn(menu);
     check(testsupport::WaitUntil(
               kStateMs,
               [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
@@ -114,8 +156,8 @@ int EscInside() {
     app::Main();
     if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
       app::MainForm().khclass->KeyEscDown();
-      check(menuAgain.Wait(kStateMs).has_value(), "the form's Esc did not end the context menu");
-      check(wallpaper.Running(), "the form's Esc ended another program");
+      check(endedWithin(*menuAgain, kStateMs), "the form's Esc did not end the context menu");
+      check(wallpaper->Running(), "the form's Esc ended another program");
       app::MainForm().Unload();
     }
   }
@@ -124,6 +166,7 @@ int EscInside() {
 }
 
 [[maybe_unused]] const int kInsideRun = [] {
+  if (const char* ready = std::getenv(kStandIn)) std::_Exit(StandIn(ready));
   if (std::getenv(kInside) != nullptr) std::_Exit(EscInside());
   return 0;
 }();

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
+#include "support/row_vector.h"
 #include "timers/modTimer.h"
 #include "world/modWorld.h"
 
@@ -173,11 +174,9 @@ TEST(MainForm, LoadRunsItsStepsInOrder) {
   }
   // The view spans 60 degrees from top to bottom: a point 30 degrees above the line of sight
   // lands on the picture's top edge.
-  const dx9::Matrix& p = render::ProjMatrix;
-  const float y = std::sin(0.5235988f), z = std::cos(0.5235988f);
-  EXPECT_NEAR(
-      (y * p.m[1][1] + z * p.m[2][1] + p.m[3][1]) / (y * p.m[1][3] + z * p.m[2][3] + p.m[3][3]),
-      1.0f, 1e-5);
+  const dx9::Vec4 top =
+      testsupport::Times({0, std::sin(0.5235988f), std::cos(0.5235988f), 1}, render::ProjMatrix);
+  EXPECT_NEAR(top.y / top.w, 1.0f, 1e-5);
   EXPECT_EQ(app::MapPath, desk.appDir.Root() + "/3DEngine/Maps/Quits.map");
   // ResetInputState ran before the last step switched the world on.
   EXPECT_TRUE(app::MainForm().LThumbDead);

@@ -1,6 +1,7 @@
 // What a shot does on the desktop: a struck item's entry opens, a context-menu shot starts the
 // sibling with the entry's exact path as its one argument, a context-menu miss asks for the
-// desktop folder's menu, a plain miss starts nothing. The sibling is a real script here.
+// desktop folder's menu, a plain miss starts nothing; a strike flashes a growing blast where it
+// struck. The sibling is a real script here.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "app/frmMain.h"
 #include "core/shared_state.h"
+#include "entities/clsBlast.h"
 #include "platform/desktop_folders.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -78,6 +80,8 @@ TEST_F(Activation, ShotResultsTable) {
   for (const Case& c : cases) {
     RecordingShell shell;
     platform::UseShellBackend(&shell);
+    form.blastClass = std::make_unique<entities::clsBlast>();
+    form.blastClass->Init();
     app::WorldActive = true;
     app::DesktopMode = false;
     app::RightClickPending = c.rightClick;
@@ -89,6 +93,17 @@ TEST_F(Activation, ShotResultsTable) {
     EXPECT_EQ(app::WorldActive, c.worldActiveAfter) << c.name;
     EXPECT_TRUE(app::DesktopMode) << c.name;
     EXPECT_FALSE(app::RightClickPending) << c.name;
+    // The flash: one blast at the point struck that grows while it lives; none for a miss.
+    ASSERT_EQ(form.blastClass->Count(), c.strike ? 1 : 0) << c.name;
+    if (c.strike) {
+      const dx9::Vec3 at = form.blastClass->Corner(0, 0).position;
+      EXPECT_EQ(at.x, 1) << c.name;
+      EXPECT_EQ(at.y, 2) << c.name;
+      EXPECT_EQ(at.z, 3) << c.name;
+      const float size = form.blastClass->Corner(0, 0).corner.z;
+      form.blastClass->Update();
+      EXPECT_GT(form.blastClass->Corner(0, 0).corner.z, size) << c.name << ": the blast grows";
+    }
   }
 }
 

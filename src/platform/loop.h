@@ -49,8 +49,8 @@ inline constexpr std::int64_t PerformanceFrequency = 1'000'000'000;
 void AddLoopSource(int fd, std::function<void()> onReadable);
 void RemoveLoopSource(int fd);
 // Calls pump after the sources in every loop turn that had input from a source, and otherwise
-// at most every 10 ms, the timers' shortest period (for libraries that queue events internally and must be polled; events
-// they queued while the program talked to them wait at most that long).
+// at most every 10 ms, the timers' shortest period (for libraries that queue events internally and
+// must be polled; events they queued while the program talked to them wait at most that long).
 void AddLoopPump(std::function<void()> pump);
 // Runs task on the loop, after what is already pending and before the next timer tick.
 void PostTask(std::function<void()> task);

@@ -45,11 +45,17 @@ class Siblings : public ::testing::Test {
             "NO_AT_BRIDGE=1"};
   }
 
-  // Waits until a context menu is up and holds the keyboard, ready for keys.
+  // Waits until a context menu is up, ready for keys: the toolkit shows the menu's window only
+  // once the menu holds the keyboard and the pointer. (A test that took the keyboard to see
+  // whether another client holds it could take it at the moment the menu asks: the menu then
+  // gives up and never shows.)
   static void WaitForMenu(testsupport::XClient& client) {
-    ASSERT_NE(client.WaitForWindow("Tarvel", "", 10000), 0u) << "no menu appeared";
-    ASSERT_TRUE(testsupport::WaitUntil(10000, [&] { return client.KeyboardGrabbedElsewhere(); }))
-        << "the menu never took the keyboard";
+    ASSERT_TRUE(testsupport::WaitUntil(2 * testsupport::kStateMs, [&] {
+      for (Window w : client.FindWindows("Tarvel"))
+        for (const std::string& type : client.AtomList(w, "_NET_WM_WINDOW_TYPE"))
+          if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+      return false;
+    })) << "no menu appeared";
   }
 
   testsupport::XServer x{true, 640, 480};
@@ -68,7 +74,7 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
   client.KeyTap("Up");
   client.KeyTap("Up");
   client.KeyTap("Return");
-  ASSERT_EQ(menu.Wait(10000), 0);
+  ASSERT_EQ(menu.Wait(testsupport::kStateMs), 0);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(fs::exists(home + "/data/Trash/files/" + name));
   EXPECT_FALSE(fs::exists(home + "/Desktop/pwned"));
@@ -80,7 +86,7 @@ TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());
   ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
   client.KeyTap("Escape");
-  EXPECT_EQ(menu.Wait(10000), 0);
+  EXPECT_EQ(menu.Wait(testsupport::kStateMs), 0);
   EXPECT_TRUE(fs::exists(home + "/Desktop"));
 }
 
@@ -98,7 +104,7 @@ TEST_F(Siblings, ContextMenuOfTheDesktopFolderCannotTrashIt) {
   client.KeyTap("Up");
   client.KeyTap("Return");
   const Atom clipboard = XInternAtom(client.Raw(), "CLIPBOARD", False);
-  EXPECT_TRUE(testsupport::WaitUntil(10000, [&] {
+  EXPECT_TRUE(testsupport::WaitUntil(testsupport::kStateMs, [&] {
     return XGetSelectionOwner(client.Raw(), clipboard) != None;
   })) << "the item above Properties was not Copy Path";
   EXPECT_TRUE(fs::exists(desk + "/notes.txt"));
@@ -139,21 +145,23 @@ TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {
 
   testsupport::XClient client(x.Display());
   testsupport::Process wallpaper({dir + "/TarvelWallpaper"}, Env());
-  Window w = client.WaitForWindow("Tarvel", "Tarvel Wallpaper", 10000);
+  Window w = client.WaitForWindow("Tarvel", "Tarvel Wallpaper", 2 * testsupport::kStateMs);
   ASSERT_NE(w, 0u);
   auto types = client.AtomList(w, "_NET_WM_WINDOW_TYPE");
   EXPECT_NE(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DESKTOP"), types.end());
   int wx = 0, wy = 0, ww = 0, wh = 0;
   ASSERT_TRUE(testsupport::WaitUntil(
-      5000, [&] { return client.Geometry(w, wx, wy, ww, wh) && ww == 640 && wh == 480; }))
+      testsupport::kStateMs,
+      [&] { return client.Geometry(w, wx, wy, ww, wh) && ww == 640 && wh == 480; }))
       << ww << "x" << wh;
   EXPECT_EQ(wx, 0);
   EXPECT_EQ(wy, 0);
 
   client.MoveTo(320, 240);
   client.Click(1, 2);
-  EXPECT_EQ(wallpaper.Wait(10000), 0);
-  EXPECT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(dir + "/started"); }));
+  EXPECT_EQ(wallpaper.Wait(testsupport::kStateMs), 0);
+  EXPECT_TRUE(
+      testsupport::WaitUntil(testsupport::kStateMs, [&] { return fs::exists(dir + "/started"); }));
 }
 
 }  // namespace

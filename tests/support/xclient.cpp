@@ -153,14 +153,6 @@ bool XClient::Geometry(Window w, int& x, int& y, int& width, int& height) {
   return true;
 }
 
-bool XClient::KeyboardGrabbedElsewhere() {
-  int result = XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), False, GrabModeAsync, GrabModeAsync,
-                             CurrentTime);
-  if (result == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
-  Sync();
-  return result == AlreadyGrabbed;
-}
-
 void XClient::KeyTap(const char* keysymName) {
   KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysymName));
   XTestFakeKeyEvent(dpy_, code, True, CurrentTime);

@@ -33,8 +33,6 @@ class XClient {
   // Position and size on the root window.
   bool Geometry(Window w, int& x, int& y, int& width, int& height);
 
-  // True while another client holds the keyboard grab (a pop-up menu that is ready for keys).
-  bool KeyboardGrabbedElsewhere();
   void KeyTap(const char* keysymName);
   void MoveTo(int x, int y);
   void Click(int button, int count = 1);

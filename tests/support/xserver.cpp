@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process.h"
 #include "support/spawn.h"
 
 namespace testsupport {
@@ -113,7 +114,8 @@ XServer::XServer(bool withWindowManager, int width, int height) {
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   char c = 0;
-  while (xvfb_ > 0 && poll(&p, 1, 5000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (xvfb_ > 0 && poll(&p, 1, kStateMs) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
   close(fds[0]);
   if (number.empty()) return;
   display_ = ":" + number;
@@ -123,14 +125,9 @@ XServer::XServer(bool withWindowManager, int width, int height) {
   if (withWindowManager) {
     std::string env = "DISPLAY=" + display_;
     wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
-    ok_ = false;
-    bool running = false;
-    for (int i = 0; i < 400 && !running; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      running = WindowManagerRunning(dpy);
-    }
-    // A probe left unframed for 250 ms is replaced by a new one, for up to 20 s.
-    for (int i = 0; running && i < 80 && !ok_; ++i) ok_ = WindowManagerFramesAProbe(dpy);
+    const bool running = WaitUntil(kStateMs, [&] { return WindowManagerRunning(dpy); });
+    // A probe left unframed for 250 ms is replaced by a new one.
+    ok_ = running && WaitUntil(kStateMs, [&] { return WindowManagerFramesAProbe(dpy); });
   }
   XCloseDisplay(dpy);
 }

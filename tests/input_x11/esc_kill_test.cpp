@@ -41,13 +41,15 @@ std::string SelfPath() {
 // A sibling program's stand-in: this program run under the sibling's name. Other test programs
 // running meanwhile end "their" context menu by name and see every process on the machine,
 // these too; their SIGTERM comes from outside the namespace (a sender pid of 0 here) and is
-// ignored, so that only the code under test ends a stand-in, with status 0. It creates the
-// file ready once it listens and ends by itself with status 1 after the whole check's limit.
+// ignored, so that only the code under test ends a stand-in, with status 0. SIGTERM is blocked
+// from its start on (its starter blocks it around the start; the mask goes through the exec):
+// one that came while the program was still loading ended it before it was ready. It creates
+// the file ready once it listens and ends by itself with status 1 after the whole check's
+// limit.
 int StandIn(const char* ready) {
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
-  sigprocmask(SIG_BLOCK, &term, nullptr);
   std::ofstream{ready};
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (std::chrono::steady_clock::now() < end) {
@@ -91,9 +93,14 @@ int EscInside() {
   auto startStandIn = [&](const std::string& path) {
     const std::string ready = path + ".ready";
     std::filesystem::remove(ready);
+    sigset_t term, before;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &before);
     auto p = std::make_unique<testsupport::Process>(
         std::vector<std::string>{path},
         std::vector<std::string>{std::string(kStandIn) + "=" + ready});
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     check(testsupport::WaitUntil(kStateMs, [&] { return std::filesystem::exists(ready); }),
           "a stand-in did not start");
     return p;

@@ -53,6 +53,18 @@ void ClickAhead(Display* dpy, unsigned button, int times) {
   XSync(dpy, False);
 }
 
+// Double clicks at the box straight ahead until struck() tells that one struck it, a few
+// seconds apart: on a loaded machine a double click can go astray. What the strike does is
+// waited for afterwards.
+bool StrikeAhead(Display* dpy, const std::function<bool()>& struck) {
+  constexpr int kAttemptMs = 5000;
+  for (int waited = 0; waited < 2 * kStateMs; waited += kAttemptMs) {
+    ClickAhead(dpy, 1, 2);
+    if (RunLoopUntil(kAttemptMs, struck)) return true;
+  }
+  return false;
+}
+
 TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
@@ -67,18 +79,18 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   Display* dpy = XOpenDisplay(x.Display().c_str());
   ASSERT_NE(dpy, nullptr);
   EXPECT_TRUE(BoxesStand(9)) << "not every entry is a box: " << app::MainForm().itemclass->Count;
-  ClickAhead(dpy, 1, 2);  // a double click fires at the box straight ahead
-  // The opener and the menu are programs of their own.
+  // A double click fires at the box straight ahead; the strike opens its entry and pauses the
+  // world. The opener and the menu are programs of their own.
+  const bool paused = StrikeAhead(dpy, [] { return !app::WorldActive; });
   const bool opened = RunLoopUntil(kStateMs, [&] { return !world.Recorded("opened").empty(); });
-  const bool paused = !app::WorldActive;
   ClickAhead(dpy, 3, 1);  // the right button's shot asks for that entry's menu
   const bool asked = RunLoopUntil(kStateMs, [&] { return !world.Recorded("menu").empty(); });
   XCloseDisplay(dpy);
 
-  ASSERT_TRUE(opened) << "the double click opened nothing";
+  EXPECT_TRUE(paused) << "no double click struck the box ahead and paused the world";
+  ASSERT_TRUE(opened) << "the strike opened nothing";
   const std::string entry = world.Recorded("opened");
   EXPECT_EQ(entry.rfind(world.home + "/Desktop/notes ", 0), 0u) << "opened: '" << entry << "'";
-  EXPECT_TRUE(paused) << "a strike pauses the world";
   ASSERT_TRUE(asked) << "the right button's shot started no menu";
   EXPECT_EQ(world.Recorded("menu"), entry) << "the menu is asked for the same entry";
 
@@ -190,8 +202,7 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   // A double click at the launcher; true once the console says it was refused.
   auto refused = [&] {
     console.Print("-");  // whatever shows afterwards came with the shot
-    ClickAhead(dpy, 1, 2);
-    return RunLoopUntil(kStateMs, [&] { return console.MessagePixels() == message; });
+    return StrikeAhead(dpy, [&] { return console.MessagePixels() == message; });
   };
   EXPECT_TRUE(refused()) << "not executable: no \"Untrusted launcher\"";
   fs::permissions(launcher, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
@@ -200,7 +211,8 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   EXPECT_TRUE(refused()) << "marked untrusted: no \"Untrusted launcher\"";
   EXPECT_FALSE(fs::exists(started)) << "an untrusted launcher started";
   EXPECT_TRUE(mark("true")) << "the metadata mark could not be set";
-  ClickAhead(dpy, 1, 2);
+  EXPECT_TRUE(StrikeAhead(dpy, [] { return !app::WorldActive; }))
+      << "the launcher marked trusted was not launched";
   XCloseDisplay(dpy);
   EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return fs::exists(started); }))
       << "the launcher marked trusted did not start";

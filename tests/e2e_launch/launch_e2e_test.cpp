@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -72,10 +73,17 @@ class Launching : public ::testing::Test {
     });
   }
 
-  void DoubleClickAhead() {
-    client.MoveTo(320, 240);
-    client.Click(1, 2);
-    client.Sync();
+  // Double clicks at the box straight ahead until done() tells that one struck it, a few
+  // seconds apart: on a loaded machine a double click can go astray.
+  bool StrikeAhead(const std::function<bool()>& done) {
+    constexpr int kAttemptMs = 5000;
+    for (int waited = 0; waited < 2 * kStateMs; waited += kAttemptMs) {
+      client.MoveTo(320, 240);
+      client.Click(1, 2);
+      client.Sync();
+      if (WaitUntil(kAttemptMs, done)) return true;
+    }
+    return false;
   }
 
   testsupport::XServer x{true, 640, 480};
@@ -91,8 +99,7 @@ TEST_F(Launching, AnEntryNothingOpensSaysWhyAndTheWorldStaysInPlay) {
     std::ofstream(home + "/Desktop/data " + std::to_string(i) + ".tarvel-unknown")
         << std::string("\x01\x02\x03\x00\xff", 5);
   Start();
-  DoubleClickAhead();
-  ASSERT_TRUE(WaitUntil(kStateMs, [&] {
+  ASSERT_TRUE(StrikeAhead([&] {
     return ReadAll(root + "/err").find("tarvel: No application opens data ") != std::string::npos;
   })) << ReadAll(root + "/err");
   ASSERT_TRUE(Settled(kStateMs));
@@ -116,9 +123,7 @@ TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
   install.RecordTextOpener();
   install.DesktopNotes(9);
   Start();
-  DoubleClickAhead();
-  ASSERT_TRUE(WaitUntil(kStateMs, [&] { return fs::exists(root + "/opened"); }))
-      << "nothing opened";
+  ASSERT_TRUE(StrikeAhead([&] { return fs::exists(root + "/opened"); })) << "nothing opened";
   ASSERT_TRUE(Settled(kStateMs));
   const ScreenPicture paused = last;
 

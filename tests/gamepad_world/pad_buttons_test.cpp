@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,16 +54,33 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// SIGTERM alone.
+sigset_t TermSignal() {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  return term;
+}
+
 // This program copied under the context-menu sibling's name stands in for it: it writes the
-// argument it was given and waits to be ended.
+// argument it was given and waits to be ended. Other test programs running meanwhile end
+// "their" context menu by name and see every process on the machine, this one too; their
+// SIGTERM comes from outside the namespace (a sender pid of 0 here) and is ignored, so that
+// only the program under test or this test ends the stand-in. SIGTERM is blocked from its
+// start on (the test blocks it around the starts it makes; the mask goes through the exec).
 [[maybe_unused]] const bool kIsMenu = [] {
   const char* record = std::getenv(kMenuRecord);
   std::error_code ec;
   if (record == nullptr || fs::read_symlink("/proc/self/exe", ec).filename() != "TarvelContextMenu")
     return false;
+  const sigset_t term = TermSignal();
+  sigprocmask(SIG_BLOCK, &term, nullptr);
   std::string cmdline = ReadAll("/proc/self/cmdline");
   std::ofstream(record) << cmdline.substr(cmdline.find('\0') + 1).c_str();
-  for (;;) pause();
+  for (;;) {
+    siginfo_t info{};
+    if (sigwaitinfo(&term, &info) == SIGTERM && info.si_pid != 0) std::_Exit(0);
+  }
 }();
 
 // A client window of the test at a fixed place, its button and key events selected through
@@ -216,8 +234,11 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
   std::unique_ptr<testsupport::Process> menu;
   auto openMenu = [&] {
     fs::remove(root + "/menu");
+    const sigset_t term = TermSignal();
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);
     menu = std::make_unique<testsupport::Process>(
         std::vector<std::string>{root + "/app/TarvelContextMenu", "held"});
+    pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
     testsupport::WaitUntil(kStateMs, [&] { return ReadAll(root + "/menu") == "held"; });
   };
   auto menuEnded = [&] { return menu && menu->Wait(0).has_value(); };
@@ -247,9 +268,17 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
          return ReadAll(root + "/opened").rfind(home + "/Desktop/notes", 0) == 0 &&
                 !app::WorldActive && app::DesktopMode;
        }},
+      // The program starts the stand-in from this thread: it inherits the blocked SIGTERM.
       {"Start in the world asks the sibling for the entry's menu", SDL_CONTROLLER_BUTTON_START,
-       world, [&] { return ReadAll(root + "/menu").rfind(home + "/Desktop/notes", 0) == 0; },
+       [&] {
+         world();
+         const sigset_t term = TermSignal();
+         pthread_sigmask(SIG_BLOCK, &term, nullptr);
+       },
+       [&] { return ReadAll(root + "/menu").rfind(home + "/Desktop/notes", 0) == 0; },
        [] {
+         const sigset_t term = TermSignal();
+         pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
          desktop::KillProcessByName("TarvelContextMenu");
          testsupport::WaitUntil(kStateMs, [] {
            return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") == 0;

@@ -2,7 +2,8 @@
 // forms, monitors, pointer, gamepad, hooks, process, shell, session, shell windows, keyboard and
 // a call log, with one 1920 x 1080 primary monitor whose work area ends 40 pixels above the
 // bottom, and a temporary application directory holding a map of flat terrain (its "config"
-// folder stands for $XDG_CONFIG_HOME).
+// folder stands for $XDG_CONFIG_HOME). Each test starts from the modules' start values and
+// leaves them so: a main form it left loaded is unloaded, as the program does on its way out.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/fake/fake_session.h"
 #include "platform/fake/fake_shell_windows.h"
 #include "platform/fake/fake_windows.h"
+#include "support/module_state.h"
 #include "support/world_files.h"
 
 namespace apptest {
@@ -30,6 +32,8 @@ namespace apptest {
 struct FakeDesktop {
   FakeDesktop() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Before the trace forgets its objects: the graphics globals release theirs.
+    testsupport::ResetModuleState();
     dx9::SelectBackend(dx9::Backend::Trace);
     dx9::trace::Reset();
     monitors.monitors = {platform::MonitorRecord{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
@@ -45,8 +49,11 @@ struct FakeDesktop {
     setenv("XDG_CONFIG_HOME", appDir.Path("config").c_str(), 1);
   }
   ~FakeDesktop() {
+    // Loaded and not yet unloaded: its hooks, timers and device still live.
+    if (app::frmMain& form = app::MainForm(); form.Loaded() && form.TMRPoll) form.Unload();
     app::DiscardMainForm();
     app::DiscardSplashForm();
+    testsupport::ResetModuleState();
     unsetenv("XDG_STATE_HOME");
     unsetenv("XDG_CONFIG_HOME");
   }

@@ -21,22 +21,12 @@ using platform::fake::FakeWindow;
 
 class FrameLoop : public ::testing::Test {
  protected:
+  // The fake desktop starts every module as a fresh process has it (the world not active, no
+  // key held, the view level and facing +z); here a gamepad is connected.
   void SetUp() override {
-    app::KeyForward = 87;
-    app::KeyBack = 83;
-    app::KeyLeft = 65;
-    app::KeyRight = 68;
     app::isconnected = true;
-    app::DesktopMode = false;
-    app::WorldActive = false;
-    app::PointerFrozen = false;
-    app::BackHeld = false;
-    app::ClearPadKeys();
-    app::Yaw = 0;
-    app::Pitch = 0;
     form.MouseSensX = form.MouseSensY = 0.0006f;
   }
-  void TearDown() override { app::isconnected = false; }
 
   void LeftStick(double x, double y) {
     form.LThumb = {x, y};

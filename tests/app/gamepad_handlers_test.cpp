@@ -16,7 +16,6 @@ namespace {
 class GamepadHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
-    input::PadState = {};
     desk.process.commandLine = "runas";
     app::Main();
     ASSERT_TRUE(app::MainForm().Loaded());

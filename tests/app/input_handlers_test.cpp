@@ -19,17 +19,12 @@ class InputHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
     desk.process.commandLine = "runas";
-    app::isconnected = false;
     app::Main();
     hwnd = desk.forms.HandleOf(FormKind::Main);
     ASSERT_NE(hwnd, 0u);
     // No frames: without a map the player would fall out of the world and end the program.
     app::MainForm().TMRPoll->Enabled(false);
     desk.loop.Advance(1300);  // past the release that runs once after the load
-  }
-  void TearDown() override {
-    app::isconnected = false;
-    if (!unloaded) app::MainForm().Unload();
   }
 
   bool Forward() const { return app::KeyState[app::KeyForward]; }
@@ -41,7 +36,6 @@ class InputHandlers : public ::testing::Test {
 
   apptest::FakeDesktop desk;
   platform::HWND hwnd = 0;
-  bool unloaded = false;
 };
 
 TEST_F(InputHandlers, MovementKeysWriteKeyStateAndAutoRepeatSetsTheFlagAgain) {
@@ -160,7 +154,6 @@ TEST_F(InputHandlers, UnloadRemovesTheHooks) {
   EXPECT_TRUE(desk.hooks.ForegroundObserved());
   EXPECT_NE(input::WinEventHookHandle(), 0u);
   app::MainForm().Unload();
-  unloaded = true;
   EXPECT_FALSE(desk.hooks.KeysObserved());
   EXPECT_FALSE(desk.hooks.ForegroundObserved());
   EXPECT_EQ(platform::GetWindowProc(hwnd), &platform::DefWindowProcA);

@@ -63,16 +63,6 @@ class SettingsInForm : public ::testing::Test {
     events.MouseUp(platform::vbLeftButton, 0, 600, 600);
     return {app::Yaw - 3, app::Pitch};
   }
-  // The load starts from a world that is not yet active, as at a program's start.
-  void SetUp() override { app::WorldActive = false; }
-  void TearDown() override {
-    if (app::MainForm().Loaded()) app::MainForm().Unload();
-    app::WorldActive = false;
-    input::DeadZone = 0.15;
-    input::ScrollSpeed = 0.3;
-    entities::ShadowMapSize = 4096;
-    app::KeyForward = 87;
-  }
   apptest::FakeDesktop desk;
 };
 

@@ -267,6 +267,8 @@ int PixelsOf(const platform::Picture& picture, std::uint32_t rgb) {
 TEST(IconPicture, DocumentsShowTheirValidThumbnailAndPicturesThemselvesElseTheirTypesIcon) {
   const std::uint32_t kThumb = 0x20C040, kPicture = 0x2040E0;
   std::string d = Folder("thumbs");
+  // The cache holds only this test's thumbnails (an earlier run in this process left its own).
+  fs::remove_all(std::string(g_get_user_cache_dir()) + "/thumbnails");
   // A picture 64 x 32: fitted to 32 x 16, centred in the icon's square.
   SavePng(d + "/fresh.png", 64, 32, kPicture);
   CacheThumbnail(d + "/fresh.png", kThumb, MTimeOf(d + "/fresh.png"));

@@ -23,6 +23,7 @@
 #include "platform/fake/fake_windows.h"
 #include "platform/hooks.h"
 #include "platform/processes.h"
+#include "support/module_state.h"
 #include "support/process.h"
 
 namespace {
@@ -66,20 +67,11 @@ struct ZOrderCall {
 class DesktopControl : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetModuleState();
     app::SimulateInput = true;
-    app::PointerFrozen = false;
     app::DesktopMode = true;
-    app::WorldActive = false;
-    app::BackHeld = false;
-    app::RightClickPending = false;
-    app::DragTarget = 0;
-    input::SimLeftDown = false;
-    input::PendingClose = 0;
-    input::ScrollRun = 0;
-    input::PadState = {};
     main = windows.Add(FakeWindow{0, "Tarvel", "Tarvel", {0, 0, 1920, 1080}, 0, 0, true});
     editor = windows.Add(FakeWindow{0, "Gedit", "notes", {100, 100, 600, 500}, kAllActions});
-    input::ControlHost = {};
     input::ControlHost.hWnd = main;
     input::ControlHost.Fire = [this] { ++shots; };
     input::ControlHost.ResetInputState = [this] {
@@ -98,7 +90,8 @@ class DesktopControl : public ::testing::Test {
     shell.foreground = editor;
     shell.underPointer = editor;
   }
-  void TearDown() override { input::ControlHost = {}; }
+  // The host's callbacks reach this fixture: gone with it.
+  void TearDown() override { testsupport::ResetModuleState(); }
 
   HWND AddShellWindow(const char* cls, const char* title) {
     return windows.Add(FakeWindow{0, cls, title, {0, 0, 1920, 40}});

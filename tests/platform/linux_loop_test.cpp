@@ -132,6 +132,7 @@ TEST_F(LinuxLoop, PumpsRunAfterInputAndOtherwiseEveryFewMilliseconds) {
   if (!added) platform::AddLoopPump([] { ++pumped; });
   added = true;
   pumped = 0;
+  pumpedAtInput = pumpedAfterInput = -1;
   // Eight 10 ms timers 1.25 ms apart: a turn with a tick about every 1.25 ms.
   for (int i = 0; i < 8; ++i) {
     Start(10, &OnFast);

@@ -11,13 +11,6 @@
 
 namespace dx9 {
 
-using detail::Deliver;
-using detail::Describe;
-using detail::Kind;
-using detail::Object;
-using detail::Record;
-using detail::Reg;
-
 namespace {
 
 // Largest shader file and vertex-declaration length accepted.

@@ -7,13 +7,6 @@
 
 namespace dx9 {
 
-using detail::Deliver;
-using detail::Describe;
-using detail::Kind;
-using detail::Object;
-using detail::Record;
-using detail::Reg;
-
 namespace {
 
 // Largest buffer and texture the device accepts: counts read from files stay bounded.

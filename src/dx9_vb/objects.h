@@ -208,3 +208,13 @@ void Deliver(Handle* out, Handle handle, trace::Call* call);
 std::string Describe(const char* name, std::initializer_list<double> args);
 
 }  // namespace dx9::detail
+
+// The flat functions name the registry's parts without the prefix.
+namespace dx9 {
+using detail::Deliver;
+using detail::Describe;
+using detail::Kind;
+using detail::Object;
+using detail::Record;
+using detail::Reg;
+}  // namespace dx9

@@ -15,10 +15,6 @@
 
 namespace dx9 {
 
-using detail::Kind;
-using detail::Object;
-using detail::Reg;
-
 namespace {
 
 constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);

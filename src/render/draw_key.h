@@ -28,6 +28,16 @@ class DrawKey {
   void AddObject(const Ref<Wrapper>& object) {
     AddWord(object ? object->Ptr() : 0u);
   }
+  // What a draw of an indexed triangle list from one vertex and one index buffer reads.
+  void AddIndexedDraw(const Ref<Direct3DVertexBuffer9>& vertices,
+                      const Ref<Direct3DIndexBuffer9>& indices, std::int32_t stride,
+                      std::int32_t vertexCount, std::int32_t primitiveCount) {
+    AddObject(vertices);
+    AddObject(indices);
+    AddWord(static_cast<std::uint32_t>(stride));
+    AddWord(static_cast<std::uint32_t>(vertexCount));
+    AddWord(static_cast<std::uint32_t>(primitiveCount));
+  }
 
   bool operator==(const DrawKey&) const = default;
 

@@ -189,11 +189,7 @@ void clsLandScape::DrawShade() {
 
 void clsLandScape::AddShadeKey(render::DrawKey& key) const {
   key.AddObject(LandDeclaration);
-  key.AddObject(VertexBuffer);
-  key.AddObject(IndexBuffer);
-  key.AddWord(static_cast<std::uint32_t>(Stride));
-  key.AddWord(static_cast<std::uint32_t>(VertexCount));
-  key.AddWord(static_cast<std::uint32_t>(PrimitiveCount));
+  key.AddIndexedDraw(VertexBuffer, IndexBuffer, Stride, VertexCount, PrimitiveCount);
 }
 
 }  // namespace world

@@ -44,11 +44,7 @@ void clsMesh::Draw() {
 }
 
 void clsMesh::AddDrawKey(render::DrawKey& key) const {
-  key.AddObject(VertexBuffer);
-  key.AddObject(IndexBuffer);
-  key.AddWord(static_cast<std::uint32_t>(Stride));
-  key.AddWord(static_cast<std::uint32_t>(VertexCount));
-  key.AddWord(static_cast<std::uint32_t>(PrimitiveCount));
+  key.AddIndexedDraw(VertexBuffer, IndexBuffer, Stride, VertexCount, PrimitiveCount);
 }
 
 }  // namespace world

@@ -126,13 +126,22 @@ double SamplerState(std::uint32_t sampler, std::uint32_t state) {
   return value;
 }
 
-TEST(MainForm, LoadRunsItsStepsInOrder) {
+// The main form's tests on the fake desktop (which unloads a form a test leaves loaded);
+// Start runs the program as its relaunch does.
+class MainForm : public ::testing::Test {
+ protected:
+  void Start() {
+    desk.process.commandLine = "runas";
+    app::Main();
+  }
   apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
+};
+
+TEST_F(MainForm, LoadRunsItsStepsInOrder) {
   app::DesktopMode = true;
   app::WorldActive = false;
   app::SimulateInput = false;
-  app::Main();
+  Start();
   const std::string main = Hex(desk.forms.HandleOf(FormKind::Main));
   ExpectInOrder(desk.log, {
                               "CreateForm splash",
@@ -183,30 +192,24 @@ TEST(MainForm, LoadRunsItsStepsInOrder) {
   EXPECT_FALSE(app::DesktopMode);
   EXPECT_TRUE(app::WorldActive);
   EXPECT_TRUE(app::SimulateInput);
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, LoadGoesOnWhenEarlierStepsFail) {
-  apptest::FakeDesktop desk;
+TEST_F(MainForm, LoadGoesOnWhenEarlierStepsFail) {
   desk.monitors.monitors.clear();  // nothing to place the window on or to measure
   app::ScreenWidth = 640;
-  desk.process.commandLine = "runas";
-  app::Main();
+  Start();
   EXPECT_EQ(desk.log.IndexOf("MoveWindow"), -1);
   EXPECT_EQ(app::ScreenWidth, 640);
   ExpectInOrder(desk.log, {"SetTimer 1", "SetTimer 10000", "DestroyForm splash", "SetTimer 2000",
                            "ShowForm main"});
   EXPECT_TRUE(app::WorldActive);
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
-  apptest::FakeDesktop desk;
+TEST_F(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
   desk.appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
   desk.appDir.Write("3DEngine/Maps/geo.bin", testsupport::GeometryFile({}, {{100, 120, 0, 0}}));
   desk.appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\ngmap geo.bin\n");
-  desk.process.commandLine = "runas";
-  app::Main();
+  Start();
   for (const char* name : app::SnapshotNames) {
     SCOPED_TRACE(name);
     std::ifstream in(platform::WritablePath(name, platform::WriteArea::State), std::ios::binary);
@@ -222,18 +225,15 @@ TEST(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
     EXPECT_EQ(pos[1], 4);
     EXPECT_EQ(pos[2], 120);
   }
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
-  apptest::FakeDesktop desk;
+TEST_F(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
   testsupport::SectorRecord block{0, 0, 8, 4, 1, 1, testsupport::Rectangle(20, 20, 30, 30)};
   desk.appDir.Write("3DEngine/Maps/flat.raw", testsupport::HeightFile(0));
   desk.appDir.Write("3DEngine/Maps/geo.bin",
                     testsupport::GeometryFile({block}, {{100, 120, 0, 0}}));
   desk.appDir.Write("3DEngine/Maps/Quits.map", "hmap flat.raw\ngmap geo.bin\n");
-  desk.process.commandLine = "runas";
-  app::Main();
+  Start();
   app::frmMain& form = app::MainForm();
   ASSERT_TRUE(form.cloudClass && form.buttonClass);
   const int before = form.cloudClass->Count();
@@ -254,14 +254,11 @@ TEST(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
   world::DoorCount = 1;
   for (int i = 0; i < 3; ++i) form.buttonClass->Update();
   EXPECT_GT(form.cloudClass->Count(), landed) << "the block that stopped";
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, TheFirstStartShowsHowToPlayOnce) {
-  apptest::FakeDesktop desk;
+TEST_F(MainForm, TheFirstStartShowsHowToPlayOnce) {
   std::filesystem::remove(desk.appDir.Path("state/tarvel/hint-shown"));
-  desk.process.commandLine = "runas";
-  app::Main();
+  Start();
   EXPECT_EQ(app::MainForm().consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps);
   EXPECT_TRUE(std::filesystem::exists(desk.appDir.Path("state/tarvel/hint-shown")));
   // The next start says nothing.
@@ -270,13 +267,10 @@ TEST(MainForm, TheFirstStartShowsHowToPlayOnce) {
   app::ShowFirstStartHint(next);
   EXPECT_EQ(next.MessageTimer(), 0);
   next.Free();
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  app::Main();
+TEST_F(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
+  Start();
   const std::string game0 = platform::WritablePath("Game0.sav", platform::WriteArea::State);
   const std::string game1 = platform::WritablePath("Game1.sav", platform::WriteArea::State);
   std::ofstream(game0) << "x";
@@ -299,10 +293,8 @@ int Count(const char* name) {
   return static_cast<int>(dx9::trace::CallsNamed(name).size());
 }
 
-TEST(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  app::Main();
+TEST_F(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
+  Start();
   ASSERT_NE(render::Device, nullptr);
   desk.loop.Advance(20);
   const int presents = Count("dev_Present");
@@ -317,36 +309,27 @@ TEST(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
   EXPECT_EQ(Count("dev_Reset"), 1);
   EXPECT_EQ(Count("dev_Present"), presents + 1);
   EXPECT_FALSE(app::PadKeyState[87]);
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, FramesComeAtMostEveryTenMilliseconds) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  app::Main();
+TEST_F(MainForm, FramesComeAtMostEveryTenMilliseconds) {
+  Start();
   ASSERT_NE(render::Device, nullptr);
   desk.loop.Advance(1);
   const int first = Count("dev_Present");
   desk.loop.Advance(100);  // TMRPoll's 1 ms asks for a hundred ticks
   EXPECT_EQ(Count("dev_Present") - first, 10);
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, PresentsWaitForTheRetrace) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  app::Main();
+TEST_F(MainForm, PresentsWaitForTheRetrace) {
+  Start();
   auto created = dx9::trace::CallsNamed("d3d_CreateDevice");
   ASSERT_FALSE(created.empty());
   const std::vector<double>& a = created.back().args;  // d3d, window, flags, 14 fields, device
   EXPECT_EQ(a[a.size() - 2], dx9::D3DPRESENT_INTERVAL_ONE);
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  app::Main();
+TEST_F(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
+  Start();
   ASSERT_NE(render::Device, nullptr);
   desk.loop.Advance(20);
   const int presents = Count("dev_Present");
@@ -358,11 +341,9 @@ TEST(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
   desk.forms.OfKind(platform::FormKind::Main)->hidden = false;
   desk.loop.Advance(10);
   EXPECT_EQ(Count("dev_Present"), presents + 1) << "the next frame draws";
-  app::MainForm().Unload();
 }
 
-TEST(MainForm, LeftPressLooksAndReactivatesTheWorld) {
-  apptest::FakeDesktop desk;
+TEST_F(MainForm, LeftPressLooksAndReactivatesTheWorld) {
   app::frmMain form;
   app::DesktopMode = true;
   app::WorldActive = false;

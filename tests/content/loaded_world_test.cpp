@@ -7,16 +7,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "app/player.h"
 #include "content_reader.h"
-#include "platform/paths.h"
 #include "render/device_setup.h"
 #include "render/wrappers.h"
 #include "sound/sound_file.h"
+#include "support/shipped_map.h"
 #include "support/trace_graphics.h"
 #include "world/clsMap.h"
 #include "world/modWorld.h"
@@ -31,34 +30,17 @@ struct WallButton {
   int link;
 };
 
-class LoadedWorld : public ::testing::Test {
+class LoadedWorld : public testsupport::ShippedMapTest {
  protected:
   void SetUp() override {
-    platform::SetAppPathForTests(TARVEL_BIN_DIR);
-    world::ResetWorldState();
-    app::Links = {};
-    // Never a real process or the main form here: the walks only watch the player.
-    app::Links.KillProcessByName = [](const std::string&) { return true; };
-    app::Links.UnloadMain = [this] { ++unloads; };
+    ShippedMapTest::SetUp();
     map.AddWallButton = [this](const std::array<world::MapVertex, 4>& v, std::int32_t link,
                                std::int32_t) {
       Vec3 c{0, 0, 0};
       for (const auto& corner : v) c = {c.x + corner.x / 4, c.y + corner.y / 4, c.z + corner.z / 4};
       buttons.push_back({c, link});
     };
-    map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
-    // From here the application directory is an empty folder, so that a fall out of the world
-    // starts no real sibling program.
-    char tmpl[] = "/tmp/tarvel-content-app-XXXXXX";
-    emptyAppDir = mkdtemp(tmpl);
-    platform::SetAppPathForTests(emptyAppDir);
-  }
-  void TearDown() override {
-    map.Free();
-    world::ResetWorldState();
-    app::Links = {};
-    platform::SetAppPathForTests("");
-    std::filesystem::remove_all(emptyAppDir);
+    LoadShippedMap();
   }
 
   // The player at the start point (or at p), settled on the floor.
@@ -66,11 +48,6 @@ class LoadedWorld : public ::testing::Test {
     if (p) world::StartPoint = *p;
     app::ResetPlayer();
     for (int i = 0; i < 300; ++i) Step({0, 0, 0});
-  }
-  void Step(const Vec3& dir) {
-    app::SetWalkVelocity(dir, 0);
-    app::MovePlayer();
-    app::UpdateCamera();
   }
   // Walks toward each waypoint in turn; false when one is not reached within its step budget.
   bool WalkThrough(const std::vector<std::pair<float, float>>& path) {
@@ -91,10 +68,7 @@ class LoadedWorld : public ::testing::Test {
     return true;
   }
 
-  world::clsMap map;
   std::vector<WallButton> buttons;
-  std::string emptyAppDir;
-  int unloads = 0;
 };
 
 // How many world units one repeat of a slot's picture spans on the loaded surfaces: the

@@ -5,41 +5,18 @@
 #include <cmath>
 
 #include "app/player.h"
-#include "platform/paths.h"
-#include "world/clsMap.h"
+#include "support/shipped_map.h"
 #include "world/modWorld.h"
 
 namespace {
 
-class ShippedMap : public ::testing::Test {
+class ShippedMap : public testsupport::ShippedMapTest {
  protected:
   void SetUp() override {
-    platform::SetAppPathForTests(TARVEL_BIN_DIR);
-    world::ResetWorldState();
-    app::Links = {};
-    app::Links.KillProcessByName = [](const std::string&) { return true; };
-    app::Links.UnloadMain = [this] { ++unloads; };
-    app::Links.StartProgram = [this](const std::string& path, const std::vector<std::string>&) {
-      started.push_back(path);
-      return true;
-    };
-    map.LoadMap(platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"));
+    ShippedMapTest::SetUp();
+    LoadShippedMap();
     ASSERT_GT(world::SectorCount, 0) << "the data folder is built beside the tests";
   }
-  void TearDown() override {
-    map.Free();
-    world::ResetWorldState();
-    app::Links = {};
-    platform::SetAppPathForTests("");
-  }
-  void Step(const dx9::Vec3& dir) {
-    app::SetWalkVelocity(dir, 0);
-    app::MovePlayer();
-    app::UpdateCamera();
-  }
-  world::clsMap map;
-  int unloads = 0;
-  std::vector<std::string> started;
 };
 
 TEST_F(ShippedMap, StandsAtTheStartPoint) {

@@ -61,8 +61,8 @@ int StandIn(const char* ready) {
 }
 
 // The part that runs inside the namespace the test below makes: this program started again
-// with kInside set runs it before the test runner starts, and exits with 0 when every check
-// held (the checks print what failed).
+// with kInside set runs it before any test, and exits with 0 when every check held (the
+// checks print what failed).
 int EscInside() {
   int failures = 0;
   auto check = [&](bool ok, const char* what) {
@@ -172,9 +172,19 @@ int EscInside() {
   return failures == 0 ? 0 : 1;
 }
 
+// The check runs once every global of the program is constructed: the test runner sets its
+// environments up after static initialisation (run from a static initialiser, the main form
+// used the modules' state before their constructors had run).
+class InsideTheNamespace : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (std::getenv(kInside) != nullptr) std::_Exit(EscInside());
+  }
+};
+
 [[maybe_unused]] const int kInsideRun = [] {
   if (const char* ready = std::getenv(kStandIn)) std::_Exit(StandIn(ready));
-  if (std::getenv(kInside) != nullptr) std::_Exit(EscInside());
+  ::testing::AddGlobalTestEnvironment(new InsideTheNamespace);
   return 0;
 }();
 

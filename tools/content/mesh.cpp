@@ -1,4 +1,4 @@
-// Mesh source keys:
+// Compiling the mesh source into the icon box model's .mesh files. The source's keys:
 //   mesh <path>                                  starts a model written to path
 //   box width <w> height <h> depth <d>           a box centred on the origin
 //   edge <e>                                     picture strip (in u or v) shown on the sides

@@ -1,4 +1,4 @@
-// Sound source:
+// Synthesising the sound source into the sound effects' WAV files. The source:
 //   sound <path> rate <hz> length <seconds> [gain <peak 0..1>] [loop <crossfade seconds>]
 //     tone <f0> <f1> <amplitude> [decay <1/s>] [attack <s>] [start <s>]
 //          [wave sine|square|saw|triangle] [vibrato <depth 0..1> <hz>]

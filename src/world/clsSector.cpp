@@ -2,6 +2,7 @@
 // and walls, and its containment, floor and collision queries.
 #include "world/clsSector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/modWorld.h"
@@ -161,37 +162,29 @@ void clsSector::AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c) {
 }
 
 SectorFace clsSector::BuildTopFace() const {
-  SectorFace face;
-  face.slot = TopTexture;
-  const float s = SlotScale(TopTexture), a = SlotAnchor(TopTexture);
-  for (const SectorVertex& p : Vertices) {
-    MapVertex v{};
-    v.x = p.X, v.y = yMax, v.z = p.Z;
-    v.ny = 1;
-    v.u = -(p.X - a * xMin) * s;
-    v.v = -(p.Z - a * zMin) * s;
-    face.vertices.push_back(v);
-  }
-  for (std::int32_t k = 0; k < TriIndexCount; ++k) {
-    face.indices.push_back(TriIndices[TriIndexCount - 1 - k]);
-  }
-  ComputeTangentFrames(face.vertices.data(), face.vertices.size());
-  return face;
+  return BuildCapFace(TopTexture, yMax, true);
 }
 
 SectorFace clsSector::BuildBottomFace() const {
+  return BuildCapFace(BottomTexture, yMin, false);
+}
+
+// The outline at height y facing up or down: the top takes the triangles in reverse order (its
+// winding turned) and its picture's v runs the other way.
+SectorFace clsSector::BuildCapFace(std::int32_t slot, float y, bool up) const {
   SectorFace face;
-  face.slot = BottomTexture;
-  const float s = SlotScale(BottomTexture), a = SlotAnchor(BottomTexture);
+  face.slot = slot;
+  const float s = SlotScale(slot), a = SlotAnchor(slot);
   for (const SectorVertex& p : Vertices) {
     MapVertex v{};
-    v.x = p.X, v.y = yMin, v.z = p.Z;
-    v.ny = -1;
+    v.x = p.X, v.y = y, v.z = p.Z;
+    v.ny = up ? 1 : -1;
     v.u = -(p.X - a * xMin) * s;
-    v.v = (p.Z - a * zMin) * s;
+    v.v = up ? -(p.Z - a * zMin) * s : (p.Z - a * zMin) * s;
     face.vertices.push_back(v);
   }
   face.indices.assign(TriIndices.begin(), TriIndices.begin() + TriIndexCount);
+  if (up) std::reverse(face.indices.begin(), face.indices.end());
   ComputeTangentFrames(face.vertices.data(), face.vertices.size());
   return face;
 }

@@ -68,6 +68,7 @@ class clsSector {
   void Triangulate();
   void AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c);
   bool InsideOutline(const dx9::Vec3& P) const;
+  SectorFace BuildCapFace(std::int32_t slot, float y, bool up) const;
 
   std::vector<SectorVertex> Vertices;
   std::int32_t VertexCount = 0;

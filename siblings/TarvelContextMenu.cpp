@@ -19,6 +19,8 @@ struct Menu {
   bool isFolder = false;
   bool keepRunning = false;  // an action that needs the program a while longer (a dialog)
   int status = 0;
+  GtkWidget* anchor = nullptr;  // the one-pixel window the menu opens from
+  int showAttempts = 0;
 };
 
 Menu menu;
@@ -210,17 +212,25 @@ GtkWidget* BuildMenu() {
 
 // Opens the menu at the pointer. A menu needs a triggering event to take its grab; with none
 // (the program was just started), a button press on a one-pixel window at the pointer stands in.
+// Another program may hold the pointer or the keyboard for a moment (the world letting go of
+// them); the toolkit then shows nothing, so the menu tries again every 100 ms and, after 3 s,
+// ends with status 1 and says why instead of waiting unseen.
+constexpr int kShowAttempts = 30;
+constexpr guint kShowRetryMs = 100;
+
 gboolean ShowMenu(gpointer popup) {
   GdkDisplay* display = gdk_display_get_default();
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
-  GtkWidget* anchor = gtk_window_new(GTK_WINDOW_POPUP);
-  gtk_window_set_default_size(GTK_WINDOW(anchor), 1, 1);
-  gtk_window_move(GTK_WINDOW(anchor), x, y);
-  gtk_widget_show(anchor);
+  if (menu.anchor == nullptr) {
+    menu.anchor = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_default_size(GTK_WINDOW(menu.anchor), 1, 1);
+    gtk_widget_show(menu.anchor);
+  }
+  gtk_window_move(GTK_WINDOW(menu.anchor), x, y);
   GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
-  trigger->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(anchor)));
+  trigger->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(menu.anchor)));
   trigger->button.time = GDK_CURRENT_TIME;
   trigger->button.button = 3;
   trigger->button.x_root = x;
@@ -228,6 +238,17 @@ gboolean ShowMenu(gpointer popup) {
   gdk_event_set_device(trigger, pointer);
   gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger);
   gdk_event_free(trigger);
+  // The menu's window is shown only once the menu holds the pointer and the keyboard.
+  if (gtk_widget_get_visible(gtk_widget_get_toplevel(GTK_WIDGET(popup)))) return G_SOURCE_REMOVE;
+  if (++menu.showAttempts < kShowAttempts) {
+    g_timeout_add(kShowRetryMs, ShowMenu, popup);
+    return G_SOURCE_REMOVE;
+  }
+  std::fprintf(stderr,
+               "TarvelContextMenu: cannot show the menu: another program holds the pointer or "
+               "the keyboard\n");
+  menu.status = 1;
+  Quit();
   return G_SOURCE_REMOVE;
 }
 

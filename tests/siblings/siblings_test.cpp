@@ -1,11 +1,14 @@
 // The sibling programs under a private X server with openbox: the context menu acts on the
-// exact path it was given, never trashes the desktop or home folder, and ends on Esc; the
+// exact path it was given, never trashes the desktop or home folder, ends on Esc and, when
+// another program keeps the keyboard from it, ends saying so; the
 // wallpaper covers the screen as a desktop window and a double click starts the world again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -88,6 +91,40 @@ TEST_F(Siblings, ContextMenuEndsOnEscape) {
   client.KeyTap("Escape");
   EXPECT_EQ(menu.Wait(testsupport::kStateMs), 0);
   EXPECT_TRUE(fs::exists(home + "/Desktop"));
+}
+
+// While another program holds the keyboard the toolkit shows no menu. The menu tries again
+// for a while and shows once the keyboard is free; held throughout, it ends with status 1 and
+// says why instead of running on unseen.
+TEST_F(Siblings, ContextMenuWaitsForTheKeyboardAndOtherwiseSaysWhyItCannotShow) {
+  testsupport::XClient holder(x.Display()), client(x.Display());
+  auto grab = [&] {
+    ASSERT_EQ(XGrabKeyboard(holder.Raw(), DefaultRootWindow(holder.Raw()), False, GrabModeAsync,
+                            GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    holder.Sync();
+  };
+  ASSERT_NO_FATAL_FAILURE(grab());
+  const std::string log = home + "/menu.err";
+  {
+    testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env(), log);
+    EXPECT_EQ(menu.Wait(testsupport::kStateMs), 1) << "the menu did not give up";
+  }
+  std::ifstream in(log);
+  const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(said.find("cannot show the menu: another program holds the pointer or the keyboard"),
+            std::string::npos)
+      << said;
+
+  // Let go once the menu has tried (its one-pixel anchor is up): the menu then shows.
+  testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());
+  ASSERT_TRUE(testsupport::WaitUntil(testsupport::kStateMs,
+                                     [&] { return !client.FindWindows("Tarvel").empty(); }));
+  XUngrabKeyboard(holder.Raw(), CurrentTime);
+  holder.Sync();
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
+  client.KeyTap("Escape");
+  EXPECT_EQ(menu.Wait(testsupport::kStateMs), 0);
 }
 
 TEST_F(Siblings, ContextMenuOfTheDesktopFolderCannotTrashIt) {

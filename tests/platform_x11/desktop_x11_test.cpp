@@ -10,7 +10,9 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/forms.h"
 #include "platform/loop.h"
@@ -215,6 +217,17 @@ TEST_F(DesktopX11, MainFormStaysBelowNeverTakesTheFocusAndReportsItsEvents) {
   EXPECT_NE(focus, main);
   EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "down 4", "up 4",
                                               "down 1", "up 1", "dblclick", "up 1"}));
+
+  // A slow frame between reading the first press and the second splits no double click: the
+  // presses count by the server's times, not by when the program got to them.
+  events.clear();
+  RunLoopFor(700);  // past the double-click time
+  client.Click(1);
+  RunLoopFor(50);  // the first click is read...
+  client.Click(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // ...then a frame takes long
+  RunLoopFor(300);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "dblclick", "up 1"}));
 
   // A close request from the window manager reaches the form.
   testsupport::SendRootMessage(client.Raw(), main, "_NET_CLOSE_WINDOW", 0, 2);

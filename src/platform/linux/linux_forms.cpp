@@ -7,11 +7,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/click_count.h"
 #include "platform/linux/form_painter.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/linux/x11.h"
@@ -236,6 +239,7 @@ class LinuxFormBackend final : public FormBackend {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watching_ = true;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the server's times of presses
     AddLoopSource(ConnectionNumber(info.info.x11.display), [this] { Pump(); });
     AddLoopPump([this] { Pump(); });
   }
@@ -259,11 +263,19 @@ class LinuxFormBackend final : public FormBackend {
         const auto& b = event.button;
         if (event.type == SDL_MOUSEBUTTONUP) {
           if (events.MouseUp) events.MouseUp(button, ShiftState(), b.x, b.y);
-        } else if (button == vbLeftButton && b.clicks >= 2 && b.clicks % 2 == 0) {
+        } else if (button == vbLeftButton && leftClicks_.Press(LeftPressTime(b), b.x, b.y)) {
           if (events.DblClick) events.DblClick();
         } else if (events.MouseDown) {
           events.MouseDown(button, ShiftState(), b.x, b.y);
         }
+        return;
+      }
+      case SDL_SYSWMEVENT: {
+        // SDL passes each X event on before its own event for it.
+        const SDL_SysWMmsg& msg = *event.syswm.msg;
+        if (msg.subsystem == SDL_SYSWM_X11 && msg.msg.x11.event.type == ButtonPress &&
+            msg.msg.x11.event.xbutton.button == Button1)
+          leftPressServerTime_ = static_cast<std::uint32_t>(msg.msg.x11.event.xbutton.time);
         return;
       }
       case SDL_WINDOWEVENT: {
@@ -285,7 +297,17 @@ class LinuxFormBackend final : public FormBackend {
     }
   }
 
+  // The X server's time of the left press SDL reports next, or SDL's own time of it when the
+  // server's did not come.
+  std::uint32_t LeftPressTime(const SDL_MouseButtonEvent& b) {
+    const std::uint32_t t = leftPressServerTime_.value_or(b.timestamp);
+    leftPressServerTime_.reset();
+    return t;
+  }
+
   std::map<HWND, Form> forms_;
+  ClickCount leftClicks_;
+  std::optional<std::uint32_t> leftPressServerTime_;
   bool watching_ = false;
   bool watchingSight_ = false;
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/click_count.h"
 #include "platform/hook_backend.h"
 #include "platform/linux/keysym_vk.h"
 #include "platform/pointer.h"
@@ -24,11 +25,6 @@
 namespace platform::wayland {
 
 namespace {
-
-// Two left presses this close in time and place make a double click (SDL's defaults, which
-// the X11 forms follow).
-constexpr std::uint32_t kDoubleClickMs = 500;
-constexpr int kDoubleClickRadius = 32;
 
 struct Seat {
   wl_keyboard* keyboard = nullptr;
@@ -45,9 +41,7 @@ struct Seat {
   bool positionKnown = false;
   POINT position;                 // in the output's pixels
   std::uint32_t buttonsDown = 0;  // MK_ bits
-  std::uint32_t lastClickTime = 0;
-  double lastClickX = 0, lastClickY = 0;
-  int clicks = 0;
+  ClickCount leftClicks;
   double wheelValue = 0;  // this frame's vertical axis
   int wheelSteps = 0;     // and its discrete steps
   bool wheelDiscrete = false;
@@ -236,17 +230,9 @@ void OnButton(void*, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32
     return;
   }
   s.buttonsDown |= KeyStateBit(button);
-  if (button == vbLeftButton) {
-    const bool near = std::abs(s.x - s.lastClickX) <= kDoubleClickRadius &&
-                      std::abs(s.y - s.lastClickY) <= kDoubleClickRadius;
-    s.clicks = s.clicks > 0 && near && time - s.lastClickTime <= kDoubleClickMs ? s.clicks + 1 : 1;
-    s.lastClickTime = time;
-    s.lastClickX = s.x;
-    s.lastClickY = s.y;
-    if (s.clicks % 2 == 0) {
-      if (events->DblClick) events->DblClick();
-      return;
-    }
+  if (button == vbLeftButton && s.leftClicks.Press(time, x, y)) {
+    if (events->DblClick) events->DblClick();
+    return;
   }
   if (events->MouseDown) events->MouseDown(button, ShiftState(), x, y);
 }

@@ -68,12 +68,23 @@ bool Same(const Picture& a, const Picture& b) {
   return !a.rgb.empty() && a.rgb.size() == b.rgb.size() && Difference(a, b, 0) < 0.5;
 }
 
-// The picture once two screenshots in a row agree (the view has stopped moving).
+// The world is drawn: its sky fills the top of the picture. The window is black before its
+// first frame, and the splash, which leaves its pixels behind for a moment when it goes, is
+// black above its middle.
+bool Drawn(const Picture& p) {
+  const std::size_t top = static_cast<std::size_t>(p.w) * (p.h / 5) * 3;
+  if (p.rgb.size() < top || top == 0) return false;
+  double sum = 0;
+  for (std::size_t i = 0; i < top; ++i) sum += p.rgb[i];
+  return sum / static_cast<double>(top) > 40;
+}
+
+// The picture once two drawn screenshots in a row agree (the view has stopped moving).
 Picture Settled(const std::string& display, const std::string& path) {
   Picture last = Shot(display, path), now;
-  testsupport::WaitUntil(20000, [&] {
+  testsupport::WaitUntil(testsupport::kStateMs, [&] {
     now = Shot(display, path);
-    const bool same = Same(last, now);
+    const bool same = Drawn(now) && Same(last, now);
     last = now;
     return same;
   });
@@ -114,12 +125,8 @@ TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) 
   ASSERT_TRUE(testsupport::WaitUntil(30000, [&] { return !splashShown(); })) << "the splash stays";
   Display* dpy = client.Raw();
   const std::string shot = root + "/shot.png";
-  // The world has drawn (the window is black before its first frame).
-  ASSERT_TRUE(testsupport::WaitUntil(30000, [&] {
-    const Picture p = Shot(x.Display(), shot);
-    double sum = 0;
-    for (unsigned char v : p.rgb) sum += v;
-    return !p.rgb.empty() && sum / static_cast<double>(p.rgb.size()) > 40;
+  ASSERT_TRUE(testsupport::WaitUntil(testsupport::kStateMs, [&] {
+    return Drawn(Shot(x.Display(), shot));
   })) << "the world is not drawn";
 
   // One drag of 40 pixels to the right; the sideways shift of the view it causes. The

@@ -5,7 +5,6 @@
 // X11 after GoogleTest: its macros clash with GoogleTest's names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/screen_picture.h"
 #include "support/world_home.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -24,26 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;  // grey levels would do; three channels keep it simple
-};
-
-Picture Shot(const std::string& display, const std::string& path) {
-  Picture p;
-  if (!testsupport::Screenshot(display, path)) return p;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
-  if (data != nullptr) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
-    stbi_image_free(data);
-  }
-  return p;
-}
+using testsupport::ScreenPicture;
+using testsupport::Shot;
 
 // Mean difference per channel between a's pixel (x, y) and b's (x + dx, y) over the middle
 // rows, where both exist.
-double Difference(const Picture& a, const Picture& b, int dx) {
+double Difference(const ScreenPicture& a, const ScreenPicture& b, int dx) {
   double sum = 0;
   std::size_t count = 0;
   for (int y = a.h / 4; y < a.h * 3 / 4; y += 2)
@@ -57,21 +43,21 @@ double Difference(const Picture& a, const Picture& b, int dx) {
 }
 
 // How far the picture moved sideways from a to b: the shift that matches them best.
-int Shift(const Picture& a, const Picture& b) {
+int Shift(const ScreenPicture& a, const ScreenPicture& b) {
   int best = 0;
   for (int dx = -200; dx <= 200; ++dx)
     if (Difference(a, b, dx) < Difference(a, b, best)) best = dx;
   return best;
 }
 
-bool Same(const Picture& a, const Picture& b) {
+bool Same(const ScreenPicture& a, const ScreenPicture& b) {
   return !a.rgb.empty() && a.rgb.size() == b.rgb.size() && Difference(a, b, 0) < 0.5;
 }
 
 // The world is drawn: its sky fills the top of the picture. The window is black before its
 // first frame, and the splash, which leaves its pixels behind for a moment when it goes, is
 // black above its middle.
-bool Drawn(const Picture& p) {
+bool Drawn(const ScreenPicture& p) {
   const std::size_t top = static_cast<std::size_t>(p.w) * (p.h / 5) * 3;
   if (p.rgb.size() < top || top == 0) return false;
   double sum = 0;
@@ -80,8 +66,8 @@ bool Drawn(const Picture& p) {
 }
 
 // The picture once two drawn screenshots in a row agree (the view has stopped moving).
-Picture Settled(const std::string& display, const std::string& path) {
-  Picture last = Shot(display, path), now;
+ScreenPicture Settled(const std::string& display, const std::string& path) {
+  ScreenPicture last = Shot(display, path), now;
   testsupport::WaitUntil(testsupport::kStateMs, [&] {
     now = Shot(display, path);
     const bool same = Drawn(now) && Same(last, now);
@@ -133,14 +119,14 @@ TEST(SettingsFile, RaisingTheMouseSensitivityWhileRunningMakesADragTurnFurther) 
   // pictures before and after are kept under name.
   auto drag = [&](const std::string& name) {
     client.MoveTo(300, 240);
-    const Picture before = Settled(x.Display(), root + "/" + name + "-before.png");
+    const ScreenPicture before = Settled(x.Display(), root + "/" + name + "-before.png");
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XSync(dpy, False);
     // The press reaches the program while the pictures settle; the pointer then moves in
     // steps, each read by the frames before the next (a move made before the program saw the
     // press would not turn the view).
     Settled(x.Display(), shot);
-    Picture after;
+    ScreenPicture after;
     for (int step = 1; step <= 4; ++step) {
       XTestFakeMotionEvent(dpy, -1, 300 + step * 10, 240, CurrentTime);
       XSync(dpy, False);

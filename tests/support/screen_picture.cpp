@@ -14,9 +14,8 @@ unsigned ScreenPicture::Pixel(int x, int y) const {
   return static_cast<unsigned>(p[0]) << 16 | static_cast<unsigned>(p[1]) << 8 | p[2];
 }
 
-ScreenPicture Shot(const std::string& display, const std::string& pngPath) {
+ScreenPicture ReadPicture(const std::string& pngPath) {
   ScreenPicture p;
-  if (!Screenshot(display, pngPath)) return p;
   int n = 0;
   unsigned char* data = stbi_load(pngPath.c_str(), &p.w, &p.h, &n, 3);
   if (data != nullptr) {
@@ -24,6 +23,10 @@ ScreenPicture Shot(const std::string& display, const std::string& pngPath) {
     stbi_image_free(data);
   }
   return p;
+}
+
+ScreenPicture Shot(const std::string& display, const std::string& pngPath) {
+  return Screenshot(display, pngPath) ? ReadPicture(pngPath) : ScreenPicture{};
 }
 
 double Changed(const ScreenPicture& a, const ScreenPicture& b) {

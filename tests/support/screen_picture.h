@@ -1,5 +1,5 @@
-// What a private X server shows, read back for whole-program pixel tests: the root window as
-// RGB pixels, and how much of it changed between two readings.
+// Screen readings for whole-program pixel tests: a PNG read as RGB pixels (what a private X
+// server or a test compositor shows), and how much of it changed between two readings.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,6 +13,8 @@ struct ScreenPicture {
   unsigned Pixel(int x, int y) const;
 };
 
+// The picture in a PNG file; empty when it cannot be read.
+ScreenPicture ReadPicture(const std::string& pngPath);
 // The root window of display; empty when it cannot be read. The PNG written on the way stays
 // at pngPath, for a look at a failure.
 ScreenPicture Shot(const std::string& display, const std::string& pngPath);

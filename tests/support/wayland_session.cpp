@@ -1,7 +1,6 @@
 // The headless sway of the Wayland tests, its screenshots and a virtual pointer.
 #include "support/wayland_session.h"
 
-#include <stb_image.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -35,18 +34,7 @@ std::uint32_t NowMs() {
 
 }  // namespace
 
-double Changed(const Picture& a, const Picture& b) {
-  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return -1;
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-    const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                  std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
-    if (d > 24) ++changed;
-  }
-  return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
-}
-
-bool Uniform(const Picture& p) {
+bool Uniform(const ScreenPicture& p) {
   for (std::size_t i = 3; i < p.rgb.size(); ++i)
     if (p.rgb[i] != p.rgb[i % 3]) return false;
   return true;
@@ -112,17 +100,9 @@ int WaylandSession::Run(const std::vector<std::string>& argv, int timeoutMs) con
   return status ? *status : -1;
 }
 
-Picture WaylandSession::Screenshot() const {
-  Picture p;
+ScreenPicture WaylandSession::Screenshot() const {
   const std::string path = dir_ + "/shot.png";
-  if (Run({"grim", path}) != 0) return p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-  if (data != nullptr) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-  }
-  return p;
+  return Run({"grim", path}) == 0 ? ReadPicture(path) : ScreenPicture{};
 }
 
 namespace {

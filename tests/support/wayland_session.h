@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_picture.h"
+
 struct wl_display;
 struct wl_seat;
 struct zwlr_virtual_pointer_manager_v1;
@@ -14,16 +16,8 @@ struct zwlr_virtual_pointer_v1;
 
 namespace testsupport {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-// Share of pixels that differ clearly between two pictures of one size; -1 when they cannot
-// be compared.
-double Changed(const Picture& a, const Picture& b);
 // True when every pixel has the first one's colour (or there are none).
-bool Uniform(const Picture& p);
+bool Uniform(const ScreenPicture& p);
 
 class WaylandSession {
  public:
@@ -40,7 +34,7 @@ class WaylandSession {
   // Sets that environment in this process, whose platform then serves this session.
   void ExportToThisProcess() const;
   // The whole output; an empty picture on failure.
-  Picture Screenshot() const;
+  ScreenPicture Screenshot() const;
   // Runs a client (grim, wtype, ...) to its end; its exit status, -1 when it did not end.
   int Run(const std::vector<std::string>& argv, int timeoutMs = 20000) const;
 

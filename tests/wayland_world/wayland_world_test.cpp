@@ -39,10 +39,10 @@ struct Install : testsupport::Home {
 bool WaitForWorld(const testsupport::WaylandSession& session) {
   const auto empty = session.Screenshot();
   if (empty.rgb.empty()) return false;
-  auto corner = [](const testsupport::Picture& p) {
+  auto corner = [](const testsupport::ScreenPicture& p) {
     return std::vector<unsigned char>(p.rgb.begin(), p.rgb.begin() + 3);
   };
-  testsupport::Picture last;
+  testsupport::ScreenPicture last;
   return testsupport::WaitUntil(60000, [&] {
     auto shot = session.Screenshot();
     const bool settled = !shot.rgb.empty() && corner(shot) != corner(empty) &&
@@ -54,8 +54,9 @@ bool WaitForWorld(const testsupport::WaylandSession& session) {
 }
 
 // Waits until the output differs from before by more than share; the last share seen.
-double WaitForChange(const testsupport::WaylandSession& session, const testsupport::Picture& before,
-                     double share, int timeoutMs = kStateMs) {
+double WaitForChange(const testsupport::WaylandSession& session,
+                     const testsupport::ScreenPicture& before, double share,
+                     int timeoutMs = kStateMs) {
   double changed = -1;
   testsupport::WaitUntil(timeoutMs, [&] {
     changed = testsupport::Changed(before, session.Screenshot());

@@ -3,14 +3,20 @@
 // graphics values wait for the next device reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/key_tables.h"
 #include "app/modMain.h"
 #include "app/player.h"
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
+#include "entities/clsShadow.h"
 #include "fake_desktop.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"
@@ -43,6 +49,17 @@ class SettingsInForm : public ::testing::Test {
   void Save(const std::string& text) {
     std::filesystem::create_directories(desk.appDir.Path("config/tarvel"));
     std::ofstream(desk.appDir.Path("config/tarvel/tarvel.conf")) << text;
+  }
+  // Saves text as an editor does (a new file in place of the old) and lets the 1 s check see
+  // it; what the program printed meanwhile.
+  std::string SaveAndWait(const std::string& text) {
+    const std::string path = desk.appDir.Path("config/tarvel/tarvel.conf");
+    std::filesystem::create_directories(desk.appDir.Path("config/tarvel"));
+    std::ofstream(path + ".new", std::ios::binary) << text;
+    std::filesystem::rename(path + ".new", path);
+    testing::internal::CaptureStderr();
+    desk.loop.Advance(1000);
+    return testing::internal::GetCapturedStderr();
   }
   // The world the build ships in place of the empty one, so that there are shadow casters.
   void UseShippedWorld() {
@@ -116,6 +133,117 @@ TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
   ASSERT_EQ(Count("dev_Reset"), 1);
   EXPECT_EQ(ShadowSides(), (std::vector<int>{1024, 2048}));
   EXPECT_EQ(Interval("dev_Reset"), dx9::D3DPRESENT_INTERVAL_ONE);
+}
+
+// Every key at its minimum, at its maximum and at one bad value, saved alone while the world
+// runs, lands where the program uses it (a bad value: the key's default), and the save is
+// confirmed. Before each, a file of no keys brings the defaults back, so that no case rides on
+// a change an earlier one made.
+TEST_F(SettingsInForm, EachKeyAtItsBoundsAndABadValueLandsWhereTheProgramUsesIt) {
+  desk.process.commandLine = "runas";
+  testing::internal::CaptureStderr();
+  app::Main();
+  const std::string atLoad = testing::internal::GetCapturedStderr();
+  ASSERT_NE(render::Device, nullptr);
+  EXPECT_EQ(atLoad.find("settings"), std::string::npos) << "a start without a file: " << atLoad;
+  app::frmMain& form = app::MainForm();
+  const double k = 0.0006;  // radians per pixel at sensitivity 1
+  struct Value {
+    const char* text;
+    double landed;
+  };
+  struct Key {
+    const char* group;
+    const char* key;
+    std::vector<Value> values;  // the minimum, the maximum, a bad value (the default lands)
+    std::function<double()> landed;
+  };
+  const Key keys[] = {
+      {"Look",
+       "MouseSensitivity",
+       {{"0.1", 0.1 * k}, {"10", 10 * k}, {"10.01", k}},
+       [&] { return form.MouseSensX; }},
+      {"Look",
+       "InvertMouseY",
+       {{"false", k}, {"true", -k}, {"1", k}},
+       [&] { return form.MouseSensY; }},
+      {"Look",
+       "StickTurnSpeed",
+       {{"0.1", 0.1}, {"10", 10}, {"0", 1}},
+       [&] { return form.StickSensX; }},
+      {"Look",
+       "InvertStickY",
+       {{"false", 1}, {"true", -1}, {"on", 1}},
+       [&] { return form.StickSensY; }},
+      {"Walk", "Forward", {{"Z", 'Z'}, {"Up", 38}, {"Esc", 'W'}}, [] { return app::KeyForward; }},
+      {"Walk", "Back", {{"0", '0'}, {"Down", 40}, {"SS", 'S'}}, [] { return app::KeyBack; }},
+      {"Walk", "Left", {{"1", '1'}, {"Left", 37}, {"", 'A'}}, [] { return app::KeyLeft; }},
+      {"Walk", "Right", {{"9", '9'}, {"Right", 39}, {"-", 'D'}}, [] { return app::KeyRight; }},
+      {"Gamepad",
+       "DeadZone",
+       {{"0", 0}, {"0.9", 0.9}, {"0.91", 0.15}},
+       [] { return input::DeadZone; }},
+      {"Gamepad",
+       "PointerSpeed",
+       {{"1", 1}, {"100", 100}, {"0.5", 12}},
+       [&] { return form.PointerSpeed; }},
+      {"Gamepad",
+       "PointerCurve",
+       {{"linear", 1}, {"cubic", 3}, {"4", 1}},
+       [&] { return form.PointerCurve; }},
+      {"Gamepad",
+       "TriggerAcceleration",
+       {{"1", 1}, {"16", 16}, {"16.5", 8}},
+       [&] { return form.TriggerAcceleration; }},
+      {"Gamepad",
+       "ScrollSpeed",
+       {{"0.05", 0.05}, {"3", 3}, {"0.04", 0.3}},
+       [] { return input::ScrollSpeed; }},
+      {"Graphics",
+       "ShadowMapSize",
+       {{"off", 0}, {"4096", 4096}, {"512", 4096}},
+       [] { return entities::ShadowMapSize; }},
+      {"Graphics",
+       "FrameRateCap",
+       {{"0", 0}, {"1000", 1000}, {"1001", 0}},
+       [&] { return form.FrameRateCap; }},
+      {"Graphics",
+       "VSync",
+       {{"false", 0}, {"true", 1}, {"2", 1}},
+       [] { return render::VSyncOn ? 1 : 0; }},
+  };
+  for (const Key& key : keys) {
+    for (const Value& value : key.values) {
+      const std::string line = std::string(key.key) + "=" + value.text;
+      SCOPED_TRACE(line);
+      SaveAndWait("# the defaults\n");
+      const std::string printed = SaveAndWait("[" + std::string(key.group) + "]\n" + line + "\n");
+      EXPECT_NEAR(key.landed(), value.landed, 1e-6 * std::max(1.0, std::abs(value.landed)));
+      EXPECT_NE(printed.find(": settings applied\n"), std::string::npos) << printed;
+    }
+  }
+
+  // Two directions on one key: the usual four serve, whichever two they are.
+  for (const char* walk : {"Forward=W\nRight=W\n", "Back=Q\nLeft=Q\n", "Right=W\n"}) {
+    SCOPED_TRACE(walk);
+    SaveAndWait("[Walk]\nForward=Up\nBack=Down\nLeft=Left\nRight=Right\n");
+    ASSERT_EQ(app::KeyForward, 38);
+    SaveAndWait(std::string("[Walk]\n") + walk);
+    EXPECT_EQ(std::string({char(app::KeyForward), char(app::KeyLeft), char(app::KeyBack),
+                           char(app::KeyRight)}),
+              "WASD");
+  }
+
+  // A file that is no settings file says so and is not confirmed; a removed one is.
+  std::string printed = SaveAndWait("MouseSensitivity=2\n");
+  EXPECT_NE(printed.find(": not a settings file ("), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("settings applied"), std::string::npos) << printed;
+  std::filesystem::remove(desk.appDir.Path("config/tarvel/tarvel.conf"));
+  testing::internal::CaptureStderr();
+  desk.loop.Advance(1000);
+  printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find(": removed; the default settings serve\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("settings applied"), std::string::npos) << printed;
 }
 
 // The draws of the first frames made into the shadow map and into the screen.

@@ -137,4 +137,40 @@ TEST(HomeDir, FromHomeElseThePasswordDatabase) {
     unsetenv("HOME");
 }
 
+// The settings file: under an absolute $XDG_CONFIG_HOME, else under ~/.config (a relative or
+// empty one is no base folder, as the base directory rules say).
+TEST(SettingsFile, UnderTheConfigFolderElseUnderDotConfigInTheHome) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome != nullptr ? savedHome : "";
+  setenv("HOME", "/home/someone", 1);
+  struct Case {
+    const char* config;  // nullptr: unset
+    const char* path;
+  } cases[] = {
+      {"/elsewhere/conf", "/elsewhere/conf/tarvel/tarvel.conf"},
+      {nullptr, "/home/someone/.config/tarvel/tarvel.conf"},
+      {"", "/home/someone/.config/tarvel/tarvel.conf"},
+      {"conf", "/home/someone/.config/tarvel/tarvel.conf"},
+      {"./conf", "/home/someone/.config/tarvel/tarvel.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config != nullptr ? c.config : "unset");
+    if (c.config != nullptr)
+      setenv("XDG_CONFIG_HOME", c.config, 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(platform::SettingsFilePath(), c.path);
+  }
+  if (saved != nullptr)
+    setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  if (savedHome != nullptr)
+    setenv("HOME", home.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ bool SizeAllowed(int w, int h) {
 // JPEG and PNG (type "jpeg" or "png") through libjpeg and libpng: stb_image's JPEG reader
 // trusts the Huffman data of a file and writes past its tables on a corrupt one, its PNG
 // reader copies through a null pointer on an empty data chunk. A picture that claims too
-// large a size is read at 1 x 1 and refused.
+// large a size is refused before the decoder allocates for it: a size of 0 x 0 stops it.
 bool DecodeWithPixbuf(const std::vector<unsigned char>& bytes, const char* type, Picture* picture) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (loader == nullptr) return false;
@@ -47,7 +47,7 @@ bool DecodeWithPixbuf(const std::vector<unsigned char>& bytes, const char* type,
                    G_CALLBACK(+[](GdkPixbufLoader* self, int w, int h, gpointer allowedFlag) {
                      if (SizeAllowed(w, h)) return;
                      *static_cast<bool*>(allowedFlag) = false;
-                     gdk_pixbuf_loader_set_size(self, 1, 1);
+                     gdk_pixbuf_loader_set_size(self, 0, 0);
                    }),
                    &allowed);
   const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);

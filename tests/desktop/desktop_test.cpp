@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -360,6 +361,98 @@ int RedPixels(const std::optional<platform::Picture>& picture) {
   return n;
 }
 
+// The peak resident memory of this process since the last reset, in MiB, and its reset.
+long PeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+  return -1;
+}
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A small picture file rewritten to declare 20000 x 20000 pixels (PNG, JPEG, GIF): its
+// decoder would allocate 1.6 GB for it.
+void DeclareHugeSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  auto be16 = [&](std::size_t at, unsigned v) { b[at] = char(v >> 8), b[at + 1] = char(v); };
+  auto le16 = [&](std::size_t at, unsigned v) { b[at] = char(v), b[at + 1] = char(v >> 8); };
+  if (b.rfind("\x89PNG", 0) == 0) {  // IHDR's width and height, then its CRC again
+    be16(18, 20000), be16(22, 20000);
+    std::uint32_t crc = ~0u;  // CRC-32 of the chunk's type and data
+    for (std::size_t i = 12; i < 29; ++i) {
+      crc ^= static_cast<unsigned char>(b[i]);
+      for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0);
+    }
+    crc = ~crc;
+    for (int k = 0; k < 4; ++k) b[29 + k] = char(crc >> (24 - 8 * k));
+  } else if (b.rfind("GIF", 0) == 0) {  // the screen and the first image descriptor
+    le16(6, 20000), le16(8, 20000);
+    const std::size_t image = b.find('\x2c', 13);
+    le16(image + 5, 20000), le16(image + 7, 20000);
+  } else {  // JPEG: the frame header's height and width
+    const std::size_t frame = b.find("\xff\xc0");
+    be16(frame + 5, 20000), be16(frame + 7, 20000);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << b;
+}
+
+// A picture that declares a huge size costs no more memory than a small one, wherever the
+// program decodes it: a picture on the desktop, a document's valid cached thumbnail, a
+// launcher's own icon.
+TEST(IconPicture, PicturesThatDeclareAHugeSizeAreRefusedBeforeTheyTakeMemory) {
+  std::string d = Folder("declared");
+  fs::remove_all(std::string(g_get_user_cache_dir()) + "/thumbnails");
+  auto save = [&](const std::string& name, const char* type,
+                  const std::vector<std::pair<std::string, std::string>>& text = {}) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+    gdk_pixbuf_fill(pixbuf, 0x2040E0FF);
+    std::vector<std::string> keys, values;
+    for (const auto& [key, value] : text) keys.push_back("tEXt::" + key), values.push_back(value);
+    std::vector<char*> k, v;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      k.push_back(keys[i].data()), v.push_back(values[i].data());
+    k.push_back(nullptr), v.push_back(nullptr);
+    const std::string path = name.find('/') == 0 ? name : d + "/" + name;
+    EXPECT_TRUE(gdk_pixbuf_savev(pixbuf, path.c_str(), type, k.data(), v.data(), nullptr)) << path;
+    g_object_unref(pixbuf);
+    DeclareHugeSize(path);
+    return path;
+  };
+  std::vector<std::string> entries;
+  for (const char* type : {"png", "jpeg"})
+    entries.push_back(save(std::string("photo.") + type, type));
+  Touch(d + "/notes.txt");
+  g_autofree char* uri = g_filename_to_uri((d + "/notes.txt").c_str(), nullptr, nullptr);
+  save(ThumbnailPath(d + "/notes.txt"), "png",
+       {{"Thumb::URI", uri}, {"Thumb::MTime", std::to_string(MTimeOf(d + "/notes.txt"))}});
+  entries.push_back(d + "/notes.txt");
+  // A GIF: gdk-pixbuf writes none, so one of 1 x 1 pixel by hand.
+  std::ofstream(d + "/icon.gif", std::ios::binary) << std::string(
+      "GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff\x2c\0\0\0\0\1\0\1\0\0\2\2\x44\1\0\x3b", 35);
+  DeclareHugeSize(d + "/icon.gif");
+  for (const std::string& icon : {save("icon.png", "png"), d + "/icon.gif"}) {
+    const std::string name = fs::path(icon).extension().string().substr(1) + ".desktop";
+    entries.push_back(
+        EntryFile(d + "/" + name, "Type=Link\nURL=file:///\nIcon=" + icon + "\n", 0700));
+  }
+  // The first icons start GTK and its icon theme: a small picture comes first.
+  SavePng(d + "/small.png", 32, 32, 0x2040E0);
+  ASSERT_GT(PixelsOf(platform::ShellIcon(platform::DesktopEntry(d + "/small.png"), 32).value(),
+                     0x2040E0),
+            900);
+  for (const std::string& path : entries) {
+    ResetPeak();
+    const long before = PeakMiB();
+    const platform::DesktopEntry entry(path);
+    const auto icon = platform::ShellIcon(entry, 32);
+    EXPECT_LT(PeakMiB() - before, 64) << path;
+    EXPECT_EQ(PixelsOf(icon.value_or(platform::Picture{}), 0x2040E0), 0) << path;
+  }
+}
+
 TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName) {
   std::string d = Folder("captions");
   const std::string app = "Type=Application\nExec=true\n";
@@ -573,11 +666,15 @@ class OpenWatch {
   int fd_;
 };
 
+// Also a trusted launcher whose icon is a FIFO: its box shows no icon, and the rebuild goes on.
 TEST(RebuildIcons, FifosSocketsAndDevicesShowAGenericIconAndAreNeverOpened) {
   Desktops desk;
   const std::string fifo = desk.user + "/b.desktop", sock = desk.user + "/s.desktop",
-                    device = desk.user + "/n.desktop";
+                    device = desk.user + "/n.desktop", iconFifo = desk.app + "/icon.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(iconFifo.c_str(), 0700), 0);
+  const std::string launcher =
+      EntryFile(desk.user + "/l.desktop", "Type=Link\nURL=file:///\nIcon=" + iconFifo + "\n", 0700);
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -585,16 +682,18 @@ TEST(RebuildIcons, FifosSocketsAndDevicesShowAGenericIconAndAreNeverOpened) {
   std::strcpy(address.sun_path, sock.c_str());
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   fs::create_symlink("/dev/null", device);
-  OpenWatch watch(fifo);
-  // A reader that opened the FIFO the blocking way would wait for a writer for good: this
+  OpenWatch watch(fifo), iconWatch(iconFifo);
+  // A reader that opened a FIFO the blocking way would wait for a writer for good: this
   // writer ends such a wait, so that the test ends either way, and tells that it happened.
   std::atomic<bool> done{false}, readerFound{false};
   std::thread writer([&] {
     while (!done) {
-      const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (w >= 0) {
-        readerFound = true;
-        close(w);
+      for (const std::string& path : {fifo, iconFifo}) {
+        const int w = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (w >= 0) {
+          readerFound = true;
+          close(w);
+        }
       }
       usleep(1000);
     }
@@ -612,12 +711,15 @@ TEST(RebuildIcons, FifosSocketsAndDevicesShowAGenericIconAndAreNeverOpened) {
     EXPECT_FALSE(platform::IsTrustedLauncher(path)) << path;
     EXPECT_EQ(platform::OpenWithDefault(path), platform::LaunchResult::Failed) << path;
   }
+  EXPECT_EQ(platform::DesktopEntry(launcher).Trusted(), true);
+  EXPECT_FALSE(platform::ShellIcon(platform::DesktopEntry(launcher), 32).has_value());
   done = true;
   writer.join();
   close(listener);
   EXPECT_FALSE(readerFound) << "something opened the FIFO and waited for a writer";
   EXPECT_FALSE(watch.Opened()) << "something opened the FIFO";
-  EXPECT_EQ(items.Count, 3);
+  EXPECT_FALSE(iconWatch.Opened()) << "something opened the icon's FIFO";
+  EXPECT_EQ(items.Count, 4);
 }
 
 }  // namespace

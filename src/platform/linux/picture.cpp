@@ -6,12 +6,15 @@
 #include <pango/pangocairo.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/desktop_entry.h"
 #include "platform/file_replace.h"
 #include "platform/linux/desktop_entry_contents.h"
 #include "platform/linux/gtk_session.h"
+#include "platform/linux/picture_file.h"
 #include "platform/linux/thumbnail.h"
 
 namespace platform {
@@ -21,6 +24,10 @@ struct PictureBox::Surface {
 };
 
 namespace {
+
+// Icons larger than any theme's (4096 x 4096) or their files are not decoded.
+constexpr long long kMaxIconPixels = 4096LL * 4096;
+constexpr std::size_t kMaxIconBytes = 16u << 20;
 
 std::uint32_t ToArgb(const GdkRGBA& c) {
   auto channel = [](double v) { return static_cast<std::uint32_t>(v * 255.0 + 0.5) & 0xFF; };
@@ -96,6 +103,31 @@ GIcon* IconOf(const DesktopEntry& entry) {
   }
   GIcon* standard = g_file_info_get_icon(info);
   return standard != nullptr ? G_ICON(g_object_ref(standard)) : nullptr;
+}
+
+// The icon's picture at size, decoded within the limits of every picture from outside: a
+// file icon only when it is a local file, a theme icon from its file (GTK's own icons, which
+// have none, as GTK gives them); scaled so that its larger side is size, as GTK scales icons.
+GdkPixbuf* LoadIcon(GIcon* icon, int size) {
+  const PictureLimits limits{kMaxIconPixels, size, kMaxIconBytes};
+  g_autoptr(GdkPixbuf) pixbuf = nullptr;
+  if (G_IS_FILE_ICON(icon)) {
+    g_autofree char* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
+    if (path != nullptr) pixbuf = DecodePictureFile(path, limits);
+  } else if (g_autoptr(GtkIconInfo) info = gtk_icon_theme_lookup_by_gicon(
+                 gtk_icon_theme_get_default(), icon, size,
+                 static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE))) {
+    const char* file = gtk_icon_info_get_filename(info);
+    pixbuf =
+        file != nullptr ? DecodePictureFile(file, limits) : gtk_icon_info_load_icon(info, nullptr);
+  }
+  if (pixbuf == nullptr) return nullptr;
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  if (std::max(width, height) == size) return GDK_PIXBUF(g_object_ref(pixbuf));
+  const double scale = double(size) / std::max(width, height);
+  return gdk_pixbuf_scale_simple(pixbuf, std::max(1, int(std::lround(width * scale))),
+                                 std::max(1, int(std::lround(height * scale))),
+                                 GDK_INTERP_BILINEAR);
 }
 
 }  // namespace
@@ -213,24 +245,13 @@ bool PictureBox::SaveBitmap(const std::string& path) const {
 
 std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size) {
   if (!EnsureGtk()) return std::nullopt;
-  if (GdkPixbuf* thumbnail = DocumentThumbnail(entry, size)) {
-    Picture p = FromPixbuf(thumbnail);
-    g_object_unref(thumbnail);
-    return p;
+  g_autoptr(GdkPixbuf) pixbuf = DocumentThumbnail(entry, size);
+  if (pixbuf == nullptr) {
+    g_autoptr(GIcon) icon = IconOf(entry);
+    if (icon != nullptr) pixbuf = LoadIcon(icon, size);
   }
-  GIcon* icon = IconOf(entry);
-  if (icon == nullptr) return std::nullopt;
-  GtkIconTheme* theme = gtk_icon_theme_get_default();
-  GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(
-      theme, icon, size, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
-  g_object_unref(icon);
-  if (info == nullptr) return std::nullopt;
-  GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, nullptr);
-  g_object_unref(info);
   if (pixbuf == nullptr) return std::nullopt;
-  Picture p = FromPixbuf(pixbuf);
-  g_object_unref(pixbuf);
-  return p;
+  return FromPixbuf(pixbuf);
 }
 
 }  // namespace platform

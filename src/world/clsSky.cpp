@@ -55,6 +55,9 @@ void clsSky::Draw(const Vec3&, const render::Ref<render::Direct3DTexture9>& upTe
   Device->SetStreamSource(0, VertexBuffer, 0, Stride);
   Device->SetVertexShader(SkyVS);
   Device->SetPixelShader(SkyPS);
+  // The pictures' rows run from the apex to the horizon: the filter must not wrap from the
+  // horizon row round to the apex row (a band of the zenith colour along the horizon).
+  Device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   Device->SetTexture(0, upTexture);
   Device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, kRimVertices);
 
@@ -66,6 +69,7 @@ void clsSky::Draw(const Vec3&, const render::Ref<render::Direct3DTexture9>& upTe
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);  // the mirror turns the winding
   Device->SetTexture(0, downTexture);
   Device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, kRimVertices);
+  Device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
 
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
   Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);

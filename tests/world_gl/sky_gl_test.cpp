@@ -1,7 +1,9 @@
 // The sky of the shipped map on a real GL device with the program's sampler states, under a
-// private X server: turned all the way round, no column of the upper dome is brighter than
-// both its neighbours in most rows, so the dome shows no seam; its picture stands upright, top
-// row at the apex, and the lower dome lies mirrored below with its own picture.
+// private X server: turned all the way round, at the horizon and higher up, no column of the
+// upper dome is brighter than both its neighbours in most rows, so the dome shows no seam; the
+// zenith shows no speck and no clouds pinched into it; the horizon seen past the world's edge
+// has no band where the domes meet; the picture stands upright, top row at the apex, and the
+// lower dome lies mirrored below with its own picture.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/player_view.h"
@@ -97,26 +100,40 @@ class SkyGl : public ::testing::Test {
   std::unique_ptr<world::clsMap> map;
 };
 
-TEST_F(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
-  {
+// A view of the sky: its pixels and their brightness at (x, y).
+struct View {
+  std::vector<std::uint32_t> pixels;
+  int at(int x, int y) const { return Brightness(pixels[std::size_t(y) * kWidth + x]); }
+};
+
+// Looking from the given heading and pitch (degrees, positive up).
+dx9::Vec3 Direction(float heading, float pitch) {
+  const float yaw = heading * 3.14159265f / 180, up = pitch * 3.14159265f / 180;
+  return {std::sin(yaw) * std::cos(up), std::sin(up), std::cos(yaw) * std::cos(up)};
+}
+
+TEST_F(SkyGl, NoMeridianShowsAsAColumnBrighterThanItsNeighbours) {
+  // Headings all the way round in uneven steps, so that the dome's meridians fall at every
+  // offset to the pixel grid, at the horizon (where they stand upright on the screen) and
+  // higher up toward the apex, where they converge.
+  for (const float pitch : {0.0f, 40.0f, 70.0f}) {
+    // Level, the upper dome fills the rows above the middle; looking up, all rows.
+    const int rows = pitch == 0 ? kRows : kHeight;
     int worstColumnRows = 0;
     std::string worst;
-    // Headings all the way round in uneven steps, so that the dome's meridians fall at every
-    // offset to the pixel grid; looking at the horizon, they stand upright on the screen.
     for (int step = 0; step < 70; ++step) {
       const float degrees = step * 5.13f;
-      const float yaw = degrees * 3.14159265f / 180;
-      const std::vector<std::uint32_t> pixels =
-          SkySeen({std::sin(yaw), 0, std::cos(yaw)}, {0, 1, 0});
-      ASSERT_EQ(pixels.size(), std::size_t(kWidth * kHeight));
-      auto at = [&](int x, int y) { return Brightness(pixels[std::size_t(y) * kWidth + x]); };
+      const dx9::Vec3 look = Direction(degrees, pitch), ahead = Direction(degrees, pitch + 90);
+      const View view{SkySeen(look, ahead)};
+      ASSERT_EQ(view.pixels.size(), std::size_t(kWidth * kHeight));
       // A seam is one or two columns brighter than the columns on both sides, row after row.
       for (int x = 2; x + 2 < kWidth; ++x) {
         int brighter = 0;
-        for (int y = 0; y < kRows; ++y) {
-          const bool one = at(x, y) > at(x - 1, y) + 24 && at(x, y) > at(x + 1, y) + 24;
-          const int pair = std::min(at(x, y), at(x + 1, y));
-          const bool two = pair > at(x - 1, y) + 24 && pair > at(x + 2, y) + 24;
+        for (int y = 0; y < rows; ++y) {
+          const bool one =
+              view.at(x, y) > view.at(x - 1, y) + 24 && view.at(x, y) > view.at(x + 1, y) + 24;
+          const int pair = std::min(view.at(x, y), view.at(x + 1, y));
+          const bool two = pair > view.at(x - 1, y) + 24 && pair > view.at(x + 2, y) + 24;
           if (one || two) ++brighter;
         }
         if (brighter > worstColumnRows) {
@@ -125,7 +142,60 @@ TEST_F(SkyGl, NoColumnOfTheSkyIsBrighterThanItsNeighbours) {
         }
       }
     }
-    EXPECT_LT(worstColumnRows, kRows / 4) << "a bright column at " << worst;
+    EXPECT_LT(worstColumnRows, rows / 4) << "pitch " << pitch << ": a bright column at " << worst;
+  }
+}
+
+TEST_F(SkyGl, TheZenithShowsNoSpeckAndNoCloudsPinchedIntoIt) {
+  const View view{SkySeen({0, 1, 0}, {0, 0, 1})};
+  ASSERT_EQ(view.pixels.size(), std::size_t(kWidth * kHeight));
+  // No more than a few single pixels stand out from the four around them (the filter's dots
+  // round the apex were hundreds).
+  int specks = 0;
+  std::string first;
+  for (int y = 1; y + 1 < kHeight; ++y)
+    for (int x = 1; x + 1 < kWidth; ++x) {
+      const int around =
+          (view.at(x - 1, y) + view.at(x + 1, y) + view.at(x, y - 1) + view.at(x, y + 1)) / 4;
+      if (std::abs(view.at(x, y) - around) > 20 && specks++ == 0)
+        first = std::to_string(x) + ", " + std::to_string(y) + ": " +
+                std::to_string(view.at(x, y)) + " among " + std::to_string(around);
+    }
+  EXPECT_LT(specks, 8) << "the first at " << first;
+  // Clouds drawn along the picture's rows pinch into the apex as spokes: round a circle about
+  // the apex the brightness changes far faster than along its radii. Clouds that keep
+  // their shapes change about as fast either way.
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+  auto sample = [&](float r, float a) {
+    return view.at(int(cx + r * std::cos(a)), int(cy + r * std::sin(a)));
+  };
+  long round = 0, outward = 0;
+  for (float r = 12; r < kHeight / 2.0f - 2; r += 3)
+    for (int k = 0; k < 360; ++k) {
+      const float a = k * 3.14159265f / 180, step = 2.0f / r;
+      round += std::abs(sample(r, a + step) - sample(r, a));
+      outward += std::abs(sample(r + 2, a) - sample(r, a));
+    }
+  EXPECT_LT(round, outward * 3 / 2) << "round " << round << ", outward " << outward;
+}
+
+TEST_F(SkyGl, TheHorizonPastTheWorldsEdgeHasNoBandBetweenTheDomes) {
+  // Past the world's edge no ground hides the horizon, where the upper dome's last row meets
+  // the lower dome's. Down each column across it the sky shades from one to the other with
+  // no row darker than both: the pictures' rows must not blend into their far ends.
+  for (const float heading : {0.0f, 97.0f, 181.0f, 263.0f}) {
+    const View view{SkySeen(Direction(heading, 0), {0, 1, 0})};
+    ASSERT_EQ(view.pixels.size(), std::size_t(kWidth * kHeight));
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const int above = view.at(x, kHeight / 2 - 8), below = view.at(x, kHeight / 2 + 8);
+      for (int y = kHeight / 2 - 8; y <= kHeight / 2 + 8; ++y) {
+        const int dip = std::min(above, below) - view.at(x, y);
+        if (dip > worst) std::tie(worst, worstX, worstY) = std::tuple(dip, x, y);
+      }
+    }
+    EXPECT_LT(worst, 16) << "heading " << heading << ": row " << worstY << " of column " << worstX
+                         << " is darker than both sides by " << worst;
   }
 }
 
@@ -158,7 +228,7 @@ TEST_F(SkyGl, TheUpperPictureStandsUprightAndTheLowerDomeIsItsMirrorBelow) {
                     down = "\\3DEngine\\Maptex\\sky_down.jpg";
   const Rgb upTop = MeanOfRows(up, 0, 0), upBottom = MeanOfRows(up, -1, -1);
   const Rgb upAll = MeanOfRows(up, 0, -1), downAll = MeanOfRows(down, 0, -1);
-  ASSERT_GT(upBottom.r - upTop.r, 60);
+  ASSERT_GT(upBottom.r - upTop.r, 40);
   ASSERT_GT((upAll.b - upAll.r) - (downAll.b - downAll.r), 30);
   auto centre = [](const std::vector<std::uint32_t>& p) {
     return Channels(p.empty() ? 0u : p[std::size_t(kHeight / 2) * kWidth + kWidth / 2]);

@@ -210,8 +210,11 @@ float ConeElevation(float v) {
 }
 
 // The upper dome: zenith colour c1 fading to the horizon colour c2, soft clouds (c3) that
-// thin out toward the apex and the horizon, and the sun's disc and glow in the direction the
-// "sun x y z" option gives.
+// thin out toward the horizon, and the sun's disc and glow in the direction the "sun x y z"
+// option gives. The clouds lie on a flat layer above the viewer: their noise is read at the
+// point of that layer the pixel looks at, not at (u, v), so that they keep their shapes up to
+// the apex (where the picture's top row meets in a point) and no column of the picture
+// differs from the next where u wraps.
 void SkyUp(const TextureParams& s, Canvas& c) {
   float cover = static_cast<float>(s.Num("clouds", 0.55));
   Color sunColor{1.0f, 0.93f, 0.75f};
@@ -230,12 +233,13 @@ void SkyUp(const TextureParams& s, Canvas& c) {
     float px = v * std::sin(a), py = 1.0f - v, pz = -v * std::cos(a);
     float cosAngle = (px * sx + py * sy + pz * sz) / (sl * std::sqrt(px * px + py * py + pz * pz));
     float angle = std::acos(std::clamp(cosAngle, -1.0f, 1.0f));
-    // Clouds keep clear of the sun, the apex (where the picture's top row meets in a point)
-    // and the horizon haze.
-    float n = Fbm(u, v * 0.25f, 12, 6, s.seed);
-    float cloud = Smooth(1.0f - cover, 1.0f - cover + 0.25f, n) * Smooth(0.04f, 0.2f, v) *
-                  (1.0f - Smooth(0.7f, 0.96f, v)) * Smooth(0.12f, 0.4f, angle);
-    Color cloudColor = Scale(s.c3, 0.82f + 0.3f * Fbm(u, v * 0.25f, 32, 3, s.seed + 1));
+    // The cloud layer's point, within about 3 of the apex, read in [0, 1] for the noise.
+    // Clouds keep clear of the sun and the horizon haze.
+    float lx = px / (py + 0.35f) / 6.0f + 0.5f, lz = pz / (py + 0.35f) / 6.0f + 0.5f;
+    float n = Fbm(lx, lz, 18, 6, s.seed);
+    float cloud = Smooth(1.0f - cover, 1.0f - cover + 0.25f, n) * (1.0f - Smooth(0.7f, 0.96f, v)) *
+                  Smooth(0.12f, 0.4f, angle);
+    Color cloudColor = Scale(s.c3, 0.82f + 0.3f * Fbm(lx, lz, 48, 3, s.seed + 1));
     sky = Mix(sky, cloudColor, cloud * 0.85f);
     float disc = 1.0f - Smooth(0.03f, 0.038f, angle), glow = std::exp(-angle / 0.16f) * 0.6f;
     sky = Mix(sky, sunColor, std::min(1.0f, disc + glow));

@@ -283,9 +283,11 @@ void MinimizeTarget() {
 }
 
 void ScrollFromTriggers(bool leftTrigger) {
-  if (!ControlHost.SticksAtRest || !ControlHost.SticksAtRest() || !MaySimulate()) return;
   const std::int32_t lt = PadState.Gamepad.bLeftTrigger;
   const std::int32_t rt = PadState.Gamepad.bRightTrigger;
+  // Both triggers let go: the next full press starts its run from the beginning.
+  if (lt == 0 && rt == 0) ScrollRun = 0;
+  if (!ControlHost.SticksAtRest || !ControlHost.SticksAtRest() || !MaySimulate()) return;
   const std::int32_t p = leftTrigger ? lt : rt;
   const std::int32_t q = leftTrigger ? rt : lt;
   if (q >= p) return;

@@ -530,6 +530,16 @@ TEST_F(DesktopControl, TriggersScroll) {
   sticksAtRest = true;
   input::ScrollFromTriggers(true);
   EXPECT_EQ(input::ScrollRun, 0);
+  // A full press let go completely and pressed again starts again at the first step's rate.
+  pointer.events.clear();
+  for (std::uint8_t lt : {255, 255, 255, 0, 255}) {
+    input::PadState.Gamepad.bLeftTrigger = lt;
+    input::ScrollFromTriggers(true);
+    input::ScrollFromTriggers(false);
+  }
+  std::vector<std::int32_t> steps;
+  for (const auto& e : pointer.events) steps.push_back(e.data);
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{76, 77, 77, 76}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Main: the command line, the relaunch, the start-up checks, the display claimed for this
 // world, the splash and the main form; --print-settings prints the settings in force as a
 // settings file.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "app/command_line.h"
@@ -20,10 +22,16 @@ namespace app {
 
 void Main() {
   switch (ReadCommandLine(platform::CommandLine())) {
-    case CommandRequest::Relaunch:
-      platform::ShellExecuteA(0, "runas", platform::AppPath() + "/" + platform::ExeName(), "runas",
-                              platform::CurDir(), platform::SW_SHOWNORMAL);
+    case CommandRequest::Relaunch: {
+      const std::string program = platform::AppPath() + "/" + platform::ExeName();
+      if (platform::ShellExecuteA(0, "runas", program, "runas", platform::CurDir(),
+                                  platform::SW_SHOWNORMAL) > 32)
+        return;
+      // The program could not take its own place: a start-up failure like the others.
+      const int error = errno;
+      FailStart("cannot start " + program + " again: " + std::strerror(error));
       return;
+    }
     case CommandRequest::Help:
       std::fputs(UsageText().c_str(), stdout);
       platform::ExitProcess(0);

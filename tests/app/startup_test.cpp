@@ -2,6 +2,7 @@
 // on the fake desktop.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,21 @@ TEST(Main, SecondStartOnTheDisplayEndsWithStatusOne) {
   EXPECT_EQ(desk.session.calls, std::vector<std::string>{"ClaimDisplay"});
   EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
   EXPECT_FALSE(std::filesystem::exists(desk.appDir.Path("Game0.sav")));
+}
+
+// A relaunch that cannot replace the process (the executable gone, not executable) is a
+// start-up failure: the reason on standard error, status 1, nothing shown.
+TEST(Main, RelaunchThatCannotStartEndsWithStatusOneAndTheReason) {
+  apptest::FakeDesktop desk;
+  desk.process.commandLine = "";
+  desk.shell.result = platform::SE_ERR_FNF;
+  desk.shell.error = EACCES;
+  testing::internal::CaptureStderr();
+  app::Main();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tarvel: cannot start " + platform::AppPath() + "/tarvel again: Permission denied\n");
+  EXPECT_EQ(desk.process.exits, std::vector<unsigned>{1});
+  EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
 }
 
 // Positions of log lines, which must all be present and in the given order.

@@ -1,6 +1,8 @@
 // The in-memory process and shell.
 #include "platform/fake/fake_process.h"
 
+#include <cerrno>
+
 #include "platform/fake/fake_log.h"
 
 namespace platform::fake {
@@ -29,6 +31,7 @@ std::intptr_t FakeShell::ShellExecuteA(HWND, const std::string& operation, const
                                        int showCmd) {
   calls.push_back(ShellCall{operation, file, parameters, directory, showCmd});
   Record("ShellExecuteA " + operation + " " + parameters);
+  if (result <= 32) errno = error;
   return result;
 }
 

@@ -44,6 +44,8 @@ class FakeShell final : public ShellBackend {
 
   std::vector<ShellCall> calls;
   std::intptr_t result = 42;
+  // errno as a call that fails (result 32 or below) leaves it.
+  int error = 0;
 
   std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std::string& file,
                               const std::string& parameters, const std::string& directory,

@@ -3,6 +3,7 @@
 #include "world/clsMap.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -194,6 +195,10 @@ void clsMap::ReadGeometry(const std::string& geometryPath) {
     Sectors.emplace_back();
     const clsSector::LoadResult result = Sectors.back().Load(nf);
     if (result != clsSector::LoadResult::Loaded) Sectors.pop_back();
+    if (result == clsSector::LoadResult::Skipped)
+      std::fprintf(stderr,
+                   "tarvel: %s: sector %zu of %zu skipped: its outline has more than %d points\n",
+                   geometryPath.c_str(), i + 1, count, clsSector::MaxOutlineVertices);
     SectorCount = static_cast<std::int32_t>(Sectors.size());
     if (result == clsSector::LoadResult::Broken) return;  // the rest cannot be located
   }

@@ -2,6 +2,7 @@
 // points, batches and the floor height query, with small fixtures and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/world_files.h"
@@ -303,7 +304,15 @@ TEST_F(Map, AnOverLongOutlineLosesOnlyItsOwnSector) {
   map.SetStartPoint = [&](const world::MapPoint& p) {
     starts.push_back({float(p.x), float(p.y), float(p.z)});
   };
+  testing::internal::CaptureStderr();
   Load("gmap geo.bin\n", GeometryFile({low, tooLong, high}, {{5, 5, 10, 0}}));
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Named once, with the file and its place in it.
+  EXPECT_EQ(said.find("tarvel: "), 0u) << said;
+  EXPECT_NE(said.find("geo.bin: sector 2 of 3 skipped: its outline has more than 1024 points\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ASSERT_EQ(world::SectorCount, 2);
   EXPECT_EQ(world::Sectors[0].yMax, 4);
   EXPECT_EQ(world::Sectors[1].yMax, 7);  // the sector after it

@@ -65,7 +65,7 @@ void frmMain::ApplySettings(const Settings& s) {
   TriggerAcceleration = s.TriggerAcceleration;
   input::ScrollSpeed = s.ScrollSpeed;
 
-  entities::ShadowMapSize = s.ShadowMapSize;
+  render::ShadowMapSize = s.ShadowMapSize;
   FrameRateCap = s.FrameRateCap;
   render::VSyncOn = s.VSync != 0;
 }

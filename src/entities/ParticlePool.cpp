@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/modMain.h"
-#include "entities/clsShadow.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 
@@ -13,6 +12,7 @@ namespace entities {
 
 using namespace dx9;
 using render::Device;
+using render::ShadowTexture;
 
 void ParticlePool::Init() {
   vertices.assign(static_cast<size_t>(Kind.capacity) * 4, ParticleVertex{});

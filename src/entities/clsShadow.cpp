@@ -12,9 +12,8 @@ namespace entities {
 
 using namespace dx9;
 using render::Device;
-
-render::Ref<render::Direct3DTexture9> ShadowTexture;
-int ShadowMapSize = 4096;
+using render::ShadowMapSize;
+using render::ShadowTexture;
 
 void clsShadow::Init() {
   LightTarget = Vec3{128.0512f, 32.0f, 128.0f};

@@ -21,12 +21,6 @@ namespace entities {
 
 class clsItems;
 
-// The shadow map, sampled on stage 3 by the main pass (none until Init, and while a device
-// reset recreates it).
-extern render::Ref<render::Direct3DTexture9> ShadowTexture;
-// The side of the shadow map made at the next CreateTargets; 0: no shadows (settings).
-extern int ShadowMapSize;
-
 class clsShadow {
  public:
   // Kept maps in a row after which the depth buffer is released: about 10 s of a still world

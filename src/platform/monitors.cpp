@@ -2,9 +2,9 @@
 // which GetMonitorInfoA then reads.
 #include "platform/monitors.h"
 
-#include "platform/linux/linux_backends.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_session.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // The pointer calls, forwarded to the back end in use.
 #include "platform/pointer.h"
 
-#include "platform/linux/linux_backends.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_session.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 

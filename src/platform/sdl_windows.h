@@ -2,11 +2,13 @@
 // (its X11 window id), so that the graphics layer can put a GL context on the window the
 // platform hands over.
 #pragma once
-#include <SDL.h>
-
 #include <functional>
 
 #include "platform/types.h"
+
+// SDL's own types, declared as SDL declares them, so that users of the interface need not see SDL.
+struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 

@@ -1,7 +1,9 @@
 // The session calls, forwarded to the back end in use.
 #include "platform/session.h"
 
-#include "platform/linux/linux_backends.h"
+#include "platform/wayland/wayland_backends.h"
+#include "platform/wayland/wayland_session.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 
@@ -10,7 +12,8 @@ SessionBackend* installed = nullptr;
 }
 
 SessionBackend& Session() {
-  return installed != nullptr ? *installed : LinuxSession();
+  if (installed != nullptr) return *installed;
+  return wayland::Active() ? wayland::WaylandSession() : LinuxSession();
 }
 void UseSessionBackend(SessionBackend* backend) {
   installed = backend;

@@ -1,6 +1,5 @@
 // Drawing the fixed world: the map's batches in a depth pre-pass and a shading pass (moving
 // sectors in their own places), the terrain, and both into the sun's shadow map.
-#include "entities/clsShadow.h"
 #include "render/device_setup.h"
 #include "world/clsLandScape.h"
 #include "world/clsMap.h"
@@ -93,7 +92,7 @@ void clsMap::Draw() {
 
   Device->SetVertexShader(MapVS);
   Device->SetPixelShader(MapPS);
-  Device->SetTexture(3, entities::ShadowTexture);
+  Device->SetTexture(3, render::ShadowTexture);
   auto shadeGroup = [&](int group) {
     for (int slot = 1; slot <= 9; ++slot) {
       bool ready = false;
@@ -116,13 +115,13 @@ void clsMap::Draw() {
 
   Device->SetTexture(0, ButtonTexture);
   Device->SetTexture(1, ButtonLitTexture);
-  Device->SetTexture(3, entities::ShadowTexture);
+  Device->SetTexture(3, render::ShadowTexture);
   if (DrawButtons) DrawButtons();
 
   Device->SetTexture(0, GroundTexture1);
   Device->SetTexture(1, GroundTexture2);
   Device->SetTexture(2, GroundMask);
-  Device->SetTexture(3, entities::ShadowTexture);
+  Device->SetTexture(3, render::ShadowTexture);
   if (Landscape) Landscape->Draw();
 }
 

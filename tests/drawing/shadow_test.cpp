@@ -93,7 +93,7 @@ TEST_F(Shadow, TheLightSeesA256UnitSquareAroundTheTargetFromATenthTo256AlongTheS
 
 TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
   shadow.Init();
-  ASSERT_NE(entities::ShadowTexture, nullptr);
+  ASSERT_NE(render::ShadowTexture, nullptr);
   auto textures = dx9::trace::CallsNamed("dev_CreateTexture");
   ASSERT_EQ(textures.size(), 1u);
   EXPECT_THAT(std::vector<double>(textures[0].args.begin() + 1, textures[0].args.begin() + 7),
@@ -144,7 +144,7 @@ TEST_F(Shadow, DeviceResetRecreatesTheTargets) {
   EXPECT_TRUE(dx9::trace::Errors().empty()) << dx9::trace::Errors().front();
   EXPECT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
   EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateTexture").size(), 2u);
-  EXPECT_NE(entities::ShadowTexture, nullptr);
+  EXPECT_NE(render::ShadowTexture, nullptr);
 }
 
 TEST_F(Shadow, TheKeptMapIsDrawnAgainOnlyWhenACasterTheLightOrTheTargetsChanged) {

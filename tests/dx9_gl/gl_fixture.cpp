@@ -1,6 +1,7 @@
 // The GL pixel-test fixture and the private X server all tests of this program share.
 #include "gl_fixture.h"
 
+#include <SDL.h>
 #include <gmock/gmock.h>
 
 #include <cstdio>

@@ -87,8 +87,8 @@ void ResetGraphicsState() {
   render::PlayerPos = {};
   render::ReleaseShadowTargets = nullptr;
   render::CreateShadowTargets = nullptr;
-  entities::ShadowTexture = nullptr;
-  entities::ShadowMapSize = 4096;
+  render::ShadowTexture = nullptr;
+  render::ShadowMapSize = 4096;
 }
 
 void ResetInputState() {

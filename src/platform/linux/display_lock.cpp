@@ -1,7 +1,6 @@
-// The display's lock: a file named after the display (the X display, or the Wayland compositor
-// in a Wayland session) in the user's runtime folder, locked with
-// flock by the process that runs the world there and holding its pid. The lock goes with the
-// process, however it ends; the file stays for the next start.
+// The display's lock: a file named after the display (as the session names it) in the user's
+// runtime folder, locked with flock by the process that runs the world there and holding its
+// pid. The lock goes with the process, however it ends; the file stays for the next start.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,11 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux/linux_session.h"
+#include "platform/linux/display_lock.h"
 #include "platform/paths.h"
-#include "platform/wayland/wayland_session.h"
 
-namespace platform::linux_session {
+namespace platform {
 
 namespace {
 
@@ -29,24 +27,6 @@ std::string FileNamePart(const std::string& text) {
   std::string out;
   for (unsigned char c : text) out += std::isalnum(c) || c == '.' || c == '-' || c == '_' ? c : '_';
   return out;
-}
-
-// The display as the lock knows it: in a Wayland session the compositor's socket name, else the
-// X display's host and number without the screen, so ":1", ":1.0" and "unix:1" are one display.
-std::string DisplayKey() {
-  if (wayland::Active()) {
-    const char* socket = std::getenv("WAYLAND_DISPLAY");
-    return "wayland-" + FileNamePart(socket != nullptr ? socket : "");
-  }
-  const char* value = std::getenv("DISPLAY");
-  std::string display = value != nullptr ? value : "";
-  if (display.rfind("unix:", 0) == 0) display.erase(0, 4);
-  const std::size_t colon = display.rfind(':');
-  if (colon != std::string::npos) {
-    const std::size_t dot = display.find('.', colon);
-    if (dot != std::string::npos) display.resize(dot);
-  }
-  return FileNamePart(display);
 }
 
 // $XDG_RUNTIME_DIR when it is what it must be: the user's own folder, closed to everyone else.
@@ -62,14 +42,14 @@ std::string RuntimeFolder() {
 // The lock file's path, or empty with why. Without a runtime folder the lock lies in the
 // program's cache folder, which a home shared by several hosts shares too: the host's name is
 // then part of the name.
-std::string LockPath(std::string& why) {
+std::string LockPath(const std::string& display, std::string& why) {
   const std::string runtime = RuntimeFolder();
-  if (!runtime.empty()) return runtime + "/tarvel-display-" + DisplayKey() + ".lock";
+  if (!runtime.empty()) return runtime + "/tarvel-display-" + FileNamePart(display) + ".lock";
   const std::string cache = UserAreaFolder(WriteArea::Cache, &why);
   if (cache.empty()) return "";
   char host[256] = {};
   gethostname(host, sizeof host - 1);
-  return cache + "/display-" + FileNamePart(host) + "-" + DisplayKey() + ".lock";
+  return cache + "/display-" + FileNamePart(host) + "-" + FileNamePart(display) + ".lock";
 }
 
 void Warn(const std::string& what) {
@@ -95,9 +75,9 @@ long HolderPid(int fd) {
 
 }  // namespace
 
-std::optional<long> LockDisplay() {
+std::optional<long> LockDisplay(const std::string& display) {
   std::string why;
-  const std::string path = LockPath(why);
+  const std::string path = LockPath(display, why);
   if (path.empty()) {
     Warn(why);
     return std::nullopt;
@@ -131,4 +111,4 @@ std::optional<long> LockDisplay() {
   return holder;
 }
 
-}  // namespace platform::linux_session
+}  // namespace platform

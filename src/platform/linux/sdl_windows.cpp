@@ -1,6 +1,7 @@
 // SDL video start-up, the HWND -> SDL window registry and the SDL event observers.
 #include "platform/sdl_windows.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <map>

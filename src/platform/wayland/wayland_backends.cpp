@@ -1,9 +1,14 @@
 // Monitors, windows and observation hooks in a Wayland session: the output the compositor
 // announced, our own forms and the compositor's list of other windows, the keys of our
 // surfaces and the activated window of that list. Other programs' windows and the foreground
-// are beyond what the session offers.
+// are beyond what the session offers. The session: the display's lock named after the
+// compositor.
 #include "platform/wayland/wayland_backends.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/linux/display_lock.h"
 #include "platform/loop.h"
 #include "platform/wayland/toplevels.h"
 #include "platform/wayland/wayland_forms.h"
@@ -101,6 +106,21 @@ class SurfaceHooks final : public HookBackend {
   void StopForeground() override { OnForegroundChange(nullptr); }
 };
 
+// The display's lock named after the compositor's socket. A compositor's virtual input devices
+// belong to the client that made them and go with it: nothing a dead program held stays held.
+class CompositorSession final : public SessionBackend {
+ public:
+  std::optional<long> ClaimDisplay() override {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    return LockDisplay(std::string("wayland-") + (socket != nullptr ? socket : ""));
+  }
+  void ReleaseHeldSimulatedInput() override {}
+  std::string SessionNotice() override { return DesktopControl() ? "No window moves" : ""; }
+  std::string DesktopControlNotice() override {
+    return DesktopControl() ? "" : "No desktop control";
+  }
+};
+
 }  // namespace
 
 MonitorBackend& WaylandMonitors() {
@@ -113,6 +133,10 @@ WindowBackend& WaylandWindows() {
 }
 HookBackend& WaylandHooks() {
   static auto* backend = new SurfaceHooks;
+  return *backend;
+}
+SessionBackend& WaylandSession() {
+  static auto* backend = new CompositorSession;
   return *backend;
 }
 

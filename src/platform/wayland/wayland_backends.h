@@ -6,6 +6,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/monitors.h"
 #include "platform/pointer.h"
+#include "platform/session.h"
 #include "platform/windows.h"
 
 namespace platform::wayland {
@@ -21,5 +22,6 @@ void PrepareSimulatedInput();
 void ReleaseSimulatedInput();
 WindowBackend& WaylandWindows();
 HookBackend& WaylandHooks();
+SessionBackend& WaylandSession();
 
 }  // namespace platform::wayland

@@ -1,6 +1,7 @@
 // A GL 3.3 core context through SDL on one of the program's SDL windows.
-#include "platform/linux/sdl_gl_window.h"
+#include "platform/x11/sdl_gl_window.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "platform/sdl_windows.h"

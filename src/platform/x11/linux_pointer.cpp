@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/linux/linux_backends.h"
-#include "platform/linux/x11.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/linux/linux_backends.h"
-#include "platform/linux/x11.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The session's own windows and the confirmed owner of a window, from the window's
 // attributes and properties, XRes client ids, /proc and the kernel's socket diagnostics.
-#include "platform/linux/window_owner.h"
+#include "platform/x11/window_owner.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XRes.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/linux/unix_sockets.h"
-#include "platform/linux/x11.h"
+#include "platform/x11/x11.h"
 
 namespace platform::windowowner {
 

@@ -1,7 +1,7 @@
 // The platform's own X11 connection, its error trap and property helpers. The connection
 // follows XRandR's screen changes, so that the root window's size (the virtual screen) is the
 // current one after a resolution or monitor change.
-#include "platform/linux/x11.h"
+#include "platform/x11/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,7 +10,6 @@
 #include <map>
 
 #include "platform/loop.h"
-#include "platform/wayland/wayland_session.h"
 
 namespace platform::x11 {
 
@@ -80,8 +79,7 @@ Display* Connection() {
   State& s = S();
   if (!s.opened) {
     s.opened = true;
-    // In a Wayland session the X server (if any) serves other programs, not ours.
-    if (!wayland::Active()) s.display = XOpenDisplay(nullptr);
+    s.display = XOpenDisplay(nullptr);
     if (s.display != nullptr) {
       s.previousHandler = XSetErrorHandler(&OnError);
       int errorBase = 0;

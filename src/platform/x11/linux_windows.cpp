@@ -1,6 +1,7 @@
 // Window lookup and changes on linux through EWMH on the platform's own X11 connection.
 // Our own forms are SDL windows: they move through SDL so SDL keeps their size, and their
 // "no activate" style becomes the input hint false without WM_TAKE_FOCUS.
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <strings.h>
@@ -8,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/linux/linux_backends.h"
-#include "platform/linux/x11.h"
 #include "platform/sdl_windows.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/x11_backends.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Other programs' windows on linux: the active window and activation through EWMH, the
 // window under a point by walking the stack of the root's children, the client window of a
 // frame by its WM_STATE, the session's windows and the confirmed owner of a window
-// (platform/linux/window_owner.h), the show state through _NET_WM_STATE, the close request
+// (platform/x11/window_owner.h), the show state through _NET_WM_STATE, the close request
 // through WM_DELETE_WINDOW, and the shell role of a window (cached for a second). The active
 // window is kept until the root reports a change of it, so a frame's classification of the
 // foreground makes no round trip to the server.
@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/window_owner.h"
-#include "platform/linux/x11.h"
 #include "platform/shell_windows.h"
+#include "platform/x11/window_owner.h"
+#include "platform/x11/x11.h"
 
 namespace platform {
 

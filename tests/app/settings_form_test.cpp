@@ -202,7 +202,7 @@ TEST_F(SettingsInForm, EachKeyAtItsBoundsAndABadValueLandsWhereTheProgramUsesIt)
       {"Graphics",
        "ShadowMapSize",
        {{"off", 0}, {"4096", 4096}, {"512", 4096}},
-       [] { return entities::ShadowMapSize; }},
+       [] { return render::ShadowMapSize; }},
       {"Graphics",
        "FrameRateCap",
        {{"0", 0}, {"1000", 1000}, {"1001", 0}},

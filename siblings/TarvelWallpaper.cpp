@@ -1,6 +1,6 @@
 // TarvelWallpaper: a full-screen, undecorated desktop window showing the user's wallpaper (as
-// the desktop's settings name it) or a calm gradient. A double click starts the world again
-// and ends this program.
+// the desktop's settings name it) or a calm gradient, with one line saying what happened and
+// how to go back. A double click starts the world again and ends this program.
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -13,6 +13,8 @@
 namespace {
 
 GdkPixbuf* wallpaper = nullptr;
+
+constexpr const char* kNotice = "You fell off the world. Double-click anywhere to start it again.";
 
 // The picture the desktop's settings name, from the first known schema that is installed.
 std::string WallpaperFile() {
@@ -48,8 +50,30 @@ std::string WallpaperFile() {
   return "";
 }
 
+// The one line in the middle of the screen, white on a dark band that keeps it readable over
+// any picture.
+void DrawNotice(cairo_t* cr, int w, int h) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_text(layout, kNotice, -1);
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+  pango_font_description_set_absolute_size(font, std::max(14, h / 40) * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  int tw = 0, th = 0;
+  pango_layout_get_pixel_size(layout, &tw, &th);
+  const double x = (w - tw) / 2.0, y = (h - th) / 2.0, pad = th / 2.0;
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+  cairo_rectangle(cr, x - 2 * pad, y - pad, tw + 4 * pad, th + 2 * pad);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
 gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer) {
   int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  cairo_save(cr);
   if (wallpaper != nullptr) {
     // Scaled to cover the screen, centred.
     double pw = gdk_pixbuf_get_width(wallpaper), ph = gdk_pixbuf_get_height(wallpaper);
@@ -58,14 +82,16 @@ gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer) {
     cairo_scale(cr, scale, scale);
     gdk_cairo_set_source_pixbuf(cr, wallpaper, 0, 0);
     cairo_paint(cr);
-    return TRUE;
+  } else {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0.0, 0.18, 0.32, 0.46);
+    cairo_pattern_add_color_stop_rgb(gradient, 1.0, 0.06, 0.12, 0.20);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
   }
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(gradient, 0.0, 0.18, 0.32, 0.46);
-  cairo_pattern_add_color_stop_rgb(gradient, 1.0, 0.06, 0.12, 0.20);
-  cairo_set_source(cr, gradient);
-  cairo_paint(cr);
-  cairo_pattern_destroy(gradient);
+  cairo_restore(cr);
+  DrawNotice(cr, w, h);
   return TRUE;
 }
 

@@ -1,16 +1,19 @@
 // The sibling programs under a private X server with openbox: the context menu acts on the
 // exact path it was given, never trashes the desktop or home folder, ends on Esc and, when
 // another program keeps the keyboard from it, ends saying so; the
-// wallpaper covers the screen as a desktop window and a double click starts the world again.
+// wallpaper covers the screen as a desktop window with one line of text in its middle, and a
+// double click starts the world again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "support/process.h"
+#include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -172,7 +175,35 @@ TEST(TrashRule, TheDesktopAndHomeFoldersStayHoweverTheyAreNamed) {
   for (const Case& c : cases) EXPECT_EQ(sibling::MayTrash(c.path, keep), c.mayTrash) << c.path;
 }
 
-TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {
+// The rows of picture holding white text (pixels near white where the wallpaper's gradient
+// is dark blue): how many bands of such rows there are, and how tall and wide the text is.
+struct TextRows {
+  int bands = 0, top = -1, bottom = -1, left = -1, right = -1;
+};
+TextRows WhiteText(const testsupport::ScreenPicture& p) {
+  TextRows t;
+  bool inBand = false;
+  for (int y = 0; y < p.h; ++y) {
+    bool white = false;
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned c = p.Pixel(x, y);
+      if ((c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200) {
+        white = true;
+        t.left = t.left < 0 ? x : std::min(t.left, x);
+        t.right = std::max(t.right, x);
+      }
+    }
+    if (white && !inBand) ++t.bands;
+    if (white) {
+      if (t.top < 0) t.top = y;
+      t.bottom = y;
+    }
+    inBand = white;
+  }
+  return t;
+}
+
+TEST_F(Siblings, WallpaperCoversTheScreenSaysWhatHappenedAndDoubleClickStartsTheWorld) {
   // A copy of the wallpaper program beside a stand-in world that leaves a mark.
   const std::string dir = home + "/app";
   fs::create_directories(dir);
@@ -193,6 +224,20 @@ TEST_F(Siblings, WallpaperCoversTheScreenAndDoubleClickStartsTheWorld) {
       << ww << "x" << wh;
   EXPECT_EQ(wx, 0);
   EXPECT_EQ(wy, 0);
+
+  // One line of text across the middle of the screen (the user fell off the world and is told
+  // how to go back): one band of white rows, about a line tall, near the middle.
+  TextRows text;
+  ASSERT_TRUE(testsupport::WaitUntil(testsupport::kStateMs, [&] {
+    text = WhiteText(testsupport::Shot(x.Display(), home + "/wallpaper.png"));
+    return text.bands > 0;
+  })) << "no text on the wallpaper";
+  EXPECT_EQ(text.bands, 1);
+  EXPECT_GE(text.bottom - text.top, 8);
+  EXPECT_LE(text.bottom - text.top, 40);
+  EXPECT_LT(text.top, 240);
+  EXPECT_GT(text.bottom, 240);
+  EXPECT_GT(text.right - text.left, 300) << "a line, not a word";
 
   client.MoveTo(320, 240);
   client.Click(1, 2);

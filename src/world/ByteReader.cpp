@@ -1,38 +1,54 @@
 // Bounded little-endian reading of binary data files.
 #include "world/ByteReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace world {
 
 ByteReader ByteReader::FromFile(const std::string& path, std::size_t maxBytes) {
   ByteReader r;
-  auto fail = [&r](int error) {
+  auto fail = [&r](const std::string& why) {
     r.opened_ = false;
-    r.failure_ = std::strerror(error);
+    r.failure_ = why;
     r.data_.clear();
   };
   if (path.empty()) {
-    fail(ENOENT);
+    fail(std::strerror(ENOENT));
     return r;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!in) {
-    fail(errno);
+  // Without waiting: a FIFO or a device at the name is no data file, and is never read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    fail(std::strerror(errno));
+    return r;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A folder is no file either (EISDIR, as reading it would say).
+    fail(S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    close(fd);
     return r;
   }
   std::vector<char> chunk(1 << 16);
   while (r.data_.size() < maxBytes) {
-    const std::size_t n =
-        std::fread(chunk.data(), 1, std::min(chunk.size(), maxBytes - r.data_.size()), in.get());
-    r.data_.insert(r.data_.end(), chunk.data(), chunk.data() + n);
+    const ssize_t n = read(fd, chunk.data(), std::min(chunk.size(), maxBytes - r.data_.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      fail(std::strerror(error));
+      return r;
+    }
     if (n == 0) break;
+    r.data_.insert(r.data_.end(), chunk.data(), chunk.data() + n);
   }
-  // A folder opens but cannot be read (EISDIR).
-  if (std::ferror(in.get()) != 0) fail(errno);
+  close(fd);
   return r;
 }
 

@@ -145,6 +145,10 @@ TEST_F(StartFailure, MapThatCannotBeReadIsNamed) {
   ExpectFailure(Run({"runas"}), "cannot read " + map + ": No such file or directory");
   fs::create_directories(map);
   ExpectFailure(Run({"runas"}), "cannot read " + map + ": Is a directory");
+  // A FIFO would hold the start for good if it were opened to be read.
+  fs::remove(map);
+  ASSERT_EQ(mkfifo(map.c_str(), 0600), 0);
+  ExpectFailure(Run({"runas"}), "cannot read " + map + ": not a regular file");
 }
 
 TEST_F(StartFailure, NoSoundDeviceIsOneLine) {

@@ -121,15 +121,29 @@ XServer::XServer(bool withWindowManager, int width, int height) {
   display_ = ":" + number;
   ::Display* dpy = XOpenDisplay(display_.c_str());
   if (dpy == nullptr) return;
-  ok_ = true;
-  if (withWindowManager) {
-    std::string env = "DISPLAY=" + display_;
-    wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
-    const bool running = WaitUntil(kStateMs, [&] { return WindowManagerRunning(dpy); });
-    // A probe left unframed for 250 ms is replaced by a new one.
-    ok_ = running && WaitUntil(kStateMs, [&] { return WindowManagerFramesAProbe(dpy); });
-  }
   XCloseDisplay(dpy);
+  ok_ = !withWindowManager || StartWindowManager();
+}
+
+bool XServer::StartWindowManager() {
+  ::Display* dpy = XOpenDisplay(display_.c_str());
+  if (dpy == nullptr || wm_ > 0) {
+    if (dpy != nullptr) XCloseDisplay(dpy);
+    return false;
+  }
+  std::string env = "DISPLAY=" + display_;
+  wm_ = Spawn({"env", env, "openbox", "--sm-disable"});
+  const bool running = WaitUntil(kStateMs, [&] { return WindowManagerRunning(dpy); });
+  // A probe left unframed for 250 ms is replaced by a new one.
+  const bool serving =
+      running && WaitUntil(kStateMs, [&] { return WindowManagerFramesAProbe(dpy); });
+  XCloseDisplay(dpy);
+  return serving;
+}
+
+void XServer::StopWindowManager() {
+  Stop(wm_);
+  wm_ = -1;
 }
 
 XServer::~XServer() {

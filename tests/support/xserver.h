@@ -20,6 +20,10 @@ class XServer {
   const std::string& Display() const { return display_; }
   // Sets DISPLAY for this process (and children) to this server.
   void Export() const;
+  // Ends openbox (the windows it managed stay, unframed), and starts it again; true once it
+  // frames new windows.
+  void StopWindowManager();
+  bool StartWindowManager();
 
  private:
   pid_t xvfb_ = -1;

@@ -13,10 +13,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/fsuid.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -33,6 +37,7 @@
 
 #include "core/shared_state.h"
 #include "input/modInputSimulation.h"
+#include "platform/shell_windows.h"
 #include "support/process.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -42,39 +47,14 @@ namespace {
 using testsupport::kStateMs;
 using testsupport::WaitUntil;
 
-// ---- Starting again as an unprivileged user ------------------------------------------------
-
-constexpr const char* kNobody = "65534";
-
-const bool kUnprivileged = [] {
-  if (geteuid() != 0) return true;
-  std::ifstream cmdline("/proc/self/cmdline");
-  std::vector<std::string> args;
-  for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0 || args.empty()) return false;
-  exe[n] = '\0';
-  std::vector<std::string> argv = {"setpriv",
-                                   std::string("--reuid=") + kNobody,
-                                   std::string("--regid=") + kNobody,
-                                   "--clear-groups",
-                                   "--",
-                                   exe};
-  argv.insert(argv.end(), args.begin() + 1, args.end());
-  std::vector<char*> raw;
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  execv("/usr/bin/setpriv", raw.data());
-  return false;  // setpriv missing: the tests below fail on geteuid()
-}();
-
 // ---- The programs the tests act on (this test program started again) -----------------------
 //
 // DUMMY_MODE=client: one window titled DUMMY_TITLE (at DUMMY_X, DUMMY_Y), of type DUMMY_TYPE when
 // given, override- redirect with DUMMY_OVERRIDE, its WM_STATE removed once managed with
-// DUMMY_UNMANAGED, a second, ordinary window DUMMY_TITLE-tool with DUMMY_SECOND; _NET_WM_PID is its
-// pid (or DUMMY_PID) and WM_CLIENT_MACHINE this host (or DUMMY_MACHINE; empty: none). It sets
+// DUMMY_UNMANAGED (DUMMY_NO_WM: no window manager will manage it), WM_STATE set by the client
+// itself with DUMMY_WM_STATE, a second, ordinary window DUMMY_TITLE-tool with DUMMY_SECOND;
+// _NET_WM_PID is its pid (or DUMMY_PID; an INTEGER with DUMMY_PID_FORM=integer, two values with
+// DUMMY_PID_FORM=twice) and WM_CLIENT_MACHINE this host (or DUMMY_MACHINE; empty: none). It sets
 // TEST_READY on its window when it is ready, ends with 3 at WM_DELETE_WINDOW and with 4 at the
 // client message TEST_MARK.
 // DUMMY_MODE=handoff: a client whose window's connection is handed to a child: the process at
@@ -125,8 +105,12 @@ Window DummyWindow(Display* d, const std::string& title, int x, int y, bool over
   XSetWMNormalHints(d, w, &position);
   Atom del = AtomIn(d, "WM_DELETE_WINDOW");
   XSetWMProtocols(d, w, &del, 1);
-  SetCardinal(d, w, "_NET_WM_PID",
-              strtol(Env("DUMMY_PID", std::to_string(getpid()).c_str()), nullptr, 10));
+  const long pid = strtol(Env("DUMMY_PID", std::to_string(getpid()).c_str()), nullptr, 10);
+  const long pids[2] = {pid, pid};
+  const std::string form = Env("DUMMY_PID_FORM");  // "integer" or "twice": not one CARDINAL
+  XChangeProperty(d, w, AtomIn(d, "_NET_WM_PID"), form == "integer" ? XA_INTEGER : XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(pids),
+                  form == "twice" ? 2 : 1);
   utsname host{};
   uname(&host);
   const std::string machine = Env("DUMMY_MACHINE", host.nodename);
@@ -144,13 +128,12 @@ Window DummyWindow(Display* d, const std::string& title, int x, int y, bool over
   return w;
 }
 
-// Waits for the window manager to manage w (WM_STATE), then removes WM_STATE if asked to.
-void AwaitManaged(Display* d, Window w, bool removeState) {
+// Waits for the window manager to manage w (WM_STATE).
+void AwaitManaged(Display* d, Window w) {
   while (!HasProperty(d, w, "WM_STATE")) {
     XEvent e;
     XWindowEvent(d, w, PropertyChangeMask, &e);
   }
-  if (removeState) XDeleteProperty(d, w, AtomIn(d, "WM_STATE"));
 }
 
 // Makes the dummy's windows; returns the one the tests point at, marked ready.
@@ -159,11 +142,17 @@ Window SetUpDummy(Display* d) {
   const bool overrideRedirect = *Env("DUMMY_OVERRIDE") != '\0';
   const int x = atoi(Env("DUMMY_X", "500")), y = atoi(Env("DUMMY_Y", "300"));
   Window w = DummyWindow(d, title, x, y, overrideRedirect);
-  if (!overrideRedirect) AwaitManaged(d, w, *Env("DUMMY_UNMANAGED") != '\0');
+  if (!overrideRedirect && *Env("DUMMY_NO_WM") == '\0') AwaitManaged(d, w);
+  if (*Env("DUMMY_UNMANAGED") != '\0') XDeleteProperty(d, w, AtomIn(d, "WM_STATE"));
+  if (*Env("DUMMY_WM_STATE") != '\0') {
+    const long state[2] = {NormalState, 0};
+    XChangeProperty(d, w, AtomIn(d, "WM_STATE"), AtomIn(d, "WM_STATE"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+  }
   if (*Env("DUMMY_SECOND") != '\0') {
     unsetenv("DUMMY_TYPE");
     Window tool = DummyWindow(d, title + "-tool", 800, y, false);
-    AwaitManaged(d, tool, false);
+    AwaitManaged(d, tool);
     w = tool;
   }
   SetCardinal(d, w, "TEST_READY", 1);
@@ -199,6 +188,19 @@ Window SetUpDummy(Display* d) {
     ServeEvents(d);
   }
   close(ConnectionNumber(d));  // from here on only the child holds the connection
+  // A connection to another server stays: only one to the X server counts.
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  const int other = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string name = "tarvel-test-other-server-" + std::to_string(getpid());
+  std::memcpy(a.sun_path + 1, name.data(), name.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  if (bind(listener, reinterpret_cast<const sockaddr*>(&a), length) != 0 ||
+      listen(listener, 1) != 0 ||
+      connect(other, reinterpret_cast<const sockaddr*>(&a), length) != 0 ||
+      accept(listener, nullptr, nullptr) < 0)
+    _exit(1);
   ExitWithStatusOf(keeper);
 }
 
@@ -266,6 +268,76 @@ const bool kIsDummy = [] {
   if (d == nullptr) _exit(1);
   SetUpDummy(d);
   ServeEvents(d);
+}();
+
+// ---- Starting again as an unprivileged user ------------------------------------------------
+
+constexpr const char* kNobody = "65534";
+
+// A client whose real, effective and saved user ids are the unprivileged user's and whose
+// file-system user id is root's (as a file server's that acts for others): forked while this
+// program is root, just before it starts again as that user. (A saved id of root's would not
+// do: the kernel then keeps the user from reading the process's descriptors, which refuses it
+// already.) It stays this program's child, and waits for the display's name on a pipe.
+// TEST_MIXED_UIDS_PID names it, TEST_MIXED_UIDS_FD the pipe's end to write to.
+void ForkMixedUidsClient() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[1]);
+    const uid_t user = static_cast<uid_t>(atoi(kNobody));
+    // Keeps CAP_SETUID through the change of ids for the file-system id, then drops it.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    caps[0].effective = caps[0].permitted = 1u << CAP_SETUID;
+    if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+        prctl(PR_SET_KEEPCAPS, 1) != 0 || setresuid(user, user, user) != 0 ||
+        syscall(SYS_capset, &header, caps) != 0)
+      _exit(1);
+    setfsuid(0);
+    caps[0] = {};
+    if (setfsuid(static_cast<uid_t>(-1)) != 0 || syscall(SYS_capset, &header, caps) != 0) _exit(1);
+    prctl(PR_SET_DUMPABLE, 1);  // its /proc files are the user's, as any program's of theirs
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string display;
+    for (char c = 0; read(fds[0], &c, 1) == 1 && c != '\n';) display += c;
+    if (display.empty()) _exit(0);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DUMMY_TITLE", "mixed-uids", 1);
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) _exit(1);
+    SetUpDummy(d);
+    ServeEvents(d);
+  }
+  close(fds[0]);
+  if (pid < 0) return;
+  setenv("TEST_MIXED_UIDS_PID", std::to_string(pid).c_str(), 1);
+  setenv("TEST_MIXED_UIDS_FD", std::to_string(fds[1]).c_str(), 1);
+}
+
+const bool kUnprivileged = [] {
+  if (geteuid() != 0) return true;
+  ForkMixedUidsClient();
+  std::ifstream cmdline("/proc/self/cmdline");
+  std::vector<std::string> args;
+  for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0 || args.empty()) return false;
+  exe[n] = '\0';
+  std::vector<std::string> argv = {"setpriv",
+                                   std::string("--reuid=") + kNobody,
+                                   std::string("--regid=") + kNobody,
+                                   "--clear-groups",
+                                   "--",
+                                   exe};
+  argv.insert(argv.end(), args.begin() + 1, args.end());
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  execv("/usr/bin/setpriv", raw.data());
+  return false;  // setpriv missing: the tests below fail on geteuid()
 }();
 
 // ---- The tests ---------------------------------------------------------------------------
@@ -435,6 +507,22 @@ TEST_F(WindowEndingX11, EndsOnlyWhatServerAndClientAgreeOnAndNeverTheSessionsOwn
        "victim",
        Outcome::Untouched,
        Outcome::Untouched},
+      // Each session rule alone: no other rule refuses these windows.
+      {"an override-redirect window that sets WM_STATE itself",
+       {"DUMMY_OVERRIDE=1", "DUMMY_WM_STATE=1"},
+       "victim",
+       Outcome::Untouched,
+       Outcome::Untouched},
+      {"a client whose _NET_WM_PID is its pid as an INTEGER",
+       {"DUMMY_PID_FORM=integer"},
+       "victim",
+       Outcome::Closed,
+       Outcome::Closed},
+      {"a client whose _NET_WM_PID holds its pid twice",
+       {"DUMMY_PID_FORM=twice"},
+       "victim",
+       Outcome::Closed,
+       Outcome::Closed},
       {"a client whose _NET_WM_PID names another process",
        {"DUMMY_PID=1"},
        "victim",
@@ -542,6 +630,83 @@ TEST_F(WindowEndingX11, OpenboxsRootMenuUnderThePointerEndsNothing) {
   Press(true);
   EXPECT_TRUE(WindowManagerAnswers()) << "openbox was ended";
   client->KeyTap("Escape");
+}
+
+// Every user id of the process counts: a program whose real, effective and saved ids are the
+// user's but whose file-system id is root's is asked to close, never ended.
+TEST_F(WindowEndingX11, AProcessWithAnyUserIdNotOursIsOnlyAskedToClose) {
+  const char* fd = getenv("TEST_MIXED_UIDS_FD");
+  if (fd == nullptr) GTEST_SKIP() << "needs the suite started as root, to make such a process";
+  const std::string display = server->Display() + "\n";
+  ASSERT_EQ(write(atoi(fd), display.data(), display.size()), static_cast<ssize_t>(display.size()));
+  const pid_t mixed = atoi(getenv("TEST_MIXED_UIDS_PID"));
+  const Window w = ReadyWindow("mixed-uids");
+  ASSERT_NE(w, 0u);
+  std::ifstream status("/proc/" + std::to_string(mixed) + "/status");
+  std::string line;
+  while (std::getline(status, line) && line.rfind("Uid:", 0) != 0) {
+  }
+  EXPECT_EQ(line, std::string("Uid:\t") + kNobody + "\t" + kNobody + "\t" + kNobody + "\t0");
+  PointAt(w);
+  Press(true);
+  Mark(w);
+  int raw = 0;
+  std::optional<int> seen;
+  WaitUntil(kStateMs, [&] {
+    if (waitpid(mixed, &raw, WNOHANG) != mixed) return false;
+    seen = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+  });
+  if (!seen) kill(mixed, SIGKILL);
+  const Outcome o = OutcomeOf(seen);
+  EXPECT_EQ(o, Outcome::Closed) << Name(o);
+}
+
+// The owner is confirmed again once its process is pinned: an identity confirmed before that
+// no longer owns the window (its pid now another process's, or another program's) ends
+// nothing.
+TEST_F(WindowEndingX11, AnOwnerConfirmedBeforeIsEndedOnlyWhileItStillOwnsTheWindow) {
+  testsupport::Process owner({"/proc/self/exe"}, {"DUMMY_MODE=client", "DUMMY_TITLE=owner"});
+  testsupport::Process other({"/proc/self/exe"},
+                             {"DUMMY_MODE=client", "DUMMY_TITLE=other", "DUMMY_X=900"});
+  const Window w = ReadyWindow("owner"), otherWindow = ReadyWindow("other");
+  ASSERT_NE(w, 0u);
+  ASSERT_NE(otherWindow, 0u);
+  const platform::ProcessIdentity confirmed = platform::GetWindowThreadProcessId(w);
+  ASSERT_EQ(confirmed.processId, static_cast<std::uint32_t>(owner.Pid()));
+  const platform::ProcessIdentity otherOwner = platform::GetWindowThreadProcessId(otherWindow);
+  ASSERT_EQ(otherOwner.processId, static_cast<std::uint32_t>(other.Pid()));
+  EXPECT_FALSE(platform::TerminateWindowProcess(w, {confirmed.processId, confirmed.startTime + 1}));
+  EXPECT_FALSE(platform::TerminateWindowProcess(w, otherOwner));
+  EXPECT_TRUE(owner.Running());
+  EXPECT_TRUE(other.Running());
+  EXPECT_TRUE(platform::TerminateWindowProcess(w, confirmed));
+  EXPECT_EQ(owner.Wait(kStateMs), 128 + SIGKILL);
+  Mark(otherWindow);
+  EXPECT_EQ(other.Wait(kStateMs), 4) << "the other program got more than the test's mark";
+}
+
+// Without a window manager no window has WM_STATE: none is ended or asked to close.
+TEST_F(WindowEndingX11, WithoutAWindowManagerNoWindowIsTouched) {
+  server->StopWindowManager();
+  struct Restart {
+    ~Restart() { EXPECT_TRUE(server->StartWindowManager()); }
+  } restart;
+  // openbox leaves its check window's id on the root: whichever client takes its slot next
+  // would pass for the window manager.
+  XDeleteProperty(dpy, DefaultRootWindow(dpy), AtomIn(dpy, "_NET_SUPPORTING_WM_CHECK"));
+  XSync(dpy, False);
+  for (const bool backHeld : {false, true}) {
+    SCOPED_TRACE(backHeld ? "Back+X" : "X");
+    testsupport::Process dummy({"/proc/self/exe"}, {"DUMMY_MODE=client", "DUMMY_NO_WM=1"});
+    const Window w = ReadyWindow("victim");
+    ASSERT_NE(w, 0u);
+    PointAt(w);
+    Press(backHeld);
+    Mark(w);
+    const Outcome seen = OutcomeOf(dummy.Wait(kStateMs));
+    EXPECT_EQ(seen, Outcome::Untouched) << Name(seen);
+  }
 }
 
 }  // namespace

@@ -48,17 +48,6 @@ double TriggerFactor(std::uint8_t trigger, double boost) {
   return std::max(a, 1.0);
 }
 
-// Windows the right stick never moves or sizes: the desktop, the sibling programs and the
-// shell's own windows.
-bool IsProtected(platform::HWND t) {
-  using platform::FindWindowA;
-  return t == platform::GetDesktopWindow() ||
-         t == FindWindowA("ThunderRT6FormDC", "Tarvel Launcher") ||
-         t == FindWindowA("ThunderRT6FormDC", "Tarvel Wallpaper") ||
-         t == FindWindowA("Progman", nullptr) || t == FindWindowA("Shell_TrayWnd", nullptr) ||
-         t == FindWindowA("WorkerW", nullptr);
-}
-
 }  // namespace
 
 void frmMain::PressPadKey(bool& flag, std::int32_t key) {
@@ -175,7 +164,7 @@ void frmMain::LeftStick(double accelR, double accelL) {
 
 void frmMain::RightStick(std::int32_t dxR, std::int32_t dyR) {
   const platform::HWND t = DragTarget;
-  if (!platform::IsWindow(t) || IsProtected(t)) return;
+  if (!platform::IsWindow(t) || input::IsRefusedWindow(t)) return;
   platform::RECT r;
   if (!platform::GetWindowRect(t, &r)) return;
   const std::int32_t width = r.right - r.left;

@@ -68,24 +68,14 @@ bool MaySimulate() {
   return app::SimulateInput;
 }
 
-// The top-level window under the pointer that the closing actions may act on, else 0. Beyond
-// the protected windows, the desktop session's own (the window manager's, every panel's and
-// desktop window's, unmanaged and override-redirect ones) get no request at all.
+// The top-level window under the pointer that the closing actions may act on, else 0.
 platform::HWND WindowToClose() {
   if (!MaySimulate()) return 0;
   platform::POINT at;
   if (!platform::GetCursorPos(&at)) return 0;
   const platform::HWND w = desktop::TopWindowAtPoint(at);
-  if (w == 0 || !platform::IsWindow(w)) return 0;
-  const platform::HWND refused[] = {ControlHost.hWnd,
-                                    desktop::FindShellDesktop(),
-                                    desktop::FindTaskbar(""),
-                                    platform::GetDesktopWindow(),
-                                    desktop::FindLauncherSibling(),
-                                    desktop::FindWallpaperSibling(),
-                                    desktop::FindStartMenuSibling()};
-  if (std::find(std::begin(refused), std::end(refused), w) != std::end(refused)) return 0;
-  return platform::IsSessionWindow(w) ? 0 : w;
+  if (w == 0 || !platform::IsWindow(w) || w == ControlHost.hWnd || IsRefusedWindow(w)) return 0;
+  return w;
 }
 
 // The top-level window under the pointer for the reordering actions (DragTarget cleared),
@@ -99,11 +89,6 @@ platform::HWND WindowToReorder() {
   const platform::HWND w = desktop::TopWindowAtPoint(at);
   if (!platform::IsWindow(w) || w == platform::GetDesktopWindow()) return 0;
   return w;
-}
-
-bool IsShellWindow(platform::HWND w) {
-  return w == desktop::FindAnyShellDesktop() || w == desktop::FindTaskbar(nullptr) ||
-         w == desktop::FindDesktopWorker();
 }
 
 std::int32_t ZOrder(platform::HWND w, platform::HWND insertAfter, bool show) {
@@ -123,6 +108,16 @@ void Call(const std::function<void()>& f) {
 }
 
 }  // namespace
+
+bool IsRefusedWindow(platform::HWND w) {
+  const platform::HWND refused[] = {desktop::FindShellDesktop(),    desktop::FindAnyShellDesktop(),
+                                    desktop::FindTaskbar(""),       desktop::FindTaskbar(nullptr),
+                                    desktop::FindDesktopWorker(),   platform::GetDesktopWindow(),
+                                    desktop::FindLauncherSibling(), desktop::FindWallpaperSibling(),
+                                    desktop::FindStartMenuSibling()};
+  return std::find(std::begin(refused), std::end(refused), w) != std::end(refused) ||
+         platform::IsSessionWindow(w);
+}
 
 void PadPrimaryPress() {
   if (!MaySimulate()) return;
@@ -247,7 +242,7 @@ void SendWindowBack() {
     ZOrder(w, platform::HWND_NOTOPMOST, true);
     return;
   }
-  if (IsShellWindow(w)) return;
+  if (w != ControlHost.hWnd && IsRefusedWindow(w)) return;
   app::DragTarget = w == ControlHost.hWnd ? 0 : w;
   ZOrder(w, platform::HWND_NOTOPMOST, true);
   ZOrder(w, platform::HWND_BOTTOM, false);
@@ -262,7 +257,7 @@ void BringWindowFront() {
     ZOrder(w, platform::HWND_TOPMOST, true);
     return;
   }
-  if (w == ControlHost.hWnd || IsShellWindow(w)) return;
+  if (w == ControlHost.hWnd || IsRefusedWindow(w)) return;
   app::DragTarget = w;
   ZOrder(w, platform::HWND_TOPMOST, true);
   ZOrder(w, platform::HWND_NOTOPMOST, true);

@@ -37,6 +37,12 @@ extern std::int32_t ScrollRun;
 // Wheel units per unit of trigger difference before the halving (settings; 0.3 by default).
 extern double ScrollSpeed;
 
+// The windows that closing, ending, reordering, moving and sizing leave alone (the world
+// window aside, which each action treats in its own way): the desktop, the taskbar, the
+// desktop worker, the root, the three sibling programs, and every window of the desktop
+// session itself (the window manager's, any panel's or desktop window's, unmanaged ones).
+bool IsRefusedWindow(platform::HWND w);
+
 // A down / up.
 void PadPrimaryPress();
 void PadPrimaryRelease();

@@ -191,10 +191,15 @@ TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {
                                       {0, "Progman", "", r},
                                       {0, "Shell_TrayWnd", "", r},
                                       {0, "WorkerW", "", r}};
+  // A second panel below the first: a window of the desktop session that the named checks,
+  // which find the top one, do not find.
+  const platform::HWND panel = desk.windows.Add({0, "Shell_TrayWnd", "", r});
+  desk.shellWindows.state[panel].session = true;
   for (const auto& w : protectedOnes) desk.windows.Add(w);
-  std::vector<platform::HWND> targets{desk.windows.desktop, 0x999};  // and a vanished window
+  std::vector<platform::HWND> targets{desk.windows.desktop, 0x999, panel};  // and a vanished one
   for (const auto& w : protectedOnes)
     targets.push_back(desk.windows.FindWindowA(w.className.c_str(), w.title.c_str()));
+  ASSERT_NE(desk.windows.FindWindowA("Shell_TrayWnd", ""), panel);
   RightStick(1, 1);
   for (platform::HWND t : targets) {
     app::DragTarget = t;

@@ -347,17 +347,26 @@ TEST_F(DesktopControl, BackAndXEndsTheOwnerOrFallsBackToClosing) {
   EXPECT_EQ(shell.closeRequests.size(), 1u);
 }
 
-TEST_F(DesktopControl, SessionWindowsGetNeitherTheRequestNorTheirEnd) {
+// A session window that is none of the named ones (a second panel): no close request, no end,
+// and the stick clicks neither send it back nor bring it to the front.
+TEST_F(DesktopControl, SessionWindowsGetNeitherTheRequestNorTheirEndNorAnotherPlace) {
   testsupport::Process panel({"/bin/sleep", "30"});
   ASSERT_TRUE(panel.Started());
+  AddShellWindow("Shell_TrayWnd", "");  // the top panel, which the named checks find
+  ASSERT_NE(windows.FindWindowA("Shell_TrayWnd", ""), editor);
   shell.state[editor].processId = static_cast<std::uint32_t>(panel.Pid());
   shell.state[editor].session = true;
   for (const bool backHeld : {false, true}) {
     app::BackHeld = backHeld;
     input::PadCloseWindow();
   }
+  input::SendWindowBack();
+  input::BringWindowFront();
   EXPECT_TRUE(shell.closeRequests.empty());
   EXPECT_TRUE(panel.Running());
+  EXPECT_TRUE(zorder.empty());
+  EXPECT_TRUE(shell.activated.empty());
+  EXPECT_EQ(app::DragTarget, 0u);
 }
 
 // Between the confirmation of the owner and its end the desktop changes: nothing is signalled.

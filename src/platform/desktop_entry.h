@@ -40,8 +40,10 @@ class DesktopEntry {
   const std::string& Type() const { return type_; }
   const std::string& Name() const { return name_; }
   // A launcher the user may execute, owned by the user or by root, which neither it nor the
-  // folder it really lies in (after links) lets others write, and which is marked trusted
-  // where the file system keeps file metadata.
+  // folder it really lies in (after links) lets others write, and which, where the file
+  // system keeps file metadata, carries a file manager's trust mark on the real file
+  // (GNOME's metadata::trusted, or Xfce's checksum of the contents as read); in a KDE
+  // session the executable bit is the mark, as its desktop and file manager require.
   bool Trusted() const { return trusted_; }
 
   // The parsed contents, for the platform's own use (launching, the entry's icon).

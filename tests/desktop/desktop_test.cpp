@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "support/process.h"
+#include "support/session_bus.h"
 #include "support/xserver.h"
 
 namespace {
@@ -525,6 +526,70 @@ TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
     chmod(d.c_str(), 0755);
     chmod(real.c_str(), 0755);
   }
+}
+
+// The marks the file managers write when the user allows a launcher, written as they write
+// them through GVfs' metadata (on a session bus of the test's own, which must come before
+// GIO's first use in the process: ctest runs each test in a process of its own): GNOME's
+// metadata::trusted "true"; Xfce's metadata::xfce-exe-checksum, the SHA-256 of the file as it
+// is, which an edit since outdates. Each is read on the real file behind a link. A KDE
+// session writes no mark: the executable bit is its rule.
+TEST(Launch, TheFileManagersTrustMarksAreHonouredAsEachChecksThem) {
+  const testsupport::SessionBus bus(S().home);
+  ASSERT_TRUE(bus.Ok());
+  bus.Export();
+  enum class Mark { None, Gnome, Xfce, XfceBeforeAnEdit };
+  struct Case {
+    const char* name;
+    const char* session;  // XDG_CURRENT_DESKTOP
+    bool executable;
+    Mark mark;
+    bool throughLink;  // the desktop holds a link to the entry in a folder of its own
+    bool trusted;
+  } cases[] = {
+      {"no mark", "XFCE", true, Mark::None, false, false},
+      {"GNOME's mark", "GNOME", true, Mark::Gnome, false, true},
+      {"Xfce's checksum", "XFCE", true, Mark::Xfce, false, true},
+      {"Xfce's checksum, edited since", "XFCE", true, Mark::XfceBeforeAnEdit, false, false},
+      {"Xfce's checksum, not executable", "XFCE", false, Mark::Xfce, false, false},
+      {"Xfce's checksum on the file behind a link", "XFCE", true, Mark::Xfce, true, true},
+      {"GNOME's mark on the file behind a link", "GNOME", true, Mark::Gnome, true, true},
+      {"KDE, executable", "KDE", true, Mark::None, false, true},
+      {"KDE, not executable", "KDE", false, Mark::None, false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("XDG_CURRENT_DESKTOP", c.session, 1);
+    // A folder of its own: the metadata of a path outlives a file removed without GIO.
+    const std::string d = Folder("marks" + std::to_string(n++));
+    fs::create_directories(d + "/apps");
+    const std::string marker = d + "/ran";
+    const std::string real = EntryFile((c.throughLink ? d + "/apps" : d) + "/run.desktop",
+                                       MarkingApplication(d, marker), c.executable ? 0700 : 0600);
+    const std::string entry = c.throughLink ? d + "/link.desktop" : real;
+    if (c.throughLink) fs::create_symlink(real, entry);
+    g_autoptr(GFile) file = g_file_new_for_path(real.c_str());
+    if (c.mark == Mark::Gnome) {
+      ASSERT_TRUE(g_file_set_attribute_string(file, "metadata::trusted", "true",
+                                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    }
+    if (c.mark == Mark::Xfce || c.mark == Mark::XfceBeforeAnEdit) {
+      std::ifstream in(real, std::ios::binary);
+      const std::string contents((std::istreambuf_iterator<char>(in)), {});
+      g_autofree char* sum = g_compute_checksum_for_string(G_CHECKSUM_SHA256, contents.c_str(),
+                                                           static_cast<gssize>(contents.size()));
+      ASSERT_TRUE(g_file_set_attribute_string(file, "metadata::xfce-exe-checksum", sum,
+                                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    }
+    if (c.mark == Mark::XfceBeforeAnEdit) std::ofstream(real, std::ios::app) << "Comment=x\n";
+    EXPECT_EQ(platform::DesktopEntry(entry).Trusted(), c.trusted);
+    EXPECT_EQ(platform::OpenWithDefault(entry),
+              c.trusted ? platform::LaunchResult::Started : platform::LaunchResult::Untrusted);
+    EXPECT_EQ(testsupport::WaitUntil(c.trusted ? 5000 : 300, [&] { return fs::exists(marker); }),
+              c.trusted);
+  }
+  unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 TEST(Launch, LaunchersOverOneMebibyteAreUntrustedShowTheGenericIconAndTheirFileName) {

@@ -1,6 +1,6 @@
 // Reading a desktop folder's entry: stat first (special files are never opened), a ".desktop"
 // file opened once without blocking, read into memory up to a bound and parsed by GLib; the
-// trust rule applied to the file that was opened.
+// trust rule (the file managers' marks included) applied to the file that was opened.
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
@@ -30,20 +30,42 @@ std::string DescriptorPath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// The folder the open file really lies in (after links) lets only its owner write.
-bool FolderOnlyOwnerWrites(int fd) {
+// Where the open file really lies (after links), or empty.
+std::string RealPath(int fd) {
   char real[4096];
   const ssize_t n = readlink(DescriptorPath(fd).c_str(), real, sizeof real - 1);
-  if (n <= 0) return false;
-  real[n] = '\0';
-  g_autofree char* folder = g_path_get_dirname(real);
+  if (n <= 0) return {};
+  return std::string(real, static_cast<std::size_t>(n));
+}
+
+// The folder the open file really lies in lets only its owner write.
+bool FolderOnlyOwnerWrites(const std::string& realPath) {
+  if (realPath.empty()) return false;
+  g_autofree char* folder = g_path_get_dirname(realPath.c_str());
   struct stat st {};
   return stat(folder, &st) == 0 && OnlyOwnerWrites(st);
 }
 
-// True unless the file system keeps metadata for the file and it is not marked trusted.
-bool MetadataAllows(const std::string& path) {
-  g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+// A KDE Plasma session: its desktop and its file manager keep no trust mark and start an
+// executable desktop entry as it is.
+bool SessionTrustsExecutableEntries() {
+  const char* desktops = g_getenv("XDG_CURRENT_DESKTOP");
+  if (desktops == nullptr) return false;
+  g_auto(GStrv) names = g_strsplit(desktops, ":", -1);
+  for (char** name = names; *name != nullptr; ++name)
+    if (g_ascii_strcasecmp(*name, "KDE") == 0) return true;
+  return false;
+}
+
+// True unless the file system keeps metadata for the file and the file carries none of the
+// marks the file managers write when the user allows a launcher, each checked as its file
+// manager checks it: GNOME's metadata::trusted "true"; Xfce's metadata::xfce-exe-checksum,
+// the SHA-256 of the contents, which must be those that were read. A KDE session needs no
+// mark. The marks are read on the real file, not on a link that leads to it.
+bool MetadataAllows(const std::string& realPath, const std::string& contents) {
+  if (realPath.empty()) return false;
+  if (SessionTrustsExecutableEntries()) return true;
+  g_autoptr(GFile) file = g_file_new_for_path(realPath.c_str());
   GFileAttributeInfoList* spaces = g_file_query_writable_namespaces(file, nullptr, nullptr);
   bool hasMetadata = false;
   for (int i = 0; spaces != nullptr && i < spaces->n_infos; ++i)
@@ -51,9 +73,16 @@ bool MetadataAllows(const std::string& path) {
   if (spaces != nullptr) g_file_attribute_info_list_unref(spaces);
   if (!hasMetadata) return true;
   g_autoptr(GFileInfo) info =
-      g_file_query_info(file, "metadata::trusted", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  return info != nullptr &&
-         g_strcmp0(g_file_info_get_attribute_string(info, "metadata::trusted"), "true") == 0;
+      g_file_query_info(file, "metadata::trusted,metadata::xfce-exe-checksum",
+                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+  if (info == nullptr) return false;
+  if (g_strcmp0(g_file_info_get_attribute_string(info, "metadata::trusted"), "true") == 0)
+    return true;
+  const char* checksum = g_file_info_get_attribute_string(info, "metadata::xfce-exe-checksum");
+  if (checksum == nullptr) return false;
+  g_autofree char* actual = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(contents.data()), contents.size());
+  return g_strcmp0(checksum, actual) == 0;
 }
 
 }  // namespace
@@ -92,7 +121,8 @@ DesktopEntry::DesktopEntry(const std::string& path) : path_(path) {
       readOk = ReadBounded(fd, kMaxDesktopEntryBytes, text, tooLarge);
   }
   if (tooLarge) kind_ = Kind::TooLarge;
-  const bool folderSafe = readOk && FolderOnlyOwnerWrites(fd);
+  const std::string realPath = readOk ? RealPath(fd) : std::string();
+  const bool folderSafe = readOk && FolderOnlyOwnerWrites(realPath);
   const bool executable = readOk && access(DescriptorPath(fd).c_str(), X_OK) == 0;
   close(fd);
   if (!readOk) return;
@@ -111,7 +141,7 @@ DesktopEntry::DesktopEntry(const std::string& path) : path_(path) {
       keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
   if (type != nullptr) type_ = type;
   if (name != nullptr) name_ = name;
-  trusted_ = executable && OnlyOwnerWrites(opened) && folderSafe && MetadataAllows(path);
+  trusted_ = executable && OnlyOwnerWrites(opened) && folderSafe && MetadataAllows(realPath, text);
 }
 
 }  // namespace platform

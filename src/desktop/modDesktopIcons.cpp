@@ -15,7 +15,7 @@ std::string DesktopSignatureOf(const std::vector<std::string>& listA,
   std::string signature;
   for (const auto* list : {&listA, &listB})
     for (const std::string& path : *list)
-      if (auto created = platform::FileCreationText(path)) signature += *created + " ";
+      if (auto changed = platform::EntryChangeText(path)) signature += *changed + " ";
   return signature;
 }
 

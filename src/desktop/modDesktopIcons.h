@@ -23,8 +23,9 @@ inline constexpr int kCanvasWidth = 34, kCanvasHeight = 52;
 inline constexpr int kCaptionLeft = 0, kCaptionTop = 32, kCaptionBottom = 46;
 inline constexpr const char* kCaptionFont = "DejaVu Sans 6";
 
-// The text of the creation times of every entry of list A, then list B, each followed by a
-// blank; entries without a creation time (folders, vanished paths) add nothing.
+// The change texts (platform::EntryChangeText: creation times, folders' names, files'
+// thumbnails) of every entry of list A, then list B, each followed by a blank; vanished
+// paths add nothing.
 std::string DesktopSignatureOf(const std::vector<std::string>& listA,
                                const std::vector<std::string>& listB);
 
@@ -36,8 +37,8 @@ std::string CaptionOf(const platform::DesktopEntry& entry);
 // at the top-left, the caption.
 void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path);
 
-// The change check of the icon timer: lists both desktop folders and compares the signature
-// of their creation times with DesktopSignature; when it differs, stores it and rebuilds the
+// The change check of the icon timer: lists both desktop folders and compares their
+// signature with DesktopSignature; when it differs, stores it and rebuilds the
 // icons with the world active for the rebuild (WorldActive is put back after). True when it
 // rebuilt.
 bool CheckDesktopIcons(std::string& DesktopSignature, entities::clsItems& items,

@@ -1,6 +1,6 @@
 // The desktop folders and what the desktop icons need to know of their entries: the user's
-// and the shared desktop folder, their entries in the file manager's order, and each file's
-// creation time.
+// and the shared desktop folder, their entries in the file manager's order, and what tells
+// that an entry changed.
 #pragma once
 #include <optional>
 #include <string>
@@ -29,8 +29,10 @@ struct FolderListing {
 };
 FolderListing ListFolderEntries(const std::string& folder);
 
-// The creation time of a file (its birth time where the file system keeps one, else its
-// modification time) as text; nothing for a folder or a path that cannot be read.
-std::optional<std::string> FileCreationText(const std::string& path);
+// What the desktop's change check compares for an entry, as text: its creation time (its
+// birth time where the file system keeps one, else its modification time) and, for a folder,
+// its name, for a file, the state of its cached thumbnails; nothing for a path that cannot be
+// read.
+std::optional<std::string> EntryChangeText(const std::string& path);
 
 }  // namespace platform

@@ -128,15 +128,15 @@ TEST(DesktopShell, ListsSubfoldersFirstInFileManagerOrderWithoutIniFiles) {
   EXPECT_TRUE(desktop::clsDesktopShell().ListFolder(d + "/missing").empty());
 }
 
-TEST(DesktopSignature, ChangesOnAddAndRemoveButNotOnRenameOrFolders) {
+// The signature changes when an entry comes or goes, when a folder is renamed (its box shows
+// its name) and when a file's thumbnail appears later; not when a file is renamed or edited.
+TEST(DesktopSignature, ChangesWithEntriesFolderNamesAndThumbnailsNotWithFileRenamesOrEdits) {
   std::string d = Folder("sig");
   desktop::clsDesktopShell shell;
   Touch(d + "/a.txt");
   auto sig = [&] { return desktop::DesktopSignatureOf(shell.ListFolder(d), {}); };
   std::string one = sig();
   EXPECT_FALSE(one.empty());
-  fs::create_directories(d + "/sub");
-  EXPECT_EQ(sig(), one);
   fs::rename(d + "/a.txt", d + "/b.txt");
   EXPECT_EQ(sig(), one);
   Touch(d + "/b.txt", "new contents");
@@ -148,6 +148,21 @@ TEST(DesktopSignature, ChangesOnAddAndRemoveButNotOnRenameOrFolders) {
   fs::remove(d + "/c.txt");
   EXPECT_EQ(sig(), one);
   Touch(d + "/only.ini");
+  EXPECT_EQ(sig(), one);
+  fs::create_directories(d + "/sub");
+  const std::string withFolder = sig();
+  EXPECT_NE(withFolder, one) << "a new folder";
+  fs::rename(d + "/sub", d + "/renamed");
+  EXPECT_NE(sig(), withFolder) << "a renamed folder";
+  fs::remove(d + "/renamed");
+  EXPECT_EQ(sig(), one) << "a removed folder";
+  g_autofree char* uri = g_filename_to_uri((d + "/b.txt").c_str(), nullptr, nullptr);
+  g_autofree char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+  const std::string large = std::string(g_get_user_cache_dir()) + "/thumbnails/large";
+  fs::create_directories(large);
+  Touch(large + "/" + md5 + ".png", "a thumbnailer's picture");
+  EXPECT_NE(sig(), one) << "a thumbnail that came after the file";
+  fs::remove(large + "/" + md5 + ".png");
   EXPECT_EQ(sig(), one);
 }
 
@@ -219,8 +234,9 @@ TEST(IconPicture, FolderShowsItsIconAndItsName) {
 
 // A picture of one colour (0xRRGGBB) saved as PNG with the given text chunks.
 void SavePng(const std::string& path, int width, int height, std::uint32_t rgb,
-             const std::vector<std::pair<std::string, std::string>>& text = {}) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+             const std::vector<std::pair<std::string, std::string>>& text = {},
+             bool alpha = false) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
   gdk_pixbuf_fill(pixbuf, rgb << 8 | 0xFF);
   std::vector<std::string> keys, values;
   for (const auto& [key, value] : text) keys.push_back("tEXt::" + key), values.push_back(value);
@@ -232,20 +248,29 @@ void SavePng(const std::string& path, int width, int height, std::uint32_t rgb,
   g_object_unref(pixbuf);
 }
 
-// Where the thumbnail cache keeps the normal-size thumbnail of a file.
-std::string ThumbnailPath(const std::string& file) {
+// Where the thumbnail cache keeps the thumbnail of a file of the given size.
+std::string ThumbnailPath(const std::string& file, const std::string& size = "normal") {
   g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
   g_autofree char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
-  const std::string dir = std::string(g_get_user_cache_dir()) + "/thumbnails/normal";
+  const std::string dir = std::string(g_get_user_cache_dir()) + "/thumbnails/" + size;
   fs::create_directories(dir);
   return dir + "/" + md5 + ".png";
 }
 
 // A thumbnail in the cache for file, naming the given URI and modification time.
-void CacheThumbnail(const std::string& file, std::uint32_t rgb, long long mtime) {
+void CacheThumbnail(const std::string& file, std::uint32_t rgb, long long mtime,
+                    const std::string& size = "normal") {
   g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  SavePng(ThumbnailPath(file), 128, 96, rgb,
+  const int scale = size == "normal" ? 1 : 2;
+  SavePng(ThumbnailPath(file, size), 128 * scale, 96 * scale, rgb,
           {{"Thumb::URI", uri}, {"Thumb::MTime", std::to_string(mtime)}});
+}
+
+// A normal-size thumbnail as tumbler writes it: RGBA, its URI and the file's modification
+// time with microseconds ("1799007887.829206"), and nothing more.
+void TumblerThumbnail(const std::string& file, std::uint32_t rgb, const std::string& mtime) {
+  g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  SavePng(ThumbnailPath(file), 128, 96, rgb, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}}, true);
 }
 
 long long MTimeOf(const std::string& path) {
@@ -291,13 +316,27 @@ TEST(IconPicture, DocumentsShowTheirValidThumbnailAndPicturesThemselvesElseTheir
   ASSERT_EQ(mkfifo(ThumbnailPath(d + "/fifo.txt").c_str(), 0600), 0);
   // 4600 x 4600: more pixels than a box's picture may decode.
   SavePng(d + "/huge.png", 4600, 4600, kPicture);
+  Touch(d + "/tumbler.pdf", "%PDF-1.4\n");
+  TumblerThumbnail(d + "/tumbler.pdf", kThumb,
+                   std::to_string(MTimeOf(d + "/tumbler.pdf")) + ".829206");
+  Touch(d + "/tumbler-stale.pdf", "%PDF-1.4\n");
+  TumblerThumbnail(d + "/tumbler-stale.pdf", kThumb,
+                   std::to_string(MTimeOf(d + "/tumbler-stale.pdf") - 1) + ".999999");
+  Touch(d + "/tumbler-junk.pdf", "%PDF-1.4\n");
+  TumblerThumbnail(d + "/tumbler-junk.pdf", kThumb,
+                   std::to_string(MTimeOf(d + "/tumbler-junk.pdf")) + ".5 and more");
+  // A broken normal-size thumbnail, and a valid large one.
+  Touch(d + "/both.pdf", "%PDF-1.4\n");
+  Touch(ThumbnailPath(d + "/both.pdf"), "\x89PNG\r\n\x1a\n not really");
+  CacheThumbnail(d + "/both.pdf", kThumb, MTimeOf(d + "/both.pdf"), "large");
   struct Case {
     const char* file;
     std::uint32_t shows;  // the colour of most of its square, or 0 for its type's icon
   } cases[] = {
-      {"fresh.png", kThumb}, {"stale.png", kPicture}, {"plain.png", kPicture},
-      {"notes.pdf", kThumb}, {"other.txt", 0},        {"corrupt.txt", 0},
-      {"fifo.txt", 0},       {"huge.png", 0},
+      {"fresh.png", kThumb},    {"stale.png", kPicture}, {"plain.png", kPicture},
+      {"notes.pdf", kThumb},    {"other.txt", 0},        {"corrupt.txt", 0},
+      {"fifo.txt", 0},          {"huge.png", 0},         {"tumbler.pdf", kThumb},
+      {"tumbler-stale.pdf", 0}, {"tumbler-junk.pdf", 0}, {"both.pdf", kThumb},
   };
   for (const Case& c : cases) {
     auto icon = platform::ShellIcon(platform::DesktopEntry(d + "/" + c.file), 32);
@@ -705,9 +744,10 @@ TEST(RebuildIcons, OnlyIniFilesGiveNoItemsAndNoRebuild) {
   std::string signature;
   EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
   EXPECT_EQ(items.Count, 0);
-  // A subfolder does not change the signature either, but a rebuild shows it first.
+  // A subfolder is a change of its own; a rebuild shows it first.
   fs::create_directories(desk.user + "/Projects");
-  EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_EQ(items.Count, 1);
   Touch(desk.user + "/notes.txt");
   EXPECT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
   ASSERT_EQ(items.Count, 2);

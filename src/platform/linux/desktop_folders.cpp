@@ -1,5 +1,5 @@
 // Desktop folders from xdg-user-dirs' settings, listings sorted with GLib's file-name
-// collation, creation times through statx.
+// collation, creation times through statx, thumbnails' state from the thumbnail cache.
 #include "platform/desktop_folders.h"
 
 #include <dirent.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/linux/thumbnail.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -106,15 +107,16 @@ FolderListing ListFolderEntries(const std::string& folder) {
   return {SortedPaths(subfolders), SortedPaths(files)};
 }
 
-std::optional<std::string> FileCreationText(const std::string& path) {
+std::optional<std::string> EntryChangeText(const std::string& path) {
   struct statx st {};
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_TYPE, &st) != 0)
     return std::nullopt;
-  if (S_ISDIR(st.stx_mode)) return std::nullopt;
   const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
   char text[48];
   std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(t.tv_sec), t.tv_nsec);
-  return std::string(text);
+  // A folder's box shows its name; a file's may show a thumbnail that comes later.
+  if (S_ISDIR(st.stx_mode)) return path.substr(path.find_last_of('/') + 1) + "/" + text;
+  return text + ThumbnailStamp(path);
 }
 
 }  // namespace platform

@@ -7,9 +7,13 @@
 
 #include <gio/gio.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/linux/picture_file.h"
 
@@ -23,21 +27,47 @@ constexpr std::size_t kMaxThumbnailBytes = 8u << 20;
 // A picture of kMaxThumbnailSourcePixels in an uncompressed format, with room to spare.
 constexpr std::size_t kMaxPictureBytes = 128u << 20;
 
-// The cached thumbnail of the document at uri last modified at mtime, or nullptr.
-GdkPixbuf* CachedThumbnail(const char* uri, time_t mtime) {
+// Where the thumbnail cache keeps the thumbnails of the document at uri, largest last.
+std::vector<std::string> CachedThumbnailPaths(const char* uri) {
   g_autofree char* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
   const std::string name = std::string(md5) + ".png";
-  const std::string modified = std::to_string(static_cast<long long>(mtime));
+  std::vector<std::string> paths;
   for (const char* size : {"normal", "large", "x-large", "xx-large"}) {
     g_autofree char* path =
         g_build_filename(g_get_user_cache_dir(), "thumbnails", size, name.c_str(), nullptr);
-    const RegularFile file(path);
+    paths.emplace_back(path);
+  }
+  return paths;
+}
+
+// Thumb::MTime names the document's modification time in seconds: a whole number, or with a
+// fraction as some thumbnailers write it ("1799007887.829206"); compared to the second.
+bool NamesModificationTime(const char* text, time_t mtime) {
+  if (text == nullptr || !g_ascii_isdigit(*text)) return false;
+  long long seconds = 0;
+  const char* c = text;
+  for (; g_ascii_isdigit(*c); ++c) {
+    if (seconds > (LLONG_MAX - 9) / 10) return false;
+    seconds = seconds * 10 + (*c - '0');
+  }
+  if (*c == '.') {
+    if (!g_ascii_isdigit(*++c)) return false;
+    while (g_ascii_isdigit(*c)) ++c;
+  }
+  return *c == '\0' && seconds == static_cast<long long>(mtime);
+}
+
+// The cached thumbnail of the document at uri last modified at mtime, or nullptr: the first
+// valid one from the normal size up (a broken or outdated one does not hide a larger one).
+GdkPixbuf* CachedThumbnail(const char* uri, time_t mtime) {
+  for (const std::string& path : CachedThumbnailPaths(uri)) {
+    const RegularFile file(path.c_str());
     GdkPixbuf* thumbnail = DecodePicture(
         file, "image/png",
         {static_cast<long long>(kMaxThumbnailSide) * kMaxThumbnailSide, 0, kMaxThumbnailBytes});
     if (thumbnail == nullptr) continue;
     if (g_strcmp0(gdk_pixbuf_get_option(thumbnail, "tEXt::Thumb::URI"), uri) == 0 &&
-        g_strcmp0(gdk_pixbuf_get_option(thumbnail, "tEXt::Thumb::MTime"), modified.c_str()) == 0)
+        NamesModificationTime(gdk_pixbuf_get_option(thumbnail, "tEXt::Thumb::MTime"), mtime))
       return thumbnail;
     g_object_unref(thumbnail);
   }
@@ -87,6 +117,20 @@ GdkPixbuf* DocumentThumbnail(const DesktopEntry& entry, int size) {
   g_autoptr(GdkPixbuf) picture = CachedThumbnail(uri, file.Stat().st_mtime);
   if (picture == nullptr) picture = ScaledPicture(file, entry.Path().c_str(), size);
   return picture != nullptr ? Fitted(picture, size) : nullptr;
+}
+
+std::string ThumbnailStamp(const std::string& path) {
+  g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return {};
+  std::string stamp;
+  for (const std::string& thumbnail : CachedThumbnailPaths(uri)) {
+    struct stat st {};
+    if (lstat(thumbnail.c_str(), &st) == 0)
+      stamp += std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    else
+      stamp += "-;";
+  }
+  return stamp;
 }
 
 }  // namespace platform

@@ -1,22 +1,12 @@
 // The form calls, forwarded to the back end in use.
 #include "platform/forms.h"
 
-#include "platform/wayland/wayland_forms.h"
-#include "platform/wayland/wayland_session.h"
-#include "platform/x11/x11_backends.h"
+#include "platform/services.h"
 
 namespace platform {
 
-namespace {
-FormBackend* installed = nullptr;
-}
-
 FormBackend& Forms() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandForms() : LinuxForms();
-}
-void UseFormBackend(FormBackend* backend) {
-  installed = backend;
+  return Service(&Services::forms);
 }
 
 HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width, int height,

@@ -1,8 +1,8 @@
 // The program's own windows (forms): created hidden, shown, painted from a simple picture
 // description, destroyed; their mouse and close events delivered on the message loop.
-// Back ends: linux (SDL windows with OpenGL, registered as in platform/sdl_windows.h, so the
-// graphics layer can use the main window; Cairo and Pango paint pictures) and fake
-// (platform/fake/fake_forms.h).
+// Back ends (platform/services.h): x11 (SDL windows with OpenGL, registered as in
+// platform/sdl_windows.h, so the graphics layer can use the main window; Cairo and Pango paint
+// pictures), wayland (layer-shell surfaces) and fake (platform/fake/fake_forms.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -77,8 +77,6 @@ class FormBackend {
 };
 
 FormBackend& Forms();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseFormBackend(FormBackend* backend);
 
 // Creates a hidden form at (x, y) of width x height pixels; 0 when no window can be made.
 HWND CreateForm(FormKind kind, const std::string& caption, int x, int y, int width, int height,

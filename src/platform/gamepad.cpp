@@ -1,21 +1,12 @@
 // The platform's XInput calls, forwarded to the back end in use.
 #include "platform/gamepad.h"
 
-#include "platform/linux/sdl_gamepad.h"
+#include "platform/services.h"
 
 namespace platform {
 
-namespace {
-XInputBackend* installed = nullptr;
-}
-
 XInputBackend& XInput() {
-  if (installed != nullptr) return *installed;
-  return SdlGamepad();
-}
-
-void UseXInputBackend(XInputBackend* backend) {
-  installed = backend;
+  return Service(&Services::gamepad);
 }
 
 std::uint32_t XInputGetState(std::uint32_t dwUserIndex, XINPUT_STATE* pState) {

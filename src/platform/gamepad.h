@@ -82,8 +82,6 @@ class XInputBackend {
 };
 
 XInputBackend& XInput();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseXInputBackend(XInputBackend* backend);
 
 // Reads the controller: ERROR_SUCCESS with the state filled, or ERROR_DEVICE_NOT_CONNECTED.
 // While disabled (XInputEnable false) a connected controller reads as neutral (all zero).

@@ -16,10 +16,8 @@ class HookBackend {
   virtual void StopForeground() = 0;
 };
 
-// The back end in use: the linux one unless a test installed another (nullptr: back to linux).
+// The back end in use (platform/services.h).
 HookBackend& Hooks();
-void UseHookBackend(HookBackend* backend);
-HookBackend& LinuxHooks();
 
 // Runs the keyboard hooks, newest first, each passing on through CallNextHookEx.
 void DeliverLowLevelKey(std::uint32_t message, const KBDLLHOOKSTRUCT& record);

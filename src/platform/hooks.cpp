@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "platform/hook_backend.h"
-#include "platform/wayland/wayland_backends.h"
-#include "platform/wayland/wayland_session.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -33,17 +32,11 @@ std::vector<EventHook>& EventHooks() {
 }
 
 std::uintptr_t nextHandle = 0x1000;
-HookBackend* installed = nullptr;
 
 }  // namespace
 
 HookBackend& Hooks() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandHooks() : LinuxHooks();
-}
-
-void UseHookBackend(HookBackend* backend) {
-  installed = backend;
+  return Service(&Services::hooks);
 }
 
 HINSTANCE GetModuleHandleA(const char* moduleName) {

@@ -1,8 +1,9 @@
 // System-wide observation hooks: the low-level keyboard hook (every key press and release of
 // the desktop, whichever window has the focus, never consumed) and the WinEvent hook
 // (foreground-window changes). Callbacks arrive on the user-interface thread through the
-// message loop. Back ends: linux (XInput2 raw keys and the root window's _NET_ACTIVE_WINDOW on
-// the platform's X11 connection) and fake (tests inject events; platform/fake/fake_hooks.h).
+// message loop. Back ends: x11 (XInput2 raw keys and the root window's _NET_ACTIVE_WINDOW on
+// the platform's X11 connection), wayland (our surfaces' keys) and fake (tests inject events;
+// platform/fake/fake_hooks.h).
 #pragma once
 #include <cstdint>
 

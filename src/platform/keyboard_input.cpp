@@ -1,24 +1,12 @@
 // The keyboard back end in use and the simulated-key calls.
 #include "platform/keyboard_input.h"
 
-#include "platform/wayland/wayland_backends.h"
-#include "platform/wayland/wayland_session.h"
+#include "platform/services.h"
 
 namespace platform {
 
-KeyboardBackend& LinuxKeyboard();
-
-namespace {
-KeyboardBackend* installed = nullptr;
-}
-
 KeyboardBackend& Keyboard() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandKeyboard() : LinuxKeyboard();
-}
-
-void UseKeyboardBackend(KeyboardBackend* backend) {
-  installed = backend;
+  return Service(&Services::keyboard);
 }
 
 void keybd_event(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags,

@@ -1,7 +1,7 @@
 // Simulated key strokes for other programs (keybd_event) and the key codes behind them
 // (MapVirtualKeyA). A virtual-key code is struck as the key that types its keysym in the
-// keyboard layout in use. Back ends: linux (XTest; the server's XTest device marks the keys as
-// simulated) and fake (platform/fake/fake_keyboard.h).
+// keyboard layout in use. Back ends: x11 (XTest; the server's XTest device marks the keys as
+// simulated), wayland (a virtual keyboard) and fake (platform/fake/fake_keyboard.h).
 #pragma once
 #include <cstdint>
 
@@ -19,8 +19,6 @@ class KeyboardBackend {
 };
 
 KeyboardBackend& Keyboard();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseKeyboardBackend(KeyboardBackend* backend);
 
 // Presses (flags 0) or releases (KEYEVENTF_KEYUP) the key of vk; a code without a key in the
 // current layout does nothing.

@@ -1,21 +1,12 @@
 // The platform's loop calls, forwarded to the back end in use.
 #include "platform/loop.h"
 
-#include "platform/linux/linux_loop.h"
+#include "platform/services.h"
 
 namespace platform {
 
-namespace {
-LoopBackend* installed = nullptr;
-}
-
 LoopBackend& Loop() {
-  if (installed != nullptr) return *installed;
-  return LinuxLoop();
-}
-
-void UseLoopBackend(LoopBackend* backend) {
-  installed = backend;
+  return Service(&Services::loop);
 }
 
 std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t nIDEvent, std::uint32_t uElapse,

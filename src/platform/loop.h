@@ -27,10 +27,8 @@ class LoopBackend {
   virtual void Quit(int exitCode) = 0;
 };
 
-// The back end in use; the linux one unless a test installed another.
+// The back end in use (platform/services.h).
 LoopBackend& Loop();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseLoopBackend(LoopBackend* backend);
 
 // Starts a thread timer. Only the windowless form exists here: hwnd 0 and nIDEvent 0 give a
 // fresh nonzero id per start; any other window is refused with 0.

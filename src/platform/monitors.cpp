@@ -2,14 +2,11 @@
 // which GetMonitorInfoA then reads.
 #include "platform/monitors.h"
 
-#include "platform/wayland/wayland_backends.h"
-#include "platform/wayland/wayland_session.h"
-#include "platform/x11/x11_backends.h"
+#include "platform/services.h"
 
 namespace platform {
 
 namespace {
-MonitorBackend* installed = nullptr;
 
 std::vector<MonitorRecord>& LastEnumeration() {
   static auto* monitors = new std::vector<MonitorRecord>;
@@ -18,11 +15,7 @@ std::vector<MonitorRecord>& LastEnumeration() {
 }  // namespace
 
 MonitorBackend& Monitors() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandMonitors() : LinuxMonitors();
-}
-void UseMonitorBackend(MonitorBackend* backend) {
-  installed = backend;
+  return Service(&Services::monitors);
 }
 
 bool EnumDisplayMonitors(std::uintptr_t hdc, const RECT* clip, MONITORENUMPROC proc,

@@ -1,6 +1,7 @@
 // Monitors: EnumDisplayMonitors and GetMonitorInfoA over the monitors of the display, in the
 // order the display reports them, each with its bounds, work area and primary flag.
-// Back ends: linux (XRandR monitors, _NET_WORKAREA) and fake (platform/fake/fake_monitors.h).
+// Back ends: x11 (XRandR monitors, _NET_WORKAREA), wayland (the output) and fake
+// (platform/fake/fake_monitors.h).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,6 @@ class MonitorBackend {
 };
 
 MonitorBackend& Monitors();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseMonitorBackend(MonitorBackend* backend);
 
 // Enumeration callback: monitor, device context (always 0), monitor rectangle, caller's
 // data; returns false to stop.

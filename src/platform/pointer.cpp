@@ -1,22 +1,12 @@
 // The pointer calls, forwarded to the back end in use.
 #include "platform/pointer.h"
 
-#include "platform/wayland/wayland_backends.h"
-#include "platform/wayland/wayland_session.h"
-#include "platform/x11/x11_backends.h"
+#include "platform/services.h"
 
 namespace platform {
 
-namespace {
-PointerBackend* installed = nullptr;
-}
-
 PointerBackend& Pointer() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandPointer() : LinuxPointer();
-}
-void UsePointerBackend(PointerBackend* backend) {
-  installed = backend;
+  return Service(&Services::pointer);
 }
 
 bool GetCursorPos(POINT* point) {

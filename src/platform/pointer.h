@@ -1,5 +1,6 @@
 // The mouse pointer: its position (GetCursorPos, SetCursorPos) and simulated mouse input
-// (mouse_event). Back ends: linux (XQueryPointer, XTest) and fake (platform/fake/fake_pointer.h).
+// (mouse_event). Back ends: x11 (XQueryPointer, XTest), wayland (a virtual pointer) and fake
+// (platform/fake/fake_pointer.h).
 #pragma once
 #include <cstdint>
 
@@ -29,8 +30,6 @@ class PointerBackend {
 };
 
 PointerBackend& Pointer();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UsePointerBackend(PointerBackend* backend);
 
 bool GetCursorPos(POINT* point);
 bool SetCursorPos(std::int32_t x, std::int32_t y);

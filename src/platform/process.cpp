@@ -1,20 +1,13 @@
 // The process calls, forwarded to the back end in use.
 #include "platform/process.h"
 
-#include "platform/linux/linux_backends.h"
-#include "platform/wayland/wayland_backends.h"
+#include "platform/services.h"
+#include "platform/session.h"
 
 namespace platform {
 
-namespace {
-ProcessBackend* installed = nullptr;
-}
-
 ProcessBackend& Process() {
-  return installed != nullptr ? *installed : LinuxProcess();
-}
-void UseProcessBackend(ProcessBackend* backend) {
-  installed = backend;
+  return Service(&Services::process);
 }
 
 std::string CommandLine() {
@@ -28,8 +21,8 @@ std::string CurDir() {
 }
 void ExitProcess(unsigned exitCode) {
   // No simulated button or key stays down after the program (X11's stay until the next start
-  // releases them; a Wayland compositor gives nobody that chance).
-  wayland::ReleaseSimulatedInput();
+  // releases them).
+  Session().BeforeExit();
   Process().ExitProcess(exitCode);
 }
 

@@ -16,8 +16,6 @@ class ProcessBackend {
 };
 
 ProcessBackend& Process();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseProcessBackend(ProcessBackend* backend);
 
 // Records the process's arguments (from main); argv[0] is the executable and not part of the
 // command line.

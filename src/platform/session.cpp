@@ -1,22 +1,12 @@
 // The session calls, forwarded to the back end in use.
 #include "platform/session.h"
 
-#include "platform/wayland/wayland_backends.h"
-#include "platform/wayland/wayland_session.h"
-#include "platform/x11/x11_backends.h"
+#include "platform/services.h"
 
 namespace platform {
 
-namespace {
-SessionBackend* installed = nullptr;
-}
-
 SessionBackend& Session() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandSession() : LinuxSession();
-}
-void UseSessionBackend(SessionBackend* backend) {
-  installed = backend;
+  return Service(&Services::session);
 }
 
 std::optional<long> ClaimDisplay() {

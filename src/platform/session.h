@@ -1,7 +1,7 @@
 // This program's place on the X display: one world per display, claimed with a lock held for
 // the life of the process, the simulated input a world that died may have left held in the
-// server, and what the session does not let the program do. Back ends: linux (a lock file in the
-// user's runtime folder; the server's XTest devices; the Wayland compositor's protocols) and fake
+// server, and what the session does not let the program do. Back ends: x11 and wayland (a lock file
+// in the user's runtime folder; the server's XTest devices; the compositor's protocols) and fake
 // (platform/fake/fake_session.h).
 #pragma once
 #include <optional>
@@ -16,11 +16,15 @@ class SessionBackend {
   virtual void ReleaseHeldSimulatedInput() = 0;
   virtual std::string SessionNotice() = 0;
   virtual std::string DesktopControlNotice() = 0;
+  // After a program was started for the user: it gets what the world holds that it needs
+  // (where the world's surface holds the keyboard).
+  virtual void ProgramStarted() {}
+  // Before the process ends: lets go of what this process's simulated input holds, where the
+  // session gives nobody the chance later.
+  virtual void BeforeExit() {}
 };
 
 SessionBackend& Session();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseSessionBackend(SessionBackend* backend);
 
 // Claims the display for this process until it ends. Nothing when this process now holds it,
 // or when no lock can be made (a line on standard error then says why, and the program runs

@@ -1,20 +1,13 @@
 // The shell calls, forwarded to the back end in use.
 #include "platform/shell.h"
 
-#include "platform/linux/linux_backends.h"
-#include "platform/wayland/wayland_forms.h"
+#include "platform/services.h"
+#include "platform/session.h"
 
 namespace platform {
 
-namespace {
-ShellBackend* installed = nullptr;
-}
-
 ShellBackend& Shell() {
-  return installed != nullptr ? *installed : LinuxShell();
-}
-void UseShellBackend(ShellBackend* backend) {
-  installed = backend;
+  return Service(&Services::shell);
 }
 
 std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std::string& file,
@@ -22,8 +15,7 @@ std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std:
                             int showCmd) {
   const std::intptr_t result =
       Shell().ShellExecuteA(owner, operation, file, parameters, directory, showCmd);
-  // In a Wayland session the world's surface holds the keyboard; what was started gets it.
-  if (result > 32) wayland::LetKeyboardGo();
+  if (result > 32) Session().ProgramStarted();
   return result;
 }
 

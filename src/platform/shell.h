@@ -28,8 +28,6 @@ class ShellBackend {
 };
 
 ShellBackend& Shell();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseShellBackend(ShellBackend* backend);
 
 // "runas": replaces the process with file, given parameters as its one argument (none when
 // empty), in directory; returns only on failure (SE_ERR_FNF).

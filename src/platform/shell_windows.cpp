@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "platform/processes.h"
-#include "platform/wayland/toplevels.h"
-#include "platform/wayland/wayland_session.h"
+#include "platform/services.h"
 #include "platform/windows.h"
 
 namespace platform {
 
-ShellWindowBackend& LinuxShellWindows();
-
 namespace {
-
-ShellWindowBackend* installed = nullptr;
 
 int CopyText(const std::string& text, char* buffer, int maxCount) {
   if (buffer == nullptr || maxCount <= 0) return 0;
@@ -28,12 +23,7 @@ int CopyText(const std::string& text, char* buffer, int maxCount) {
 }  // namespace
 
 ShellWindowBackend& ShellWindows() {
-  if (installed != nullptr) return *installed;
-  return wayland::Active() ? wayland::WaylandShellWindows() : LinuxShellWindows();
-}
-
-void UseShellWindowBackend(ShellWindowBackend* backend) {
-  installed = backend;
+  return Service(&Services::shellWindows);
 }
 
 HWND GetForegroundWindow() {

@@ -1,8 +1,9 @@
 // Other programs' top-level windows as the desktop control reads and changes them, beyond
 // platform/windows.h: the foreground, the window under a point and its top-level ancestor,
 // titles and classes, the owning process, the show state, the close request, and the role a
-// window plays for the shell. Back ends: linux (EWMH, ICCCM and XRes on the platform's X11
-// connection) and fake (platform/fake/fake_shell_windows.h).
+// window plays for the shell. Back ends: x11 (EWMH, ICCCM and XRes on the platform's X11
+// connection), wayland (the foreign-toplevel list) and fake
+// (platform/fake/fake_shell_windows.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -48,8 +49,6 @@ class ShellWindowBackend {
 };
 
 ShellWindowBackend& ShellWindows();
-// Installs a back end (tests); nullptr returns to the linux one.
-void UseShellWindowBackend(ShellWindowBackend* backend);
 
 // The active window, 0 when none.
 HWND GetForegroundWindow();

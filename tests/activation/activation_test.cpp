@@ -13,6 +13,7 @@
 #include "entities/clsBlast.h"
 #include "platform/desktop_folders.h"
 #include "platform/paths.h"
+#include "platform/services.h"
 #include "platform/shell.h"
 #include "support/process.h"
 
@@ -47,7 +48,7 @@ class Activation : public ::testing::Test {
     app::RightClickPending = false;
   }
   void TearDown() override {
-    platform::UseShellBackend(nullptr);
+    platform::UseService(&platform::Services::shell, nullptr);
     platform::SetAppPathForTests("");
     fs::remove_all(dir);
   }
@@ -79,7 +80,7 @@ TEST_F(Activation, ShotResultsTable) {
   };
   for (const Case& c : cases) {
     RecordingShell shell;
-    platform::UseShellBackend(&shell);
+    platform::UseService(&platform::Services::shell, &shell);
     form.blastClass = std::make_unique<entities::clsBlast>();
     form.blastClass->Init();
     app::WorldActive = true;
@@ -131,7 +132,7 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
   for (const Case& c : cases) {
     RecordingShell shell;
     shell.result = c.result;
-    platform::UseShellBackend(&shell);
+    platform::UseService(&platform::Services::shell, &shell);
     app::WorldActive = true;
     app::DesktopMode = false;
     app::RightClickPending = c.rightClick;

@@ -12,24 +12,13 @@
 #include "app/frmSplash.h"
 #include "dx9_vb/dx9_vb.h"
 #include "dx9_vb/trace.h"
-#include "platform/fake/fake_forms.h"
-#include "platform/fake/fake_gamepad.h"
-#include "platform/fake/fake_hooks.h"
-#include "platform/fake/fake_keyboard.h"
-#include "platform/fake/fake_log.h"
-#include "platform/fake/fake_loop.h"
-#include "platform/fake/fake_monitors.h"
-#include "platform/fake/fake_pointer.h"
-#include "platform/fake/fake_process.h"
-#include "platform/fake/fake_session.h"
-#include "platform/fake/fake_shell_windows.h"
-#include "platform/fake/fake_windows.h"
+#include "platform/fake/fake_platform.h"
 #include "support/module_state.h"
 #include "support/world_files.h"
 
 namespace apptest {
 
-struct FakeDesktop {
+struct FakeDesktop : platform::fake::FakePlatform {
   FakeDesktop() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Before the trace forgets its objects: the graphics globals release theirs.
@@ -58,19 +47,6 @@ struct FakeDesktop {
     unsetenv("XDG_CONFIG_HOME");
   }
 
-  platform::fake::CallLog log;
-  platform::fake::FakeLoop loop;
-  platform::fake::FakeWindows windows;
-  platform::fake::FakeForms forms{windows};
-  platform::fake::FakeMonitors monitors;
-  platform::fake::FakePointer pointer;
-  platform::fake::FakeGamepad gamepad;
-  platform::fake::FakeHooks hooks;
-  platform::fake::FakeProcess process;
-  platform::fake::FakeShell shell;
-  platform::fake::FakeSession session;
-  platform::fake::FakeShellWindows shellWindows{windows};
-  platform::fake::FakeKeyboard keyboard;
   testsupport::AppDir appDir;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/fake/fake_forms.h"
 
 #include "platform/fake/fake_log.h"
+#include "platform/services.h"
 
 namespace platform::fake {
 
@@ -12,10 +13,10 @@ const char* Name(FormKind kind) {
 }  // namespace
 
 FakeForms::FakeForms(FakeWindows& desktop) : desktop_(desktop) {
-  UseFormBackend(this);
+  UseService(&Services::forms, this);
 }
 FakeForms::~FakeForms() {
-  UseFormBackend(nullptr);
+  UseService(&Services::forms, nullptr);
 }
 
 FakeForm* FakeForms::OfKind(FormKind kind) {

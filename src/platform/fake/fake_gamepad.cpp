@@ -1,13 +1,15 @@
 // The test gamepad.
 #include "platform/fake/fake_gamepad.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeGamepad::FakeGamepad() {
-  UseXInputBackend(this);
+  UseService(&Services::gamepad, this);
 }
 FakeGamepad::~FakeGamepad() {
-  UseXInputBackend(nullptr);
+  UseService(&Services::gamepad, nullptr);
 }
 
 std::uint32_t FakeGamepad::GetState(std::uint32_t userIndex, XINPUT_STATE* out) {

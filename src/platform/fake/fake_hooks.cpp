@@ -1,14 +1,16 @@
 // Observation hooks for unit tests.
 #include "platform/fake/fake_hooks.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeHooks::FakeHooks() {
-  UseHookBackend(this);
+  UseService(&Services::hooks, this);
 }
 
 FakeHooks::~FakeHooks() {
-  UseHookBackend(nullptr);
+  UseService(&Services::hooks, nullptr);
 }
 
 bool FakeHooks::StartKeys() {

@@ -1,14 +1,16 @@
 // The in-memory keyboard.
 #include "platform/fake/fake_keyboard.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeKeyboard::FakeKeyboard() {
-  UseKeyboardBackend(this);
+  UseService(&Services::keyboard, this);
 }
 
 FakeKeyboard::~FakeKeyboard() {
-  UseKeyboardBackend(nullptr);
+  UseService(&Services::keyboard, nullptr);
 }
 
 void FakeKeyboard::keybd_event(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags,

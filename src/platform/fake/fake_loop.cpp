@@ -2,14 +2,15 @@
 #include "platform/fake/fake_loop.h"
 
 #include "platform/fake/fake_log.h"
+#include "platform/services.h"
 
 namespace platform::fake {
 
 FakeLoop::FakeLoop() {
-  UseLoopBackend(this);
+  UseService(&Services::loop, this);
 }
 FakeLoop::~FakeLoop() {
-  UseLoopBackend(nullptr);
+  UseService(&Services::loop, nullptr);
 }
 
 std::uintptr_t FakeLoop::SetTimer(std::uint32_t elapseMs, TIMERPROC proc) {

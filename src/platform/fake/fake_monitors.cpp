@@ -1,13 +1,15 @@
 // In-memory monitors.
 #include "platform/fake/fake_monitors.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeMonitors::FakeMonitors() {
-  UseMonitorBackend(this);
+  UseService(&Services::monitors, this);
 }
 FakeMonitors::~FakeMonitors() {
-  UseMonitorBackend(nullptr);
+  UseService(&Services::monitors, nullptr);
 }
 
 }  // namespace platform::fake

@@ -1,13 +1,15 @@
 // The in-memory pointer.
 #include "platform/fake/fake_pointer.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakePointer::FakePointer() {
-  UsePointerBackend(this);
+  UseService(&Services::pointer, this);
 }
 FakePointer::~FakePointer() {
-  UsePointerBackend(nullptr);
+  UseService(&Services::pointer, nullptr);
 }
 
 bool FakePointer::GetCursorPos(POINT* point) {

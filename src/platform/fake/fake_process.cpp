@@ -4,14 +4,15 @@
 #include <cerrno>
 
 #include "platform/fake/fake_log.h"
+#include "platform/services.h"
 
 namespace platform::fake {
 
 FakeProcess::FakeProcess() {
-  UseProcessBackend(this);
+  UseService(&Services::process, this);
 }
 FakeProcess::~FakeProcess() {
-  UseProcessBackend(nullptr);
+  UseService(&Services::process, nullptr);
 }
 
 void FakeProcess::ExitProcess(unsigned exitCode) {
@@ -20,10 +21,10 @@ void FakeProcess::ExitProcess(unsigned exitCode) {
 }
 
 FakeShell::FakeShell() {
-  UseShellBackend(this);
+  UseService(&Services::shell, this);
 }
 FakeShell::~FakeShell() {
-  UseShellBackend(nullptr);
+  UseService(&Services::shell, nullptr);
 }
 
 std::intptr_t FakeShell::ShellExecuteA(HWND, const std::string& operation, const std::string& file,

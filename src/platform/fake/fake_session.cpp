@@ -1,13 +1,15 @@
 // The in-memory session.
 #include "platform/fake/fake_session.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeSession::FakeSession() {
-  UseSessionBackend(this);
+  UseService(&Services::session, this);
 }
 FakeSession::~FakeSession() {
-  UseSessionBackend(nullptr);
+  UseService(&Services::session, nullptr);
 }
 
 std::optional<long> FakeSession::ClaimDisplay() {

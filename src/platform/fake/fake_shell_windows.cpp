@@ -1,14 +1,16 @@
 // The in-memory shell windows.
 #include "platform/fake/fake_shell_windows.h"
 
+#include "platform/services.h"
+
 namespace platform::fake {
 
 FakeShellWindows::FakeShellWindows(FakeWindows& windows) : windows_(windows) {
-  UseShellWindowBackend(this);
+  UseService(&Services::shellWindows, this);
 }
 
 FakeShellWindows::~FakeShellWindows() {
-  UseShellWindowBackend(nullptr);
+  UseService(&Services::shellWindows, nullptr);
 }
 
 bool FakeShellWindows::SetForegroundWindow(HWND hwnd) {

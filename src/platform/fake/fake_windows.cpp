@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/fake/fake_log.h"
+#include "platform/services.h"
 
 namespace platform::fake {
 
@@ -16,10 +17,10 @@ std::string Hex(std::uintptr_t v) {
 }  // namespace
 
 FakeWindows::FakeWindows() {
-  UseWindowBackend(this);
+  UseService(&Services::windows, this);
 }
 FakeWindows::~FakeWindows() {
-  UseWindowBackend(nullptr);
+  UseService(&Services::windows, nullptr);
 }
 
 HWND FakeWindows::Add(FakeWindow window) {

@@ -119,6 +119,9 @@ class CompositorSession final : public SessionBackend {
   std::string DesktopControlNotice() override {
     return DesktopControl() ? "" : "No desktop control";
   }
+  // The world's surface holds the keyboard; what was started gets it.
+  void ProgramStarted() override { LetKeyboardGo(); }
+  void BeforeExit() override { ReleaseSimulatedInput(); }
 };
 
 }  // namespace

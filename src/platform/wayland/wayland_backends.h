@@ -6,6 +6,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/monitors.h"
 #include "platform/pointer.h"
+#include "platform/services.h"
 #include "platform/session.h"
 #include "platform/windows.h"
 
@@ -23,5 +24,9 @@ void ReleaseSimulatedInput();
 WindowBackend& WaylandWindows();
 HookBackend& WaylandHooks();
 SessionBackend& WaylandSession();
+
+// The session row (platform/services.h): a compositor that accepts the connection.
+bool Serves();
+void Provide(Services& set);
 
 }  // namespace platform::wayland

@@ -154,8 +154,9 @@ class frmMain {
                               float z, float r);
   // A program that started pauses the world, so that the user can turn to it. A start that
   // failed says why on the console and on standard error, and the world and the gamepad stay
-  // in play: nothing opened that the user could turn to.
-  void PauseForLaunch(std::intptr_t result, const std::string& name);
+  // in play: nothing opened that the user could turn to. file is what was started, name how
+  // the user knows it.
+  void PauseForLaunch(std::intptr_t result, const std::string& file, const std::string& name);
   // The shell's default action (sTopic "" or "Open") through the platform; a null directory
   // is an empty one. The shell's result, above 32 on success.
   std::intptr_t RunShellExecute(const std::string& sTopic, const std::string& sFile,

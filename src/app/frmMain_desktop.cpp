@@ -27,17 +27,28 @@ std::string EntryName(const std::string& target) {
   const std::string caption = desktop::CaptionOf(platform::DesktopEntry(target));
   return caption.empty() ? std::filesystem::path(target).filename().string() : caption;
 }
-// What a failed start says; empty when the shell started it.
-std::string LaunchFailure(std::intptr_t result, const std::string& name) {
+// What a failed start says on the console (in one line or two) and on standard error (in one);
+// empty when the shell started it. An untrusted launcher says how to trust it.
+struct LaunchFailure {
+  std::string console, log;
+};
+LaunchFailure LaunchFailureOf(std::intptr_t result, const std::string& file,
+                              const std::string& name) {
   switch (result) {
     case platform::SE_ERR_ACCESSDENIED:
-      return "Untrusted launcher: " + name;
+      return {"Untrusted launcher: " + name +
+                  "\nTrust it: Allow Launching, or chmod +x and mark it trusted",
+              "Untrusted launcher: " + name +
+                  "; to trust it, choose \"Allow Launching\" in the "
+                  "file manager, or make it executable and mark it trusted: chmod +x \"" +
+                  file + "\" && gio set \"" + file + "\" metadata::trusted true"};
     case platform::SE_ERR_NOASSOC:
-      return "No application opens " + name;
+      return {"No application opens " + name, "No application opens " + name};
     case platform::SE_ERR_FNF:
-      return "Cannot find " + name;
+      return {"Cannot find " + name, "Cannot find " + name};
     default:
-      return result > 32 ? std::string() : name + " could not be started";
+      if (result > 32) return {};
+      return {name + " could not be started", name + " could not be started"};
   }
 }
 }  // namespace
@@ -61,9 +72,10 @@ void frmMain::ProjectileClass_OnStrike(std::int32_t, std::int32_t jButton, float
     RightClickPending = false;
     PauseForLaunch(
         RunShellExecute("Open", ContextMenuProgram(), Quoted(target), "", platform::SW_SHOWNORMAL),
-        kContextMenuName);
+        ContextMenuProgram(), kContextMenuName);
   } else {
-    PauseForLaunch(RunShellExecute("", target, "", "", platform::SW_SHOWNORMAL), EntryName(target));
+    PauseForLaunch(RunShellExecute("", target, "", "", platform::SW_SHOWNORMAL), target,
+                   EntryName(target));
   }
   if (soundClass)
     soundClass->PlayHit(dx9::Vec3{x, y, z}, 0.7f,
@@ -79,20 +91,21 @@ void frmMain::ProjectileClass_OnMiss(std::int32_t, std::int32_t, float, float, f
     PauseForLaunch(RunShellExecute("", ContextMenuProgram(),
                                    Quoted(desktop::clsDesktopShell().GetSpecialFolderPath(16)), "",
                                    platform::SW_SHOWNORMAL),
-                   kContextMenuName);
+                   ContextMenuProgram(), kContextMenuName);
   }
 }
 
-void frmMain::PauseForLaunch(std::intptr_t result, const std::string& name) {
-  const std::string failure = LaunchFailure(result, name);
-  if (failure.empty()) {
+void frmMain::PauseForLaunch(std::intptr_t result, const std::string& file,
+                             const std::string& name) {
+  const LaunchFailure failure = LaunchFailureOf(result, file, name);
+  if (failure.console.empty()) {
     WorldActive = false;
     return;
   }
   DesktopMode = false;
-  std::fprintf(stderr, "tarvel: %s\n", failure.c_str());
+  std::fprintf(stderr, "tarvel: %s\n", failure.log.c_str());
   std::fflush(stderr);
-  if (consoleClass) consoleClass->Print(failure);
+  if (consoleClass) consoleClass->Print(failure.console);
 }
 
 std::intptr_t frmMain::RunShellExecute(const std::string& sTopic, const std::string& sFile,

@@ -68,7 +68,11 @@ void clsConsole::Init() {
 void clsConsole::Print(const std::string& text) {
   if (!picMSG) return;
   picMSG->Cls();
-  picMSG->DrawText(text, kTextLeft, kTextTop, kMessageWidth, kMessageHeight, kMessageFont);
+  // The text ends a margin short of the right edge, where the backing ends.
+  const int textBottom = picMSG->DrawTextBlock(
+      text, kTextLeft, kTextTop, kMessageWidth - kTextLeft - 1, kMessageHeight, kMessageFont);
+  // The backing reaches a margin below the last line; the rows below stay clear.
+  const int backingBottom = std::min(kMessageHeight - 1, textBottom + kTextTop + 1);
   // The capture: the text's brightness is its coverage. White text lies over a dark backing
   // that reaches a margin past the last lit column; the rest of the picture stays clear.
   platform::Picture image = picMSG->Image();
@@ -84,7 +88,8 @@ void clsConsole::Print(const std::string& text) {
   messageUsed = backingRight + 1;
   for (size_t i = 0; i < coverage.size(); ++i) {
     const int x = static_cast<int>(i % kMessageWidth);
-    const bool backed = x >= 1 && x < backingRight;
+    const int y = static_cast<int>(i / kMessageWidth);
+    const bool backed = x >= 1 && x < backingRight && y < backingBottom;
     // Text over backing, not premultiplied: alpha t + b(1 - t), grey level t / alpha.
     const std::uint32_t t = coverage[i], b = backed ? kBackingAlpha : 0;
     const std::uint32_t a = t + b * (255 - t) / 255;
@@ -117,11 +122,12 @@ void clsConsole::Draw() {
   Sprite->Draw(Panel128, 68, H - 36, 128, 64, 1);
   // The three slot rectangles at (W + 136 i - 476, H - 36) have no textures (nothing creates
   // them), so they are not drawn: they would repeat whatever texture stage 1 held.
-  // At the picture's own size, so the letters stay sharp, the used part centred; full
-  // opacity (0.5 to the sprites) until the fade.
+  // At the picture's own size, so the letters stay sharp, the used part centred, the first
+  // line's top 76 pixels above the middle; full opacity (0.5 to the sprites) until the fade.
   const float unused = static_cast<float>((kMessageWidth - messageUsed) / 2);
   if (messageTimer > 0)
-    Sprite->Draw(MessageTexture, halfW + unused, halfH - 64, kMessageWidth, kMessageHeight,
+    Sprite->Draw(MessageTexture, halfW + unused, halfH - 76 + kMessageHeight / 2, kMessageWidth,
+                 kMessageHeight,
                  0.5f * std::min(1.0f, static_cast<float>(messageTimer) / kFadeSteps));
   if (flashTimer > 0) Sprite->Draw(Blood, halfW, halfH, W, H, flashTimer * 0.01f);
   Sprite->Draw(Crosshair, halfW, halfH, 64, 64, 1);

@@ -1,7 +1,8 @@
-// The console overlay and the head-up display: a short message drawn into a 512 x 24 picture
-// as white text on a dark backing, copied into a texture and shown for 4 s centred above the
-// middle of the screen at its own size, fading out in the last second; the corner panels, the flash
-// and the crosshair, drawn last in every frame through the sprites.
+// The console overlay and the head-up display: a short message drawn into a 512 x 44 picture
+// as white text on a dark backing, in one line or two (a long line wraps, a line too long even
+// so is shortened in its middle), copied into a texture and shown for 4 s centred above the
+// middle of the screen at its own size, fading out in the last second; the corner panels, the
+// flash and the crosshair, drawn last in every frame through the sprites.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,9 @@ class clsSprite;
 
 class clsConsole {
  public:
-  // About 62 characters of the message face.
+  // Two lines of about 62 characters of the message face.
   static constexpr int kMessageWidth = 512;
-  static constexpr int kMessageHeight = 24;
+  static constexpr int kMessageHeight = 44;
   // Update steps a message shows (4 s at 5 ms a step), the last of them fading out.
   static constexpr std::int32_t kMessageSteps = 800;
   static constexpr std::int32_t kFadeSteps = 200;
@@ -29,7 +30,8 @@ class clsConsole {
 
   // After the graphics device and the sprites exist.
   void Init();
-  // Shows text (replacing a message that shows) for the next 4 s.
+  // Shows text (replacing a message that shows) for the next 4 s; a newline starts its second
+  // line.
   void Print(const std::string& text);
   // One 5 ms step.
   void Update();

@@ -41,6 +41,13 @@ class PictureBox {
   // wrapped, in the given font ("DejaVu Sans 7").
   void DrawText(const std::string& text, int left, int top, int right, int bottom,
                 const std::string& font);
+  // Draws text left-aligned from the top of the rectangle in as many lines as its height
+  // holds: each line of the text (up to a newline) on a line of its own; where there are fewer
+  // of them than room, the first wraps at word boundaries onto the lines left over. A line that
+  // still does not fit is shortened in its middle with an ellipsis, so that its beginning and
+  // its end both show. Returns the row below the last line drawn.
+  int DrawTextBlock(const std::string& text, int left, int top, int right, int bottom,
+                    const std::string& font);
   // The surface as a picture (alpha 255).
   Picture Image() const;
   // Writes the surface as a 24-bit Windows bitmap, as a new file that replaces whatever was at

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "support/console_lines.h"
 #include "support/process.h"
 
 namespace {
@@ -113,19 +114,25 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
     const char* name;
     bool strike, rightClick;
     std::intptr_t result;
-    const char* line;
-  } cases[] = {
-      {"untrusted launcher", true, false, platform::SE_ERR_ACCESSDENIED,
-       "tarvel: Untrusted launcher: entry 1\n"},
+    std::string line;
+    int consoleLines;
+  };
+  const std::string entry = dir + "/entry 1";
+  const Case cases[] = {
+      {"untrusted launcher, and how to trust it", true, false, platform::SE_ERR_ACCESSDENIED,
+       "tarvel: Untrusted launcher: entry 1; to trust it, choose \"Allow Launching\" in the file "
+       "manager, or make it executable and mark it trusted: chmod +x \"" +
+           entry + "\" && gio set \"" + entry + "\" metadata::trusted true\n",
+       2},
       {"no application for the type", true, false, platform::SE_ERR_NOASSOC,
-       "tarvel: No application opens entry 1\n"},
-      {"the entry vanished", true, false, platform::SE_ERR_FNF, "tarvel: Cannot find entry 1\n"},
+       "tarvel: No application opens entry 1\n", 1},
+      {"the entry vanished", true, false, platform::SE_ERR_FNF, "tarvel: Cannot find entry 1\n", 1},
       {"its application did not start", true, false, platform::SE_ERR_ASSOCINCOMPLETE,
-       "tarvel: entry 1 could not be started\n"},
+       "tarvel: entry 1 could not be started\n", 1},
       {"no context-menu program, strike", true, true, platform::SE_ERR_FNF,
-       "tarvel: Cannot find TarvelContextMenu\n"},
+       "tarvel: Cannot find TarvelContextMenu\n", 1},
       {"no context-menu program, miss", false, true, platform::SE_ERR_FNF,
-       "tarvel: Cannot find TarvelContextMenu\n"},
+       "tarvel: Cannot find TarvelContextMenu\n", 1},
   };
   form.consoleClass = std::make_unique<entities::clsConsole>();
   form.consoleClass->Init();
@@ -145,6 +152,7 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
       form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.name;
     EXPECT_EQ(form.consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps) << c.name;
+    EXPECT_EQ(testsupport::ConsoleTextLines(form.consoleClass->MessagePixels()), c.consoleLines) << c.name;
     EXPECT_TRUE(app::WorldActive) << c.name;
     EXPECT_FALSE(app::DesktopMode) << c.name;
   }

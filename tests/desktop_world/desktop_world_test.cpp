@@ -163,7 +163,7 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
 // A launcher on the desktop that the file manager would not start, shot through the real shell
 // (GIO, with GVfs' metadata daemon on a session bus of the test's own): not executable, or
 // executable but marked untrusted in the file manager's metadata, it is refused and the console
-// says "Untrusted launcher" with its name; once marked trusted it starts.
+// says "Untrusted launcher" with its name and how to trust it; once marked trusted it starts.
 TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage) {
   testsupport::XServer x(true, 1024, 768);
   ASSERT_TRUE(x.Ok());
@@ -192,7 +192,9 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   app::MainForm().Show();
   entities::clsConsole& console = *app::MainForm().consoleClass;
   // The console's line for this launcher, as the refusal should show it.
-  console.Print("Untrusted launcher: Start");  // the launcher's Name
+  console.Print(
+      "Untrusted launcher: Start\nTrust it: Allow Launching, or chmod +x and mark it "
+      "trusted");  // the launcher's Name, and how to trust it
   const std::vector<std::uint32_t> message = console.MessagePixels();
   console.Print("-");
   ASSERT_NE(console.MessagePixels(), message) << "the console shows no text";

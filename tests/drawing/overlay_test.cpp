@@ -14,6 +14,7 @@
 #include "entities/clsConsole.h"
 #include "entities/clsSprite.h"
 #include "render/device_setup.h"
+#include "support/console_lines.h"
 #include "support/trace_graphics.h"
 
 namespace {
@@ -89,9 +90,11 @@ TEST_F(Overlay, MessageShowsWhiteOnADarkBackingFor4SecondsBeneathTheCrosshair) {
   EXPECT_GT(white, 60);
   EXPECT_GT(lastWhite, 200) << "the message is cut";
   EXPECT_EQ(px[1], 0xB2000000u) << "the backing: black, 70 % opaque";
-  EXPECT_EQ(px[(H - 1) * W + lastWhite + 2], 0xB2000000u);
+  EXPECT_EQ(px[21 * W + lastWhite + 2], 0xB2000000u);
   EXPECT_EQ(px[W - 1] >> 24, 0u) << "clear past the backing";
   EXPECT_EQ(px[0] >> 24, 0u) << "the first column stays clear";
+  EXPECT_EQ(px[(H - 1) * W + 1] >> 24, 0u) << "clear below the backing of one line";
+  EXPECT_EQ(testsupport::ConsoleTextLines(px), 1);
 
   // The message at its own size and full opacity, then the crosshair (twice the opacity).
   size_t mark = Mark();
@@ -117,6 +120,58 @@ TEST_F(Overlay, MessageShowsWhiteOnADarkBackingFor4SecondsBeneathTheCrosshair) {
   EXPECT_EQ(Since(mark, "dev_DrawPrimitiveUp").size(), 3u) << "panels and crosshair only";
   console.Free();
   sprite.Free();
+}
+
+TEST_F(Overlay, LongMessagesWrapToASecondLineAndLongerOnesLoseTheirMiddle) {
+  entities::clsConsole console;
+  console.Init();
+  // What a message shows: its lines, and whether any letter reaches the picture's right edge
+  // (where the backing must end a margin after the text).
+  struct Shown {
+    std::vector<std::uint32_t> pixels;
+    int lines;
+    bool clipped;
+  };
+  auto show = [&](const std::string& text) {
+    console.Print(text);
+    const auto& px = console.MessagePixels();
+    constexpr int W = entities::clsConsole::kMessageWidth;
+    bool clipped = false;
+    for (std::size_t y = 0; y < px.size() / W; ++y)
+      for (int x = W - 8; x < W; ++x) clipped = clipped || (px[y * W + x] & 0xFF) > 100;
+    return Shown{px, testsupport::ConsoleTextLines(px), clipped};
+  };
+  auto words = [](int n, const std::string& first, const std::string& middle,
+                  const std::string& last) {
+    std::string text = first;
+    for (int i = 1; i + 1 < n; ++i)
+      text += " " + (i == n / 2 ? middle : "word" + std::to_string(i));
+    return text + " " + last;
+  };
+  // About 90 characters: two lines, the last word on the second.
+  const Shown two = show(words(13, "Begin", "mid", "Ending"));
+  EXPECT_EQ(two.lines, 2);
+  EXPECT_FALSE(two.clipped);
+  EXPECT_NE(show(words(13, "Begin", "mid", "Finish")).pixels, two.pixels) << "the end is lost";
+  // About 400 characters: two lines still; the beginning and the end show, the middle goes.
+  const Shown longer = show(words(60, "Begin", "mid", "Ending"));
+  EXPECT_EQ(longer.lines, 2);
+  EXPECT_FALSE(longer.clipped);
+  EXPECT_NE(show(words(60, "Start", "mid", "Ending")).pixels, longer.pixels);
+  EXPECT_NE(show(words(60, "Begin", "mid", "Finish")).pixels, longer.pixels) << "the end is lost";
+  EXPECT_EQ(show(words(60, "Begin", "MID", "Ending")).pixels, longer.pixels)
+      << "the middle was meant to be left out";
+  // Two lines of their own: a first line too long for one loses its middle, not the second.
+  const std::string name = words(20, "Viewer", "mid", "2026");
+  const Shown own = show("Untrusted launcher: " + name + "\nTrust it: Allow Launching");
+  EXPECT_EQ(own.lines, 2);
+  EXPECT_FALSE(own.clipped);
+  EXPECT_NE(show("Untrusted launcher: " + words(20, "Viewer", "mid", "2027") +
+                 "\nTrust it: Allow Launching")
+                .pixels,
+            own.pixels)
+      << "the name's end is lost";
+  console.Free();
 }
 
 TEST_F(Overlay, FullBlastPoolGivesWayAndBlastsFadeOutIn12Steps) {

@@ -209,6 +209,54 @@ void PictureBox::DrawText(const std::string& text, int left, int top, int right,
   cairo_destroy(cr);
 }
 
+int PictureBox::DrawTextBlock(const std::string& text, int left, int top, int right, int bottom,
+                              const std::string& font) {
+  if (text.empty() || right <= left || bottom <= top) return top;
+  cairo_t* cr = cairo_create(surface_->surface);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_clip(cr);
+  PangoFontDescription* desc = pango_font_description_from_string(font.c_str());
+  auto layoutOf = [&](const std::string& paragraph, int lines) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, paragraph.c_str(), -1);  // invalid UTF-8 is shown replaced
+    pango_layout_set_width(layout, (right - left) * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout, -lines);  // at most this many lines, the last shortened
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    return layout;
+  };
+  std::vector<std::string> paragraphs;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    paragraphs.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  // The lines the rectangle holds, from the height of one line of the font.
+  PangoLayout* probe = layoutOf("X", 1);
+  int lineHeight = 1;
+  pango_layout_get_pixel_size(probe, nullptr, &lineHeight);
+  g_object_unref(probe);
+  const int room = std::max(1, (bottom - top) / std::max(1, lineHeight));
+  const int count = static_cast<int>(paragraphs.size());
+  SetSource(cr, fore_);
+  int y = top;
+  for (int i = 0; i < count && i < room; ++i) {
+    const int lines = i == 0 && count < room ? room - count + 1 : 1;
+    PangoLayout* layout = layoutOf(paragraphs[static_cast<std::size_t>(i)], lines);
+    cairo_move_to(cr, left, y);
+    pango_cairo_show_layout(cr, layout);
+    int height = 0;
+    pango_layout_get_pixel_size(layout, nullptr, &height);
+    y += height;
+    g_object_unref(layout);
+  }
+  pango_font_description_free(desc);
+  cairo_destroy(cr);
+  return std::min(y, bottom);
+}
+
 Picture PictureBox::Image() const {
   cairo_surface_flush(surface_->surface);
   Picture p;

@@ -11,13 +11,18 @@ namespace app {
 
 // The mark lies in the user's own state folder whichever folder the program runs from; where
 // there is none, the hint shows at every start.
-void ShowFirstStartHint(entities::clsConsole& console) {
+bool FirstStartHintDue() {
   const std::string folder = platform::UserAreaFolder(platform::WriteArea::State);
-  const std::string mark = folder + "/" + kFirstStartMark;
   std::error_code error;
-  if (!folder.empty() && std::filesystem::exists(mark, error)) return;
-  console.Print(kFirstStartHint);
-  if (!folder.empty()) std::ofstream(mark) << "The first start's hint was shown.\n";
+  return folder.empty() || !std::filesystem::exists(folder + "/" + kFirstStartMark, error);
+}
+
+void ShowFirstStartHint(entities::clsConsole& console) {
+  if (!FirstStartHintDue()) return;
+  console.Print(kFirstStartHint, kFirstStartHintSteps);
+  const std::string folder = platform::UserAreaFolder(platform::WriteArea::State);
+  if (!folder.empty())
+    std::ofstream(folder + "/" + kFirstStartMark) << "The first start's hint was shown.\n";
 }
 
 }  // namespace app

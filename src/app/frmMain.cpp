@@ -243,13 +243,13 @@ void frmMain::Form_Load() {
       // 14.
       {[&] { ResetPlayer(); }, "player"},
       // 15. The console, first saying what the session does not offer; otherwise a new user
-      // learns how to play.
+      // learns how to play, once the boxes stand (the first icon check).
       {[&] {
          consoleClass->Init();
          if (const std::string notice = platform::SessionNotice(); !notice.empty())
            consoleClass->Print(notice);
          else
-           ShowFirstStartHint(*consoleClass);
+           HintPending = FirstStartHintDue();
        },
        "console"},
       // 16.

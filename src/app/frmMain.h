@@ -104,6 +104,8 @@ class frmMain {
   input::BatteryNoticeGate BatteryNotice;
   // Whether the world has handed the gamepad to the desktop since the start.
   bool HandedToDesktop = false;
+  // The first start's hint waits for the first icon check, when the boxes stand.
+  bool HintPending = false;
 
   // Loads the form (creating its window and running Form_Load) unless it is loaded, then
   // shows the window.
@@ -142,7 +144,8 @@ class frmMain {
   void TMRPollBatteries_Timer();
 
   // The desktop icons: the change check every 2000 ms, which rebuilds the icon items when the
-  // desktop changed; their pictures are composed on Picture1.
+  // desktop changed; their pictures are composed on Picture1. The first check shows the first
+  // start's hint, once the boxes stand.
   void tmrAutoRefreshIcons_Timer();
   std::string DesktopSignature;
   std::unique_ptr<platform::PictureBox> Picture1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/first_start.h"
 #include "app/frmMain.h"
 #include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
@@ -59,6 +60,10 @@ void frmMain::tmrAutoRefreshIcons_Timer() {
     Picture1 =
         std::make_unique<platform::PictureBox>(desktop::kCanvasWidth, desktop::kCanvasHeight);
   desktop::CheckDesktopIcons(DesktopSignature, *itemclass, *Picture1);
+  if (HintPending && consoleClass) {
+    HintPending = false;
+    ShowFirstStartHint(*consoleClass);
+  }
 }
 
 void frmMain::ProjectileClass_OnStrike(std::int32_t, std::int32_t jButton, float x, float y,

@@ -65,7 +65,7 @@ void clsConsole::Init() {
   }
 }
 
-void clsConsole::Print(const std::string& text) {
+void clsConsole::Print(const std::string& text, std::int32_t steps) {
   if (!picMSG) return;
   picMSG->Cls();
   // The text ends a margin short of the right edge, where the backing ends.
@@ -100,7 +100,7 @@ void clsConsole::Print(const std::string& text) {
     RECT rect{0, 0, kMessageWidth, kMessageHeight};
     MessageSurface->SetData(&rect, pixels.data(), kMessageWidth * kMessageHeight * 4);
   }
-  messageTimer = kMessageSteps;
+  messageTimer = steps;
 }
 
 void clsConsole::Update() {

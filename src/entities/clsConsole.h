@@ -30,9 +30,9 @@ class clsConsole {
 
   // After the graphics device and the sprites exist.
   void Init();
-  // Shows text (replacing a message that shows) for the next 4 s; a newline starts its second
-  // line.
-  void Print(const std::string& text);
+  // Shows text (replacing a message that shows) for the next 4 s, or for the given steps; a
+  // newline starts its second line.
+  void Print(const std::string& text, std::int32_t steps = kMessageSteps);
   // One 5 ms step.
   void Update();
   // The head-up display; last before the end of the scene.

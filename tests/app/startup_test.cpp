@@ -272,11 +272,23 @@ TEST_F(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
   EXPECT_GT(form.cloudClass->Count(), landed) << "the block that stopped";
 }
 
-TEST_F(MainForm, TheFirstStartShowsHowToPlayOnce) {
-  std::filesystem::remove(desk.appDir.Path("state/tarvel/hint-shown"));
+TEST_F(MainForm, TheFirstStartShowsHowToPlayOnceTheBoxesStandForLongEnoughToRead) {
+  const std::string mark = desk.appDir.Path("state/tarvel/hint-shown");
+  std::filesystem::remove(mark);
   Start();
-  EXPECT_EQ(app::MainForm().consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps);
-  EXPECT_TRUE(std::filesystem::exists(desk.appDir.Path("state/tarvel/hint-shown")));
+  const entities::clsConsole& console = *app::MainForm().consoleClass;
+  // Not before the first icon check, 2 s on, which makes the boxes the hint speaks of.
+  desk.loop.Advance(1900);
+  EXPECT_EQ(console.MessageTimer(), 0) << "the hint showed before the boxes stood";
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  desk.loop.Advance(200);
+  EXPECT_FALSE(app::MainForm().HintPending);
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  // It shows for 10 s from then (the frames since the check have counted down a little).
+  EXPECT_GT(console.MessageTimer(), app::kFirstStartHintSteps - 100);
+  EXPECT_LE(console.MessageTimer(), app::kFirstStartHintSteps);
+  desk.loop.Advance(9000);
+  EXPECT_GT(console.MessageTimer(), 0) << "gone after 9 s";
   // The next start says nothing.
   entities::clsConsole next;
   next.Init();

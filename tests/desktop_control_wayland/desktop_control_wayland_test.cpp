@@ -84,7 +84,7 @@ TEST_F(DesktopControlWayland, ThePointerGoesWhereItIsPutAndMovesByExactSteps) {
   platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, -3, 0, 0);
   EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
     const RecordedEvent* m = Last(RecordedEvent::Motion);
-    return m->x == 307 && m->y == 197;
+    return m != nullptr && m->x == 307 && m->y == 197;
   }));
   // Clients are not told where the pointer is: the position is the one last set.
   platform::POINT at;
@@ -110,7 +110,7 @@ TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotch
     platform::mouse_event(c.up, 0, 0, 0, 0);
     EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* b = Last(RecordedEvent::Button);
-      return b->code == c.button && !b->down;
+      return b != nullptr && b->code == c.button && !b->down;
     })) << c.button;
   }
   EXPECT_EQ(recorder->HeldButtons(), 0);
@@ -122,6 +122,7 @@ TEST_F(DesktopControlWayland, ButtonsPressAndReleaseAndTheWheelTurnsInWholeNotch
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
   ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs,
                                 [&] { return Count(RecordedEvent::Axis) > before; }));
+  ASSERT_NE(Last(RecordedEvent::Axis), nullptr);
   EXPECT_EQ(Last(RecordedEvent::Axis)->steps, -1);
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, -240, 0);
   ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs,
@@ -145,7 +146,7 @@ TEST_F(DesktopControlWayland, KeysArriveAsTheKeysThatTypeTheirCodesKeysyms) {
     platform::keybd_event(c.vk, 0, platform::KEYEVENTF_KEYUP, 0);
     EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [&] {
       const RecordedEvent* k = Last(RecordedEvent::Key);
-      return k->code == c.keysym && !k->down;
+      return k != nullptr && k->code == c.keysym && !k->down;
     })) << int(c.vk);
   }
   EXPECT_EQ(recorder->HeldKeys(), 0);

@@ -25,31 +25,36 @@ constexpr int kWidth = 800, kHeight = 600;
 // A program folder and a home of its own; removed at the end.
 struct Install : testsupport::Home {
   Install() : Home("wayland") { CopyProgram(); }
-  // What the program gets: a client of the session, in this home.
+  // What the program gets: a client of the session, in this home, that says when it first
+  // presented a frame.
   std::vector<std::string> Environment(const testsupport::WaylandSession& session) const {
     auto env = session.ClientEnvironment();
     const auto own = Home::Environment();
     env.insert(env.end(), own.begin(), own.end());
+    env.push_back("TARVEL_REPORT_FIRST_PRESENT=1");
     return env;
   }
 };
 
-// Waits until the world covers the empty session's background (the splash is small and
-// centred, the world fills the output) and the splash has gone (two pictures in a row agree).
-bool WaitForWorld(const testsupport::WaylandSession& session) {
-  const auto empty = session.Screenshot();
-  if (empty.rgb.empty()) return false;
-  auto corner = [](const testsupport::ScreenPicture& p) {
-    return std::vector<unsigned char>(p.rgb.begin(), p.rgb.begin() + 3);
-  };
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Waits until the program has presented its first frame (it says so on standard error: a
+// picture cannot tell a dark world on a dark background from none) and the output has settled
+// (two pictures in a row agree: the splash has gone).
+bool WaitForWorld(const testsupport::WaylandSession& session, const std::string& log) {
+  if (!testsupport::WaitUntil(60000, [&] {
+        return ReadAll(log).find("tarvel: first frame presented") != std::string::npos;
+      }))
+    return false;
   testsupport::ScreenPicture last;
-  return testsupport::WaitUntil(60000, [&] {
+  return testsupport::WaitUntil(kStateMs, [&] {
     auto shot = session.Screenshot();
-    const bool settled = !shot.rgb.empty() && corner(shot) != corner(empty) &&
-                         testsupport::Changed(last, shot) >= 0 &&
-                         testsupport::Changed(last, shot) < 0.02;
+    const double changed = testsupport::Changed(last, shot);
     last = std::move(shot);
-    return settled;
+    return changed >= 0 && changed < 0.02;
   });
 }
 
@@ -76,7 +81,7 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   const std::string log = install.root + "/stderr";
   // Started without arguments, as the session's menu starts it: it relaunches itself.
   testsupport::Process program({install.app + "/tarvel"}, install.Environment(session), log);
-  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   pointer.Click(BTN_LEFT);  // the world's surface takes the keyboard
   const auto still = session.Screenshot();
@@ -95,8 +100,7 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
 
   // What the session does not offer is said once.
-  std::ifstream in(log);
-  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  const std::string err = ReadAll(log);
   const std::string notice =
       "moving, sizing and lowering other windows and ending programs by their process are not "
       "available in this session";
@@ -116,9 +120,10 @@ TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) 
   install.RecordTextOpener();
   install.RecordContextMenu();
   install.DesktopNotes(9);
+  const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
-                               install.root + "/stderr");
-  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+                               log);
+  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   // The boxes come with the first check of the desktop folder: double clicks until one opens.
   ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
@@ -158,9 +163,10 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
   const auto geometry = testsupport::GeometryFile({block}, {{104, 94, 0, 0}});
   std::ofstream(maps + "/exit.gmap", std::ios::binary)
       .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+  const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
-                               install.root + "/stderr");
-  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+                               log);
+  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
   EXPECT_TRUE(fs::exists(install.app + "/Game0.sav"));
   EXPECT_TRUE(fs::exists(install.app + "/Game1.sav"));
   pointer.MoveTo(kWidth / 2, kHeight / 2);
@@ -179,7 +185,7 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
   install.LinkShippedWorld();
   testsupport::Process first({install.app + "/tarvel", "runas"}, install.Environment(session),
                              install.root + "/first.err");
-  ASSERT_TRUE(WaitForWorld(session)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(session, install.root + "/first.err")) << "the world never drew";
   testsupport::Process second({install.app + "/tarvel", "runas"}, install.Environment(session),
                               install.root + "/second.err");
   EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));

@@ -13,6 +13,10 @@
 //   ahead, its document opens (the default application records it) and the world pauses; the
 //   process's CPU time over the next 3 s.
 // Each round ends the program with SIGTERM, which must end it with status 0.
+// Then, in rounds on a private headless sway (1920 x 1080), a native Wayland client there, the
+// CPU use of the world in front (no goal) and covered by a full-screen window of another client
+// (goal at most 5 % of one core), each over 3 s: frames follow the compositor's callbacks, and
+// sway sends none to what a full-screen window hides.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <time.h>
@@ -29,6 +33,8 @@
 
 #include "report/report.h"
 #include "support/process.h"
+#include "support/wayland_recorder.h"
+#include "support/wayland_session.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -43,6 +49,8 @@ const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(256), ""};
 const bench::Figure kFront{"front_world_cpu_percent", "%", {}, ""};
 const bench::Figure kCovered{"covered_world_cpu_percent", "%", bench::AtMost(5), ""};
 const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(1), ""};
+const bench::Figure kWaylandFront{"wayland_front_world_cpu_percent", "%", {}, ""};
+const bench::Figure kWaylandCovered{"wayland_covered_world_cpu_percent", "%", bench::AtMost(5), ""};
 constexpr int kRounds = 5;
 constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -108,6 +116,10 @@ struct Round {
   std::optional<double> start, peak, resident, front, covered, paused;
 };
 
+struct WaylandRound {
+  std::optional<double> front, covered;
+};
+
 class Bench {
  public:
   explicit Bench(const testsupport::XServer& x) : x_(x) {
@@ -131,6 +143,31 @@ class Bench {
 
   // Whether a round could not measure everything.
   bool Failed() const { return failed_; }
+
+  // One run of the program in the Wayland session.
+  WaylandRound RunWayland(const testsupport::WaylandSession& session) {
+    WaylandRound r;
+    const std::string err = root_ + "/wayland-stderr.txt";
+    auto env = session.ClientEnvironment();
+    for (const std::string& entry : Env())
+      if (entry.rfind("DISPLAY=", 0) != 0) env.push_back(entry);
+    testsupport::Process program({TARVEL_BIN_DIR "/tarvel"}, env, err);
+    if (!program.Started()) return Fail(r, "the program did not start in the Wayland session");
+    if (!testsupport::WaitUntil(30000, [&] { return FirstPresent(err).has_value(); }))
+      return Fail(r, "no first frame in the Wayland session within 30 s:\n" + ReadAll(err));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    r.front = CpuPercent(program.Pid());
+    {
+      testsupport::WaylandRecorder cover(session, "cover", true);
+      if (!cover.Ok()) return Fail(r, "the covering window did not show");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      r.covered = CpuPercent(program.Pid());
+    }
+    kill(program.Pid(), SIGTERM);
+    if (program.Wait(15000) != std::optional<int>(0))
+      return Fail(r, "SIGTERM did not end it with 0 in the Wayland session");
+    return r;
+  }
 
   // One run of the program; a figure it could not measure stays empty, with the reason on
   // standard error.
@@ -200,7 +237,8 @@ class Bench {
             "TARVEL_REPORT_FIRST_PRESENT=1"};
   }
 
-  Round Fail(Round r, const std::string& why) {
+  template <typename R>
+  R Fail(R r, const std::string& why) {
     std::fprintf(stderr, "whole_program: %s\n", why.c_str());
     failed_ = true;
     return r;
@@ -211,9 +249,10 @@ class Bench {
   bool failed_ = false;
 };
 
-double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Round::*figure) {
+template <typename R>
+double MedianOfKnown(const std::vector<R>& rounds, std::optional<double> R::*figure) {
   std::vector<double> values;
-  for (const Round& r : rounds)
+  for (const R& r : rounds)
     if (r.*figure) values.push_back(*(r.*figure));
   // A figure some round could not measure is not measured.
   return values.size() == rounds.size() ? bench::Median(values) : bench::Median({});
@@ -222,7 +261,8 @@ double MedianOfKnown(const std::vector<Round>& rounds, std::optional<double> Rou
 }  // namespace
 
 int main() {
-  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kCovered, kPaused});
+  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kCovered, kPaused, kWaylandFront,
+                   kWaylandCovered});
   testsupport::XServer x(true, kWidth, kHeight);
   if (!x.Ok()) {
     std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
@@ -233,12 +273,25 @@ int main() {
   Bench bench(x);
   std::vector<Round> rounds;
   for (int i = 0; i < kRounds; ++i) rounds.push_back(bench.Run());
-  bench::Report(kFirstStart, MedianOfKnown({rounds.front()}, &Round::start));
-  bench::Report(kStart, MedianOfKnown({rounds.begin() + 1, rounds.end()}, &Round::start));
+  bench::Report(kFirstStart, MedianOfKnown(std::vector<Round>{rounds.front()}, &Round::start));
+  bench::Report(kStart,
+                MedianOfKnown(std::vector<Round>(rounds.begin() + 1, rounds.end()), &Round::start));
   bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
   bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
   bench::Report(kFront, MedianOfKnown(rounds, &Round::front));
   bench::Report(kCovered, MedianOfKnown(rounds, &Round::covered));
   bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
+  std::vector<WaylandRound> waylandRounds;
+  {
+    testsupport::WaylandSession session(kWidth, kHeight);
+    if (session.Ok()) {
+      for (int i = 0; i < kRounds; ++i) waylandRounds.push_back(bench.RunWayland(session));
+    } else {
+      std::fprintf(stderr, "whole_program: the headless sway did not start\n");
+      waylandRounds.resize(1);
+    }
+  }
+  bench::Report(kWaylandFront, MedianOfKnown(waylandRounds, &WaylandRound::front));
+  bench::Report(kWaylandCovered, MedianOfKnown(waylandRounds, &WaylandRound::covered));
   return bench.Failed() ? 1 : 0;
 }

@@ -219,9 +219,10 @@ void frmMain::SimulateAndDraw() {
     const double period = 1 / FrameRateCap;
     NextFrameAt = NextFrameAt + period < ClockNow ? ClockNow + period : NextFrameAt + period;
   }
-  // Nothing is drawn that nobody sees: while the window is covered whole, minimised or hidden,
-  // the world only simulates, and draws again at the first frame after any part shows.
-  if (platform::FormHidden(hWnd)) return;
+  // Nothing is drawn that nobody sees, nor more often than it is shown: while the window is
+  // covered whole, minimised or hidden, or the compositor has not yet asked for the next frame,
+  // the world only simulates, and draws at the first tick after that changes.
+  if (!platform::FrameWanted(hWnd)) return;
   // 3. Device check: a lost device draws nothing; one ready for a reset is reset first.
   if (!render::Device) return;
   const std::int32_t level = render::Device->TestCooperativeLevel();

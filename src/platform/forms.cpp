@@ -25,6 +25,9 @@ void DestroyForm(HWND form) {
 bool FormHidden(HWND form) {
   return form != 0 && Forms().FormHidden(form);
 }
+bool FrameWanted(HWND form) {
+  return form != 0 && Forms().FrameWanted(form);
+}
 std::string FormsUnavailable() {
   return Forms().Unavailable();
 }

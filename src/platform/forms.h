@@ -71,6 +71,7 @@ class FormBackend {
   virtual void DestroyForm(HWND form) = 0;
   // Whether nothing of the form can be seen; a back end that cannot tell says false.
   virtual bool FormHidden(HWND /*form*/) { return false; }
+  virtual bool FrameWanted(HWND form) { return !FormHidden(form); }
   // Why no form can be made in this session ("cannot open the X display ..."); empty when
   // forms can be made.
   virtual std::string Unavailable() { return {}; }
@@ -90,6 +91,10 @@ void DestroyForm(HWND form);
 // (_NET_WM_STATE_HIDDEN) or covered whole by other windows. Under a compositing window manager
 // the server cannot tell coverage; there only the other states count.
 bool FormHidden(HWND form);
+// True when a frame drawn into the form now would be shown: it is not hidden and, where the
+// compositor paces frames (Wayland), it has asked for the next one since the last (it asks only
+// for surfaces it shows, as often as it shows them) or the form's size changed since.
+bool FrameWanted(HWND form);
 // Why no form can be made here, for the user; empty when forms can be made.
 std::string FormsUnavailable();
 

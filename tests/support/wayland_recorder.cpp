@@ -107,7 +107,8 @@ const wl_keyboard_listener kKeyboard = {&OnKeymap, &OnKbEnter,   &OnKbLeave,
 
 }  // namespace
 
-WaylandRecorder::WaylandRecorder(const WaylandSession& session, const std::string& title) {
+WaylandRecorder::WaylandRecorder(const WaylandSession& session, const std::string& title,
+                                 bool fullscreen) {
   display_ = wl_display_connect(session.Socket().c_str());
   if (display_ == nullptr) return;
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -122,6 +123,7 @@ WaylandRecorder::WaylandRecorder(const WaylandSession& session, const std::strin
   xdg_toplevel_add_listener(toplevel_, &kToplevel, this);
   xdg_toplevel_set_title(toplevel_, title.c_str());
   xdg_toplevel_set_app_id(toplevel_, title.c_str());
+  if (fullscreen) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
   WaitFor(30000, [&] { return shown_; });
 }

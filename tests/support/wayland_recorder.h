@@ -36,7 +36,9 @@ struct RecordedEvent {
 
 class WaylandRecorder {
  public:
-  explicit WaylandRecorder(const WaylandSession& session, const std::string& title = "recorder");
+  // A full-screen one covers the whole output, panels and the bottom layer included.
+  explicit WaylandRecorder(const WaylandSession& session, const std::string& title = "recorder",
+                           bool fullscreen = false);
   ~WaylandRecorder();
   WaylandRecorder(const WaylandRecorder&) = delete;
   WaylandRecorder& operator=(const WaylandRecorder&) = delete;

@@ -100,6 +100,14 @@ int WaylandSession::Run(const std::vector<std::string>& argv, int timeoutMs) con
   return status ? *status : -1;
 }
 
+int WaylandSession::Command(const std::string& command) const {
+  std::string socket;
+  for (const auto& entry : fs::directory_iterator(runtime_))
+    if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) socket = entry.path();
+  if (socket.empty()) return -1;
+  return Run({"swaymsg", "-s", socket, command});
+}
+
 ScreenPicture WaylandSession::Screenshot() const {
   const std::string path = dir_ + "/shot.png";
   return Run({"grim", path}) == 0 ? ReadPicture(path) : ScreenPicture{};

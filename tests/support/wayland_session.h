@@ -37,6 +37,9 @@ class WaylandSession {
   ScreenPicture Screenshot() const;
   // Runs a client (grim, wtype, ...) to its end; its exit status, -1 when it did not end.
   int Run(const std::vector<std::string>& argv, int timeoutMs = 20000) const;
+  // Runs a sway command through swaymsg (as "output HEADLESS-1 resolution 1024x768"); its exit
+  // status, -1 when it did not end.
+  int Command(const std::string& command) const;
 
  private:
   std::string dir_;  // configuration and runtime folders

@@ -1,8 +1,9 @@
 // The whole program in a headless sway session: the world starts from the session's
 // environment as a layer surface and draws, holding W and a wheel notch walk once a click gave
 // it the keyboard, a double click at a box opens that entry and a right-button shot starts the
-// context menu, the exit button ends it with status 0 and removes the snapshots, and a second
-// start in the session ends at once.
+// context menu, the exit button ends it with status 0 and removes the snapshots, a second
+// start in the session ends at once, and a new size from the compositor takes effect at the
+// next frame.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
@@ -196,6 +197,38 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
             std::string::npos)
       << said;
   EXPECT_EQ(first.Wait(0), std::nullopt) << "the first world ended";
+}
+
+// The compositor gives the world a new size (the output grew): the next frame fills it.
+TEST(WaylandWorld, ANewSizeFromTheCompositorTakesEffectAtTheNextFrame) {
+  testsupport::WaylandSession session(kWidth, kHeight);
+  ASSERT_TRUE(session.Ok());
+  const auto empty = session.Screenshot();
+  ASSERT_FALSE(empty.rgb.empty());
+  Install install;
+  install.LinkShippedWorld();
+  const std::string log = install.root + "/stderr";
+  testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
+                               log);
+  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
+  ASSERT_EQ(session.Command("output HEADLESS-1 resolution 1024x768"), 0);
+  // The share of the part outside the old size that shows something but the background.
+  double drawn = -1;
+  testsupport::WaitUntil(kStateMs, [&] {
+    const auto shot = session.Screenshot();
+    if (shot.w != 1024 || shot.h != 768) return false;
+    int outside = 0, differ = 0;
+    for (int y = 0; y < shot.h; ++y)
+      for (int x = 0; x < shot.w; ++x) {
+        if (x < kWidth && y < kHeight) continue;
+        ++outside;
+        differ += shot.Pixel(x, y) != empty.Pixel(0, 0) ? 1 : 0;
+      }
+    drawn = double(differ) / outside;
+    return drawn > 0.9;
+  });
+  EXPECT_GT(drawn, 0.9) << "the world did not fill the new size";
+  EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
 }
 
 }  // namespace

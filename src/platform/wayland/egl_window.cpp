@@ -1,6 +1,7 @@
-// A GL 3.3 core context through EGL on a form's Wayland surface. The EGL window follows the
-// size the compositor configures; swaps never wait for the compositor's frame callbacks,
-// which a covered surface may never get (the frame loop's timer sets the pace).
+// A GL 3.3 core context through EGL on a form's Wayland surface. The EGL window takes the size
+// the compositor configured at the start of the next frame. Swaps never wait in EGL for the
+// compositor, which sends a covered surface nothing: each frame asks for the compositor's
+// callback instead, and the frame loop draws the next one once it came (FrameWanted).
 #include "platform/wayland/egl_window.h"
 
 #include <epoxy/egl.h>
@@ -77,24 +78,26 @@ class EglWindow final : public GlWindow {
     return true;
   }
 
+  // Asked before each frame's picture goes to the window: a size configured since the last
+  // frame is taken now, so that this frame already fills it (resized after the picture, the
+  // frame would fill only the old size's part of the new buffer).
   void DrawableSize(int* width, int* height) override {
     int w = width_, h = height_;
-    SizeOf(hwnd_, &w, &h);
-    *width = w;
-    *height = h;
-  }
-
-  // Waiting for the retrace would wait for frame callbacks, which a covered surface never gets:
-  // only presenting at once is offered.
-  bool SetSwapInterval(int interval) override { return interval == 0; }
-
-  void Swap() override {
-    int w = width_, h = height_;
-    if (SizeOf(hwnd_, &w, &h) && (w != width_ || h != height_)) {
+    if (SizeOf(hwnd_, &w, &h) && w > 0 && h > 0 && (w != width_ || h != height_)) {
       wl_egl_window_resize(window_, w, h, 0, 0);
       width_ = w;
       height_ = h;
     }
+    *width = width_;
+    *height = height_;
+  }
+
+  // Frames follow the compositor's callbacks whatever the interval: it shows no more than its
+  // display does. Presenting unpaced is not offered.
+  bool SetSwapInterval(int interval) override { return interval != 0; }
+
+  void Swap() override {
+    Presenting(hwnd_);
     eglSwapBuffers(display_, surface_);
   }
 

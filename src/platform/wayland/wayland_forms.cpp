@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -34,6 +35,9 @@ struct Form {
   xdg_toplevel* toplevel = nullptr;
   int width = 0, height = 0;  // asked for at creation, then as configured
   bool configured = false;
+  // GL frames: the compositor's answer to the last one is awaited; the size changed since.
+  wl_callback* frame = nullptr;
+  bool resized = false;
   wl_buffer* buffer = nullptr;  // the last painted picture
   std::optional<FormPicture> picture;
 };
@@ -95,6 +99,7 @@ class WaylandFormBackend final : public FormBackend {
   void DestroyForm(HWND hwnd) override {
     Form* form = Find(hwnd);
     if (form == nullptr) return;
+    if (form->frame != nullptr) wl_callback_destroy(form->frame);
     if (form->layer != nullptr) zwlr_layer_surface_v1_destroy(form->layer);
     if (form->toplevel != nullptr) xdg_toplevel_destroy(form->toplevel);
     if (form->xdgSurface != nullptr) xdg_surface_destroy(form->xdgSurface);
@@ -103,6 +108,22 @@ class WaylandFormBackend final : public FormBackend {
     forms_.erase(hwnd);
     if (main_ == hwnd) main_ = 0;
     Flush();
+  }
+
+  // The compositor sends a frame's callback when it shows the frame, and so paces the next one
+  // to its display; it sends none for a surface it does not show (covered, hidden).
+  bool FrameWanted(HWND hwnd) override {
+    Form* form = Find(hwnd);
+    return form != nullptr && (form->frame == nullptr || form->resized);
+  }
+
+  void Presenting(HWND hwnd) {
+    Form* form = Find(hwnd);
+    if (form == nullptr) return;
+    form->resized = false;
+    if (form->frame != nullptr) return;
+    form->frame = wl_surface_frame(form->surface);
+    wl_callback_add_listener(form->frame, &kFrameListener, reinterpret_cast<void*>(hwnd));
   }
 
   Form* Find(HWND hwnd) {
@@ -209,16 +230,28 @@ class WaylandFormBackend final : public FormBackend {
     while (SDL_PollEvent(&event) != 0) NotifySdlEventObservers(event);
   }
 
+  // A size of 0 leaves it to us: the main form then fills the output (its size at creation
+  // only stands in until the first configure), any other keeps its own.
   void Configured(HWND hwnd, std::uint32_t width, std::uint32_t height) {
     Form* form = Find(hwnd);
     if (form == nullptr) return;
-    if (width > 0) form->width = static_cast<int>(width);
-    if (height > 0) form->height = static_cast<int>(height);
-    if (form->width <= 0 || form->height <= 0) {  // the compositor leaves the size to us
+    const bool fill = form->kind == FormKind::Main;
+    const int w = width > 0 ? static_cast<int>(width) : fill ? Session().outputInfo.width : 0;
+    const int h = height > 0 ? static_cast<int>(height) : fill ? Session().outputInfo.height : 0;
+    if ((w > 0 && w != form->width) || (h > 0 && h != form->height)) form->resized = true;
+    if (w > 0) form->width = w;
+    if (h > 0) form->height = h;
+    if (form->width <= 0 || form->height <= 0) {
       form->width = Session().outputInfo.width;
       form->height = Session().outputInfo.height;
     }
     form->configured = true;
+  }
+
+  static void OnFrameDone(void* data, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    Form* form = Self().Find(reinterpret_cast<HWND>(data));
+    if (form != nullptr && form->frame == callback) form->frame = nullptr;
   }
 
   void RaiseClose(HWND hwnd) {
@@ -241,14 +274,14 @@ class WaylandFormBackend final : public FormBackend {
   }
   static void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
                                   std::int32_t height, wl_array*) {
-    if (width > 0 && height > 0)
-      Self().Configured(reinterpret_cast<HWND>(data), static_cast<std::uint32_t>(width),
-                        static_cast<std::uint32_t>(height));
+    Self().Configured(reinterpret_cast<HWND>(data), static_cast<std::uint32_t>(std::max(width, 0)),
+                      static_cast<std::uint32_t>(std::max(height, 0)));
   }
   static void OnToplevelClose(void* data, xdg_toplevel*) {
     Self().RaiseClose(reinterpret_cast<HWND>(data));
   }
 
+  static constexpr wl_callback_listener kFrameListener = {&OnFrameDone};
   static constexpr zwlr_layer_surface_v1_listener kLayerListener = {&OnLayerConfigure,
                                                                     &OnLayerClosed};
   static constexpr xdg_surface_listener kXdgSurfaceListener = {&OnXdgConfigure};
@@ -301,6 +334,10 @@ HWND MainForm() {
 
 void LetKeyboardGo() {
   WaylandFormBackend::Self().LetKeyboardGo();
+}
+
+void Presenting(HWND hwnd) {
+  WaylandFormBackend::Self().Presenting(hwnd);
 }
 
 }  // namespace platform::wayland

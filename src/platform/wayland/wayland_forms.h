@@ -26,5 +26,8 @@ HWND MainForm();
 // The main form's surface gives up the keyboard (to what was just started); a click gives it
 // back. Nothing happens where there is no main form on a layer surface.
 void LetKeyboardGo();
+// A GL frame is about to be committed to the form's surface: its callback is asked for with it,
+// and the form wants no further frame until the compositor sends it (FrameWanted).
+void Presenting(HWND hwnd);
 
 }  // namespace platform::wayland

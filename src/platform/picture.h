@@ -68,8 +68,10 @@ class DesktopEntry;
 // The icon the file manager shows for an entry, size x size pixels: a document's thumbnail
 // (from the user's thumbnail cache, or a picture file of at most 20 megapixels scaled down)
 // fitted and centred; else from the icon theme: for a trusted desktop entry the icon it
-// names; for a FIFO, socket or device a generic icon (the file is never opened); otherwise the
-// file's custom icon or its type's icon. Nothing when no icon can be found.
+// names (or its generic forms); for a FIFO, socket or device a generic icon (the file is never
+// opened); otherwise the file's custom icon or its type's icon. Where the theme has none of
+// these, the generic icon of the entry's type, then GTK's own missing-image picture. Nothing
+// only when GTK cannot start.
 std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size);
 
 }  // namespace platform

@@ -30,6 +30,7 @@
 #include "platform/desktop_entry.h"
 #include "platform/desktop_folders.h"
 #include "platform/launch.h"
+#include "platform/linux/gtk_session.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "support/process.h"
@@ -491,6 +492,55 @@ TEST(IconPicture, PicturesThatDeclareAHugeSizeAreRefusedBeforeTheyTakeMemory) {
     EXPECT_LT(PeakMiB() - before, 64) << path;
     EXPECT_EQ(PixelsOf(icon.value_or(platform::Picture{}), 0x2040E0), 0) << path;
   }
+}
+
+// Under an icon theme that lacks the icons entries name, the boxes show what toolkits show:
+// the generic forms of the name ("image-viewer", then "image"), else the generic icon of the
+// entry's type, else GTK's own missing-image picture; never an empty square.
+TEST(IconPicture, IconsTheThemeLacksFallBackAsToolkitsDoNeverToNothing) {
+  const std::uint32_t kImage = 0xE02020, kExecutable = 0x20C040;
+  const std::string theme = S().home + "/data/icons/Sparse";
+  fs::create_directories(theme + "/32x32/apps");
+  std::ofstream(theme + "/index.theme")
+      << "[Icon Theme]\nName=Sparse\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\n"
+         "Type=Fixed\n";
+  SavePng(theme + "/32x32/apps/image.png", 32, 32, kImage);
+  SavePng(theme + "/32x32/apps/application-x-executable.png", 32, 32, kExecutable);
+  ASSERT_TRUE(platform::EnsureGtk());
+  GtkSettings* settings = gtk_settings_get_default();
+  g_autofree char* before = nullptr;
+  g_object_get(settings, "gtk-icon-theme-name", &before, nullptr);
+  g_object_set(settings, "gtk-icon-theme-name", "Sparse", nullptr);
+
+  const std::string d = Folder("fallbacks");
+  const std::string app = "Type=Application\nName=App\nExec=true\n";
+  EntryFile(d + "/viewer.desktop", app + "Icon=image-viewer\n", 0700);
+  EntryFile(d + "/unknown.desktop", app + "Icon=no-such-icon-in-any-theme\n", 0700);
+  EntryFile(d + "/gone.desktop", app + "Icon=" + d + "/gone.png\n", 0700);
+  Touch(d + "/report.pdf", "%PDF-1.4\n");
+  struct Case {
+    const char* file;
+    std::uint32_t shows;  // the colour of the whole square, or 0 for GTK's own picture
+  } cases[] = {
+      {"viewer.desktop", kImage},
+      {"unknown.desktop", kExecutable},
+      {"gone.desktop", kExecutable},
+      {"report.pdf", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto icon = platform::ShellIcon(platform::DesktopEntry(d + "/" + c.file), 32);
+    ASSERT_TRUE(icon.has_value()) << "an empty square";
+    if (c.shows != 0) {
+      EXPECT_EQ(PixelsOf(*icon, c.shows), 32 * 32);
+    } else {
+      EXPECT_EQ(PixelsOf(*icon, kImage) + PixelsOf(*icon, kExecutable), 0);
+      EXPECT_GT(std::count_if(icon->argb.begin(), icon->argb.end(),
+                              [](std::uint32_t p) { return (p >> 24) > 0; }),
+                50);
+    }
+  }
+  g_object_set(settings, "gtk-icon-theme-name", before, nullptr);
 }
 
 TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName) {

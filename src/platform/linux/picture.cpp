@@ -82,7 +82,39 @@ GIcon* NamedIcon(GKeyFile* keys) {
   if (char* dot = std::strrchr(name, '.'))
     if (g_str_equal(dot, ".png") || g_str_equal(dot, ".xpm") || g_str_equal(dot, ".svg"))
       *dot = '\0';
-  return g_themed_icon_new(name);
+  // As toolkits look it up: the name, then its shorter generic forms ("image-viewer", "image").
+  return g_themed_icon_new_with_default_fallbacks(name);
+}
+
+// What a toolkit shows where the theme has none of an entry's own icons: the generic icon of
+// its type (an application's for a launcher, the folder's, the generic icon of a document's
+// MIME type), then GTK's own picture of a missing image, which every GTK carries.
+GIcon* GenericIconOf(const DesktopEntry& entry) {
+  g_autofree char* generic = nullptr;
+  switch (entry.GetKind()) {
+    case DesktopEntry::Kind::Launcher:
+      generic = g_strdup("application-x-executable");
+      break;
+    case DesktopEntry::Kind::Folder:
+      generic = g_strdup("folder");
+      break;
+    case DesktopEntry::Kind::Special:
+      generic = g_content_type_get_generic_icon_name("application/octet-stream");
+      break;
+    default: {
+      g_autoptr(GFile) file = g_file_new_for_path(entry.Path().c_str());
+      // The type by the name alone: the file is not read again.
+      g_autoptr(GFileInfo) info = g_file_query_info(file, "standard::fast-content-type",
+                                                    G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+      const char* type = info != nullptr
+                             ? g_file_info_get_attribute_string(info, "standard::fast-content-type")
+                             : nullptr;
+      generic =
+          g_content_type_get_generic_icon_name(type != nullptr ? type : "application/octet-stream");
+    }
+  }
+  const char* names[] = {generic != nullptr ? generic : "application-x-generic", "image-missing"};
+  return g_themed_icon_new_from_names(const_cast<char**>(names), 2);
 }
 
 // The GIcon the file manager shows for an entry (a new reference), or nullptr: a trusted
@@ -297,6 +329,10 @@ std::optional<Picture> ShellIcon(const DesktopEntry& entry, int size) {
   if (pixbuf == nullptr) {
     g_autoptr(GIcon) icon = IconOf(entry);
     if (icon != nullptr) pixbuf = LoadIcon(icon, size);
+  }
+  if (pixbuf == nullptr) {
+    g_autoptr(GIcon) generic = GenericIconOf(entry);
+    pixbuf = LoadIcon(generic, size);
   }
   if (pixbuf == nullptr) return std::nullopt;
   return FromPixbuf(pixbuf);

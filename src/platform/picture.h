@@ -37,8 +37,9 @@ class PictureBox {
   void Cls();
   // Draws a picture with its top-left corner at (x, y), blended by its alpha.
   void PaintPicture(const Picture& picture, int x, int y);
-  // Draws one line of text left-aligned at the top of the rectangle, clipped to it, never
-  // wrapped, in the given font ("DejaVu Sans 7").
+  // Draws one line of text at the top of the rectangle, clipped to it, never wrapped (a line
+  // break in the text is shown as a sign), in the given font ("DejaVu Sans 7"): from the left
+  // edge, or from the right edge for a right-to-left text, so that its start shows.
   void DrawText(const std::string& text, int left, int top, int right, int bottom,
                 const std::string& font);
   // Draws text left-aligned from the top of the rectangle in as many lines as its height

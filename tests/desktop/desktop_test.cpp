@@ -570,6 +570,57 @@ TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName
   unsetenv("LANGUAGE");
 }
 
+// A caption read back from the picture: it begins with the name's first letter in the
+// name's own direction (a right-to-left name at the right edge, its end cut at the left, like
+// the start of the same name alone), and a name with a line break stays on one line.
+TEST(Captions, BeginWithTheFirstLetterInTheNamesDirectionOnOneLine) {
+  // The caption's pixels: 1 where the text darkens the white box.
+  auto caption = [](const std::string& text) {
+    platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight, 0xFFFFFFFFu,
+                                0xFF000000u);
+    canvas.DrawText(text, desktop::kCaptionLeft, desktop::kCaptionTop, desktop::kCanvasWidth,
+                    desktop::kCaptionBottom, desktop::kCaptionFont);
+    const platform::Picture image = canvas.Image();
+    std::vector<int> ink(image.argb.size());
+    for (std::size_t i = 0; i < ink.size(); ++i) ink[i] = (image.argb[i] & 0xFF) < 200;
+    return ink;
+  };
+  const int w = desktop::kCanvasWidth;
+  struct Case {
+    const char* name;
+    const char* start;  // the name's first word, which the caption's first columns show
+    bool rightToLeft;
+  } cases[] = {
+      {"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd.txt", "\u05e9\u05dc\u05d5\u05dd", true},
+      {"notes about the trip.txt", "notes", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> whole = caption(c.name), start = caption(c.start);
+    // The 12 columns at the edge the name begins from, where its first word lies.
+    int inked = 0, differing = 0;
+    for (int y = desktop::kCaptionTop; y < desktop::kCaptionBottom; ++y)
+      for (int k = 0; k < 12; ++k) {
+        const int x = c.rightToLeft ? w - 1 - k : k;
+        inked += start[y * w + x];
+        differing += whole[y * w + x] != start[y * w + x];
+      }
+    EXPECT_GT(inked, 15) << "the first word shows no letter at its edge";
+    EXPECT_LE(differing, 4) << "the caption does not begin with the name's first word";
+  }
+  // A line break in a name: what follows it goes on along the line (after the break's sign),
+  // not below the start: under the columns of "ab" nothing is drawn below its own rows.
+  const std::vector<int> ab = caption("ab"), broken = caption("ab\ncd.txt");
+  int lowestRow = -1, lastColumn = -1;
+  for (int i = 0; i < static_cast<int>(ab.size()); ++i)
+    if (ab[i]) lowestRow = std::max(lowestRow, i / w), lastColumn = std::max(lastColumn, i % w);
+  ASSERT_GT(lastColumn, 0);
+  int below = 0;
+  for (int y = lowestRow + 2; y < desktop::kCaptionBottom; ++y)
+    for (int x = 0; x <= lastColumn; ++x) below += broken[y * w + x];
+  EXPECT_EQ(below, 0) << "drawn on a second line";
+}
+
 TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
   struct Case {
     const char* name;

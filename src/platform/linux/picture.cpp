@@ -231,11 +231,21 @@ void PictureBox::DrawText(const std::string& text, int left, int top, int right,
   PangoFontDescription* desc = pango_font_description_from_string(font.c_str());
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
-  pango_layout_set_text(layout, text.c_str(), -1);  // invalid UTF-8 is shown replaced
-  pango_layout_set_width(layout, -1);               // one line, never wrapped
+  pango_layout_set_text(layout, text.c_str(), -1);       // invalid UTF-8 is shown replaced
+  pango_layout_set_single_paragraph_mode(layout, TRUE);  // a line break is shown, not taken
+  pango_layout_set_width(layout, -1);                    // one line, never wrapped
   pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+  // The text begins at the edge its own direction starts from: a right-to-left line at the
+  // right edge, so that a text too long for the rectangle loses its end, never its start.
+  int x = left;
+  const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (line != nullptr && line->resolved_dir == PANGO_DIRECTION_RTL) {
+    int width = 0;
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    x = right - width;
+  }
   SetSource(cr, fore_);
-  cairo_move_to(cr, left, top);
+  cairo_move_to(cr, x, top);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
   cairo_destroy(cr);

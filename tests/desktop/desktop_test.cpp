@@ -918,7 +918,8 @@ TEST(RebuildIcons, FifosSocketsAndDevicesShowAGenericIconAndAreNeverOpened) {
     EXPECT_EQ(platform::OpenWithDefault(path), platform::LaunchResult::Failed) << path;
   }
   EXPECT_EQ(platform::DesktopEntry(launcher).Trusted(), true);
-  EXPECT_FALSE(platform::ShellIcon(platform::DesktopEntry(launcher), 32).has_value());
+  // Its icon is never read: the box shows the generic icon of a launcher.
+  EXPECT_TRUE(platform::ShellIcon(platform::DesktopEntry(launcher), 32).has_value());
   done = true;
   writer.join();
   close(listener);

@@ -1,7 +1,7 @@
 // The main form's settings file: read at load and whenever the 1 s check sees it changed on
-// disk, its warnings printed, its values applied to the figures the modules use. Values that
-// live in the graphics device (vsync, the shadow map's size) take effect at the device's next
-// reset.
+// disk, its warnings printed, its values applied to the figures the modules use. A change of a
+// value that lives in the graphics device (vsync, the shadow map's size) resets the device at
+// once, so that it is in force when the change is confirmed.
 #include <cstdio>
 
 #include "app/frmMain.h"
@@ -65,9 +65,13 @@ void frmMain::ApplySettings(const Settings& s) {
   TriggerAcceleration = s.TriggerAcceleration;
   input::ScrollSpeed = s.ScrollSpeed;
 
+  const bool deviceChanged =
+      s.ShadowMapSize != render::ShadowMapSize || (s.VSync != 0) != render::VSyncOn;
   render::ShadowMapSize = s.ShadowMapSize;
   FrameRateCap = s.FrameRateCap;
   render::VSyncOn = s.VSync != 0;
+  // At load the device is made afterwards, with these values.
+  if (deviceChanged && render::Device) render::ResetDevice();
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 // The main form with a settings file on the fake desktop: the file's values are in force from
-// the load (the device, the shadow map, the frame cap), a save applies within a second, and the
-// graphics values wait for the next device reset.
+// the load (the device, the shadow map, the frame cap), and a save applies within a second, the
+// graphics values through a reset of the device then.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,8 @@ double Interval(const char* call) {
   const auto& a = calls.back().args;
   return a[a.size() - (std::string(call) == "d3d_CreateDevice" ? 2 : 1)];
 }
+
+std::pair<int, int> ShadowAndScreenDraws();
 
 class SettingsInForm : public ::testing::Test {
  protected:
@@ -126,13 +128,24 @@ TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
   desk.loop.Advance(100);
   EXPECT_EQ(Count("dev_Present") - presents, 10) << "no cap any more";
 
-  // The graphics values wait for the device's next reset, which takes them.
-  EXPECT_EQ(ShadowSides(), std::vector<int>{1024});
-  dx9::SimulateDeviceLoss();
-  desk.loop.Advance(20);
+  // The graphics values changed (the shadow map's size, and vsync back to its default): the
+  // device was reset with them at once.
   ASSERT_EQ(Count("dev_Reset"), 1);
   EXPECT_EQ(ShadowSides(), (std::vector<int>{1024, 2048}));
   EXPECT_EQ(Interval("dev_Reset"), dx9::D3DPRESENT_INTERVAL_ONE);
+  // A save that changes nothing in the device leaves it alone; shadows turned off while
+  // running leave the shadow map undrawn from then on.
+  SaveAndWait("[Look]\nMouseSensitivity=3\n[Graphics]\nShadowMapSize=2048\n");
+  EXPECT_EQ(Count("dev_Reset"), 1);
+  const std::string printed = SaveAndWait("[Graphics]\nShadowMapSize=off\n");
+  EXPECT_NE(printed.find(": settings applied\n"), std::string::npos) << printed;
+  ASSERT_EQ(Count("dev_Reset"), 2);
+  EXPECT_EQ(ShadowSides(), (std::vector<int>{1024, 2048, 1}));
+  const int screenBefore = ShadowAndScreenDraws().second;
+  desk.loop.Advance(100);
+  const auto [shadow, screen] = ShadowAndScreenDraws();
+  EXPECT_EQ(shadow, 0) << "the shadows stay";
+  EXPECT_GT(screen, screenBefore);
 }
 
 // Every key at its minimum, at its maximum and at one bad value, saved alone while the world

@@ -1,7 +1,7 @@
-// Writing and deleting the state snapshot.
+// Writing the state snapshot, and deleting the files this process wrote.
 #include "app/snapshot.h"
 
-#include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "app/player.h"
@@ -12,6 +12,14 @@
 #include "platform/paths.h"
 
 namespace app {
+
+namespace {
+// The snapshots this process wrote, by path: only those it deletes.
+std::map<std::string, platform::FileIdentity>& Written() {
+  static auto* written = new std::map<std::string, platform::FileIdentity>;
+  return *written;
+}
+}  // namespace
 
 std::string StatePath(const std::string& name) {
   return platform::WritablePath(name, platform::WriteArea::State);
@@ -26,7 +34,9 @@ void SaveState(const std::string& path, const entities::clsItems& items,
   buttons.Save(file);
   const std::string bytes = file.str();
   // A new private file renamed over the name: a link planted there is replaced, not followed.
-  platform::ReplaceFile(path, bytes.data(), bytes.size(), 0600);
+  platform::FileIdentity written;
+  if (platform::ReplaceFile(path, bytes.data(), bytes.size(), 0600, &written))
+    Written()[path] = written;
 }
 
 void WritePlayerState(std::ostream& file) {
@@ -40,7 +50,10 @@ void WritePlayerState(std::ostream& file) {
 }
 
 void DeleteState(const std::string& path) {
-  if (!path.empty()) std::remove(path.c_str());
+  const auto it = Written().find(path);
+  if (it == Written().end()) return;
+  platform::RemoveFileIfSame(path, it->second);
+  Written().erase(it);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 // The state snapshot: the icon items, the player's position, velocity, camera axes and angles,
 // and the moving sectors, written at start (Game0.sav and Game1.sav, identical) and deleted
-// at exit. Nothing reads it back.
+// at exit, only by the world that wrote them. Nothing reads it back.
 #pragma once
 #include <ostream>
 #include <string>
@@ -26,7 +26,9 @@ void SaveState(const std::string& path, const entities::clsItems& items,
 // The player block: PlayerPos, PlayerVel, LookDir, UpDir, RightDir, Yaw, Pitch (68 bytes).
 void WritePlayerState(std::ostream& file);
 
-// Deletes a snapshot file, whether or not it exists.
+// Deletes the snapshot file at path when it is the one this process wrote there: a file another
+// world wrote since (at the same path from another display), or one this process never wrote,
+// is left alone. Nothing when there is none.
 void DeleteState(const std::string& path);
 
 }  // namespace app

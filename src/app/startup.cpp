@@ -58,9 +58,14 @@ void Main() {
   }
   platform::StartupStep("process start");
   if (!SessionAndDataReady()) return;
-  // One world per display: a second start leaves the running one and its files alone.
-  if (const auto holder = platform::ClaimDisplay()) {
-    std::fprintf(stderr, "tarvel: already running on this display (pid %ld)\n", *holder);
+  // One world per display: a second start leaves the running one and its files alone, and a
+  // start that cannot claim the display does not run unguarded.
+  const platform::DisplayClaim claim = platform::ClaimDisplay();
+  if (claim.outcome != platform::DisplayClaim::Outcome::Claimed) {
+    if (claim.outcome == platform::DisplayClaim::Outcome::Held)
+      std::fprintf(stderr, "tarvel: already running on this display (pid %ld)\n", claim.holder);
+    else
+      std::fprintf(stderr, "tarvel: cannot claim the display: %s\n", claim.why.c_str());
     platform::ExitProcess(1);
     return;
   }

@@ -9,7 +9,7 @@ SessionBackend& Session() {
   return Service(&Services::session);
 }
 
-std::optional<long> ClaimDisplay() {
+DisplayClaim ClaimDisplay() {
   return Session().ClaimDisplay();
 }
 void ReleaseHeldSimulatedInput() {

@@ -1,18 +1,25 @@
-// This program's place on the X display: one world per display, claimed with a lock held for
-// the life of the process, the simulated input a world that died may have left held in the
-// server, and what the session does not let the program do. Back ends: x11 and wayland (a lock file
-// in the user's runtime folder; the server's XTest devices; the compositor's protocols) and fake
-// (platform/fake/fake_session.h).
+// This program's place on the display: one world per display, claimed for the life of the
+// process, the simulated input a world that died may have left held in the server, and what the
+// session does not let the program do. Back ends: x11 (a selection of the X screen; the server's
+// XTest devices), wayland (a lock file beside the compositor's socket; the compositor's
+// protocols) and fake (platform/fake/fake_session.h).
 #pragma once
-#include <optional>
 #include <string>
 
 namespace platform {
 
+// What a claim of the display came to.
+struct DisplayClaim {
+  enum class Outcome { Claimed, Held, Failed };
+  Outcome outcome = Outcome::Claimed;
+  long holder = 0;  // Held: the pid of the process that holds the display, 0 when unknown
+  std::string why;  // Failed: why no claim could be made
+};
+
 class SessionBackend {
  public:
   virtual ~SessionBackend() = default;
-  virtual std::optional<long> ClaimDisplay() = 0;
+  virtual DisplayClaim ClaimDisplay() = 0;
   virtual void ReleaseHeldSimulatedInput() = 0;
   virtual std::string SessionNotice() = 0;
   virtual std::string DesktopControlNotice() = 0;
@@ -26,10 +33,9 @@ class SessionBackend {
 
 SessionBackend& Session();
 
-// Claims the display for this process until it ends. Nothing when this process now holds it,
-// or when no lock can be made (a line on standard error then says why, and the program runs
-// unguarded); otherwise the pid of the process that holds it, 0 when that cannot be read.
-std::optional<long> ClaimDisplay();
+// Claims the display for this process until it ends, however it ends: Claimed, Held by another
+// world, or Failed (the program then must not run: it would run unguarded).
+DisplayClaim ClaimDisplay();
 // Lets go of every button and key that the server's simulated-input devices hold down.
 void ReleaseHeldSimulatedInput();
 // A few words for the console (standard error got the whole sentence at start), empty where

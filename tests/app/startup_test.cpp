@@ -80,19 +80,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A second start on a display that another world holds says so and ends with status 1 before
-// it shows, writes or releases anything.
-TEST(Main, SecondStartOnTheDisplayEndsWithStatusOne) {
-  apptest::FakeDesktop desk;
-  desk.process.commandLine = "runas";
-  desk.session.holder = 4242;
-  testing::internal::CaptureStderr();
-  app::Main();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tarvel: already running on this display (pid 4242)\n");
-  EXPECT_EQ(desk.process.exits, std::vector<unsigned>{1});
-  EXPECT_EQ(desk.session.calls, std::vector<std::string>{"ClaimDisplay"});
-  EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
-  EXPECT_FALSE(std::filesystem::exists(desk.appDir.Path("Game0.sav")));
+// it shows, writes or releases anything; so does a start that cannot claim the display at all
+// (it would run unguarded).
+TEST(Main, SecondStartOrAClaimThatFailsEndsWithStatusOne) {
+  using Outcome = platform::DisplayClaim::Outcome;
+  struct Case {
+    platform::DisplayClaim claim;
+    const char* says;
+  } cases[] = {
+      {{Outcome::Held, 4242, ""}, "tarvel: already running on this display (pid 4242)\n"},
+      {{Outcome::Failed, 0, "/run/x-tarvel.lock is not a file of the user's"},
+       "tarvel: cannot claim the display: /run/x-tarvel.lock is not a file of the user's\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    apptest::FakeDesktop desk;
+    desk.process.commandLine = "runas";
+    desk.session.claim = c.claim;
+    testing::internal::CaptureStderr();
+    app::Main();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+    EXPECT_EQ(desk.process.exits, std::vector<unsigned>{1});
+    EXPECT_EQ(desk.session.calls, std::vector<std::string>{"ClaimDisplay"});
+    EXPECT_EQ(desk.log.IndexOf("CreateForm"), -1);
+    EXPECT_FALSE(std::filesystem::exists(desk.appDir.Path("Game0.sav")));
+  }
 }
 
 // A relaunch that cannot replace the process (the executable gone, not executable) is a
@@ -301,8 +313,8 @@ TEST_F(MainForm, ClosingUnloadsStopsTimersDeletesSnapshotsAndExitsWithZero) {
   Start();
   const std::string game0 = platform::WritablePath("Game0.sav", platform::WriteArea::State);
   const std::string game1 = platform::WritablePath("Game1.sav", platform::WriteArea::State);
-  std::ofstream(game0) << "x";
-  std::ofstream(game1) << "x";
+  ASSERT_TRUE(std::filesystem::exists(game0));  // the load's
+  ASSERT_TRUE(std::filesystem::exists(game1));
   ASSERT_TRUE(desk.loop.HasTimers());
   desk.forms.OfKind(FormKind::Main)->events.Close();
   // Every timer is stopped: the frame poll, the battery poll, the form's own timers and the

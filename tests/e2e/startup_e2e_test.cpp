@@ -210,12 +210,15 @@ std::string ReadAll(const std::string& path) {
 }
 
 // A second start on the same display (without arguments, so through the relaunch) says which
-// process runs the world there and ends with status 1; the first world and its snapshots are
-// left as they were, and once it has ended a new start runs.
+// process runs the world there and ends with status 1, whatever its runtime folder (the same,
+// none, another one); the first world and its snapshots are left as they were, and once it has
+// ended a new start runs.
 TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAlone) {
-  const std::string runtime = root + "/run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string runtime = root + "/run", other = root + "/run-other";
+  for (const std::string& folder : {runtime, other}) {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  }
   std::vector<std::string> env = Env();
   env.push_back("XDG_RUNTIME_DIR=" + runtime);
   testsupport::XClient client(x.Display());
@@ -228,16 +231,21 @@ TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAl
   ASSERT_FALSE(game0.empty());
   ASSERT_EQ(game0, game1);
 
-  const std::string errors = root + "/second.err";
-  testsupport::Process second({app + "/tarvel"}, env, errors);
-  EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));
-  EXPECT_NE(ReadAll(errors).find("tarvel: already running on this display (pid " +
-                                 std::to_string(first->Pid()) + ")\n"),
-            std::string::npos)
-      << ReadAll(errors);
-  EXPECT_TRUE(first->Running());
-  EXPECT_EQ(ReadAll(app + "/Game0.sav"), game0);
-  EXPECT_EQ(ReadAll(app + "/Game1.sav"), game1);
+  for (const std::string& folder : {runtime, std::string(), other}) {
+    SCOPED_TRACE("runtime folder " + folder);
+    std::vector<std::string> secondEnv = env;
+    secondEnv.back() = "XDG_RUNTIME_DIR=" + folder;
+    const std::string errors = root + "/second.err";
+    testsupport::Process second({app + "/tarvel"}, secondEnv, errors);
+    EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));
+    EXPECT_NE(ReadAll(errors).find("tarvel: already running on this display (pid " +
+                                   std::to_string(first->Pid()) + ")\n"),
+              std::string::npos)
+        << ReadAll(errors);
+    EXPECT_TRUE(first->Running());
+    EXPECT_EQ(ReadAll(app + "/Game0.sav"), game0);
+    EXPECT_EQ(ReadAll(app + "/Game1.sav"), game1);
+  }
   int worlds = 0;
   for (Window w : client.FindWindows("Tarvel"))
     worlds += HasAtom(client, w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL") ? 1 : 0;

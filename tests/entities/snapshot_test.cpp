@@ -1,5 +1,5 @@
 // The state snapshot's bytes: the empty world, items with moving sectors field by field, an
-// older longer file or a planted link replaced whole, and deleting.
+// older longer file or a planted link replaced whole, and deleting only what this world wrote.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/snapshot.h"
@@ -145,6 +146,41 @@ TEST_F(Snapshot, ReplacesAnOlderFileOrAPlantedLinkWholeAndDeleteRemovesIt) {
   app::DeleteState(path);                                              // a missing file is no error
   app::SaveState(root + "/no/such/folder/Game0.sav", items, buttons);  // skipped
   EXPECT_FALSE(fs::exists(root + "/no"));
+}
+
+// A world deletes only the snapshots it wrote: not one another world wrote over its own since
+// (a world on another display shares the folder), not a link put in its place, not one it never
+// wrote.
+TEST_F(Snapshot, DeleteRemovesOnlyTheFileThisWorldWrote) {
+  const std::string path = root + "/Game0.sav", other = root + "/other.sav";
+  struct Case {
+    const char* name;
+    std::function<void()> after;  // what happens to the name once this world wrote it
+  } cases[] = {
+      {"another world's snapshot written over it",
+       [&] {
+         std::ofstream(other, std::ios::binary) << std::string(76, '\0');
+         fs::rename(other, path);
+       }},
+      {"a link to another file in its place",
+       [&] {
+         std::ofstream(other) << "kept";
+         fs::remove(path);
+         fs::create_symlink(other, path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::SaveState(path, items, buttons);
+    c.after();
+    app::DeleteState(path);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
+    fs::remove(path);
+    fs::remove(other);
+  }
+  std::ofstream(root + "/Game1.sav") << "never written by this world";
+  app::DeleteState(root + "/Game1.sav");
+  EXPECT_TRUE(fs::exists(root + "/Game1.sav"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The display's lock with real files, each claim in a process of its own (a claim lasts for
-// the life of its process): where the lock lies, which display names are one display, and what
-// a second claim learns.
+// Claiming the display, each claim in a process of its own (a claim lasts for the life of its
+// process): on X11 the screen's selection, which names of the display are one display whatever
+// the environment says, what a second claim learns, and that the claim goes with its process;
+// under Wayland the lock beside the compositor's socket, which a planted link makes fail.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,10 +9,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "platform/linux/display_lock.h"
 #include "platform/session.h"
+#include "support/xserver.h"
 
 namespace {
 
@@ -27,19 +32,22 @@ void Apply(const Env& env) {
       setenv(name.c_str(), value.c_str(), 1);
 }
 
-// Claims the display in a child with env. The result ("free" or the holder's pid) is read back;
-// with hold, the child keeps its claim until Release.
+// Makes a claim in a child with env. Its outcome ("claimed", "held PID", "failed: WHY") is read
+// back; with hold, the child keeps its claim until Release.
 class Claimant {
  public:
-  Claimant(const Env& env, bool hold) {
+  Claimant(const Env& env, bool hold, const std::function<platform::DisplayClaim()>& claim) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(out[0]);
       Apply(env);
-      const std::optional<long> holder = platform::ClaimDisplay();
-      const std::string text = holder ? std::to_string(*holder) : "free";
+      const platform::DisplayClaim c = claim();
+      using Outcome = platform::DisplayClaim::Outcome;
+      const std::string text = c.outcome == Outcome::Claimed ? "claimed"
+                               : c.outcome == Outcome::Held  ? "held " + std::to_string(c.holder)
+                                                             : "failed: " + c.why;
       if (write(out[1], text.data(), text.size()) < 0) _exit(2);
       close(out[1]);
       if (hold)
@@ -47,7 +55,7 @@ class Claimant {
       _exit(0);
     }
     close(out[1]);
-    char buffer[32] = {};
+    char buffer[512] = {};
     const ssize_t n = read(out[0], buffer, sizeof buffer - 1);
     close(out[0]);
     result_ = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
@@ -70,96 +78,77 @@ class Claimant {
   std::string result_;
 };
 
-class DisplayLock : public ::testing::Test {
+class DisplayClaim : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvel-lock-XXXXXX";
+    char tmpl[] = "/tmp/tarvel-claim-XXXXXX";
     root = mkdtemp(tmpl);
-    runtime = root + "/run";
-    cache = root + "/cache";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* d : {"/run", "/other"}) {
+      fs::create_directories(root + d);
+      fs::permissions(root + d, fs::perms::owner_all, fs::perm_options::replace);
+    }
   }
   void TearDown() override { fs::remove_all(root); }
 
-  std::string Host() const {
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    return host;
-  }
-
-  std::string root, runtime, cache;
+  std::string root;
 };
 
-TEST_F(DisplayLock, SecondClaimOnTheSameDisplayLearnsTheHolderUntilItEnds) {
+// The runtime folder unset, or another one, made a second world on the same display run
+// beside the first: the display itself now says who runs there.
+TEST_F(DisplayClaim, OnX11TheScreenSaysWhoHoldsItWhateverTheEnvironment) {
+  testsupport::XServer x, other;
+  ASSERT_TRUE(x.Ok() && other.Ok());
+  const std::string n = x.Display().substr(1);
+  const Env holder{{"DISPLAY", x.Display()}, {"XDG_RUNTIME_DIR", root + "/run"}};
   struct Case {
     const char* name;
-    Env holder, second;
-    bool shared;            // the second claim finds the first holding the display
-    std::string lockFile;   // where the first claim's lock lies
-    bool rootOpen = false;  // the folder named as the runtime folder is open to everyone
+    Env second;
+    bool held;
   } cases[] = {
-      {"SameDisplayInTheRuntimeFolder",
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", runtime}},
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", runtime}},
-       true,
-       runtime + "/tarvel-display-_7.lock"},
-      {"ScreenAndUnixPrefixNameTheSameDisplay",
-       {{"DISPLAY", ":7.0"}, {"XDG_RUNTIME_DIR", runtime}},
-       {{"DISPLAY", "unix:7"}, {"XDG_RUNTIME_DIR", runtime}},
-       true,
-       runtime + "/tarvel-display-_7.lock"},
-      {"AnotherDisplay",
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", runtime}},
-       {{"DISPLAY", ":8"}, {"XDG_RUNTIME_DIR", runtime}},
-       false,
-       runtime + "/tarvel-display-_7.lock"},
-      {"NoRuntimeFolderUsesTheCacheWithTheHostsName",
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", cache}},
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", cache}},
-       true,
-       cache + "/tarvel/display-" + Host() + "-_7.lock"},
-      {"RuntimeFolderOpenToOthersIsNotUsed",
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", root}, {"XDG_CACHE_HOME", cache}},
-       {{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", cache}},
-       true,
-       cache + "/tarvel/display-" + Host() + "-_7.lock",
+      {"SameDisplay", holder, true},
+      {"ScreenAndUnixPrefix", {{"DISPLAY", "unix:" + n + ".0"}}, true},
+      {"NoRuntimeFolder", {{"DISPLAY", x.Display()}, {"XDG_RUNTIME_DIR", ""}}, true},
+      {"AnotherRuntimeFolder",
+       {{"DISPLAY", x.Display()}, {"XDG_RUNTIME_DIR", root + "/other"}},
        true},
+      {"AnotherDisplay", {{"DISPLAY", other.Display()}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.rootOpen) fs::permissions(root, fs::perms::all, fs::perm_options::replace);
-    Claimant first(c.holder, true);
-    ASSERT_EQ(first.Result(), "free");
-    EXPECT_TRUE(fs::is_regular_file(c.lockFile));
-    struct stat st {};
-    ASSERT_EQ(stat(c.lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Claimant first(holder, true, platform::ClaimDisplay);
+    ASSERT_EQ(first.Result(), "claimed");
     {
-      Claimant second(c.second, false);
-      EXPECT_EQ(second.Result(), c.shared ? std::to_string(first.Pid()) : "free");
+      Claimant second(c.second, false, platform::ClaimDisplay);
+      EXPECT_EQ(second.Result(), c.held ? "held " + std::to_string(first.Pid()) : "claimed");
     }
-    // The lock goes with its process, however it ends.
+    // The claim goes with its process, however it ends.
     first.Release();
-    Claimant after(c.second, false);
-    EXPECT_EQ(after.Result(), "free");
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace);
-    fs::remove_all(cache);
-    for (const auto& e : fs::directory_iterator(runtime)) fs::remove(e.path());
+    Claimant after(c.second, false, platform::ClaimDisplay);
+    EXPECT_EQ(after.Result(), "claimed");
   }
 }
 
-// A link planted at the lock's name is not followed: no guard, and a line says why.
-TEST_F(DisplayLock, ALinkAtTheLocksNameIsNotFollowed) {
-  const std::string victim = root + "/victim";
-  fs::create_symlink(victim, runtime + "/tarvel-display-_7.lock");
-  testing::internal::CaptureStderr();
-  Claimant claim({{"DISPLAY", ":7"}, {"XDG_RUNTIME_DIR", runtime}}, false);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(claim.Result(), "free");
-  EXPECT_FALSE(fs::exists(victim));
-  EXPECT_NE(said.find("tarvel: no guard against a second start on this display"), std::string::npos)
-      << said;
+TEST_F(DisplayClaim, UnderWaylandTheLockBesideTheSocketLearnsTheHolderAndALinkFails) {
+  const std::string socket = root + "/run/wayland-7";
+  auto lock = [&] { return platform::LockBesideSocket(socket); };
+  {
+    Claimant first({}, true, lock);
+    ASSERT_EQ(first.Result(), "claimed");
+    struct stat st {};
+    ASSERT_EQ(stat((socket + "-tarvel.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Claimant second({}, false, lock);
+    EXPECT_EQ(second.Result(), "held " + std::to_string(first.Pid()));
+  }
+  EXPECT_EQ(Claimant({}, false, lock).Result(), "claimed");
+  // A link planted at the lock's name is not followed, and the start does not run unguarded.
+  fs::remove(socket + "-tarvel.lock");
+  fs::create_symlink(root + "/victim", socket + "-tarvel.lock");
+  const std::string result = Claimant({}, false, lock).Result();
+  EXPECT_EQ(result.rfind("failed: " + socket + "-tarvel.lock: ", 0), 0u) << result;
+  EXPECT_FALSE(fs::exists(root + "/victim"));
+  EXPECT_EQ(Claimant({}, false, [] { return platform::LockBesideSocket(""); }).Result(),
+            "failed: the compositor's socket has no path");
 }
 
 }  // namespace

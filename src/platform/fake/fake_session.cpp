@@ -12,9 +12,9 @@ FakeSession::~FakeSession() {
   UseService(&Services::session, nullptr);
 }
 
-std::optional<long> FakeSession::ClaimDisplay() {
+DisplayClaim FakeSession::ClaimDisplay() {
   calls.push_back("ClaimDisplay");
-  return holder;
+  return claim;
 }
 
 void FakeSession::ReleaseHeldSimulatedInput() {

@@ -1,4 +1,4 @@
-// An in-memory session for unit tests: the display's holder the test sets, and the calls in
+// An in-memory session for unit tests: the claim's outcome the test sets, and the calls in
 // order.
 #pragma once
 #include <string>
@@ -16,14 +16,14 @@ class FakeSession final : public SessionBackend {
   FakeSession(const FakeSession&) = delete;
   FakeSession& operator=(const FakeSession&) = delete;
 
-  // The pid ClaimDisplay reports as holding the display; nothing: the display is free.
-  std::optional<long> holder;
+  // What ClaimDisplay reports; by default the display is claimed.
+  DisplayClaim claim;
   // "ClaimDisplay" and "ReleaseHeldSimulatedInput", in the order they came.
   std::vector<std::string> calls;
   // What the notices say (the test sets them).
   std::string sessionNotice, desktopControlNotice;
 
-  std::optional<long> ClaimDisplay() override;
+  DisplayClaim ClaimDisplay() override;
   void ReleaseHeldSimulatedInput() override;
   std::string SessionNotice() override { return sessionNotice; }
   std::string DesktopControlNotice() override { return desktopControlNotice; }

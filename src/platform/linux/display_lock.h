@@ -1,12 +1,14 @@
-// The display's lock, shared by the sessions: one world per display, named by the session.
+// The display's lock for a session whose display holds no claim itself (Wayland): a file beside
+// the compositor's socket, in the session's own folder.
 #pragma once
-#include <optional>
 #include <string>
+
+#include "platform/session.h"
 
 namespace platform {
 
-// Claims the display named display (a session's own name for it, made one file name here) for
-// this process until it ends: see platform::ClaimDisplay.
-std::optional<long> LockDisplay(const std::string& display);
+// Claims the display whose socket is at socketPath for this process until it ends, with the
+// lock file socketPath + "-tarvel.lock": see platform::ClaimDisplay.
+DisplayClaim LockBesideSocket(const std::string& socketPath);
 
 }  // namespace platform

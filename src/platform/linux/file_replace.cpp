@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,11 @@ std::string TemporaryName(const std::string& name) {
   return "." + name + "." + suffix;
 }
 
+// A freed inode's number is given to the next new file: the change time tells them apart.
+FileIdentity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -39,7 +45,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const void* data, std::size_t size, mode_t mode) {
+bool ReplaceFile(const std::string& path, const void* data, std::size_t size, mode_t mode,
+                 FileIdentity* written) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -56,14 +63,23 @@ bool ReplaceFile(const std::string& path, const void* data, std::size_t size, mo
       if (errno == EEXIST) continue;
       break;
     }
-    const bool written = WriteAll(fd, data, size);
-    const bool closed = close(fd) == 0;
-    done = written && closed && renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
+    // Closed after the rename: the identity holds the change time the rename gave the file.
+    struct stat st {};
+    done = WriteAll(fd, data, size) && renameat(dir, temporary.c_str(), dir, name.c_str()) == 0 &&
+           fstat(fd, &st) == 0;
+    if (close(fd) != 0) done = false;
+    if (done && written != nullptr) *written = IdentityOf(st);
     if (!done) unlinkat(dir, temporary.c_str(), 0);
     break;
   }
   close(dir);
   return done;
+}
+
+bool RemoveFileIfSame(const std::string& path, const FileIdentity& identity) {
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0 || IdentityOf(st) != identity) return false;
+  return unlink(path.c_str()) == 0;
 }
 
 }  // namespace platform

@@ -1,11 +1,17 @@
 // Monitors, windows and observation hooks in a Wayland session: the output the compositor
 // announced, our own forms and the compositor's list of other windows, the keys of our
 // surfaces and the activated window of that list. Other programs' windows and the foreground
-// are beyond what the session offers. The session: the display's lock named after the
-// compositor.
+// are beyond what the session offers. The session: the display's lock beside the
+// compositor's socket.
 #include "platform/wayland/wayland_backends.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <wayland-client.h>
+
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/linux/display_lock.h"
@@ -106,14 +112,26 @@ class SurfaceHooks final : public HookBackend {
   void StopForeground() override { OnForegroundChange(nullptr); }
 };
 
-// The display's lock named after the compositor's socket. A compositor's virtual input devices
-// belong to the client that made them and go with it: nothing a dead program held stays held.
+// The path of the compositor's socket this connection reached, as the kernel names its peer
+// (whatever WAYLAND_DISPLAY and XDG_RUNTIME_DIR say); empty when unknown.
+std::string CompositorSocketPath() {
+  if (Session().display == nullptr) return "";
+  sockaddr_un peer{};
+  socklen_t size = sizeof peer;
+  if (getpeername(wl_display_get_fd(Session().display), reinterpret_cast<sockaddr*>(&peer),
+                  &size) != 0 ||
+      peer.sun_family != AF_UNIX || size <= offsetof(sockaddr_un, sun_path) ||
+      peer.sun_path[0] == '\0')
+    return "";
+  return std::string(peer.sun_path, strnlen(peer.sun_path, sizeof peer.sun_path));
+}
+
+// The display's lock beside the compositor's socket, in the session's folder. A compositor's
+// virtual input devices belong to the client that made them and go with it: nothing a dead
+// program held stays held.
 class CompositorSession final : public SessionBackend {
  public:
-  std::optional<long> ClaimDisplay() override {
-    const char* socket = std::getenv("WAYLAND_DISPLAY");
-    return LockDisplay(std::string("wayland-") + (socket != nullptr ? socket : ""));
-  }
+  DisplayClaim ClaimDisplay() override { return LockBesideSocket(CompositorSocketPath()); }
   void ReleaseHeldSimulatedInput() override {}
   std::string SessionNotice() override { return DesktopControl() ? "No window moves" : ""; }
   std::string DesktopControlNotice() override {

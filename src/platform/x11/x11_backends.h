@@ -23,6 +23,8 @@ FormBackend& LinuxForms();
 SessionBackend& LinuxSession();
 
 namespace x11 {
+// See platform::ClaimDisplay: the X screen's selection.
+DisplayClaim ClaimScreenSelection();
 // See platform::ReleaseHeldSimulatedInput.
 void ReleaseXTestDevices();
 

@@ -2,6 +2,7 @@
 // and group, the moving sectors, the floor height query and the release order.
 #include "world/clsMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -97,6 +98,14 @@ void clsMap::LoadMap(const std::string& path) {
     if (!entry.picture.empty()) pictures.push_back(entry.picture);
   render::PrefetchPictures(render::Device, pictures);
   for (auto& entry : files.loads) entry.load();
+  // The world runs without a texture it could not make (its surfaces draw dark), but the user
+  // learns which file is at fault.
+  for (const std::string& picture : files.unreadable) {
+    const ByteReader file = ByteReader::FromFile(picture, 0);
+    std::fprintf(stderr, "tarvel: cannot read the map's texture %s: %s\n", picture.c_str(),
+                 file.opened() ? "not a picture that can be read" : file.failure().c_str());
+  }
+  std::fflush(stderr);
   BuildWorld(files.geometryPath);
   LoadFailure = in.opened() ? GroundFailure(path, files.heightPath)
                             : "cannot read " + path + ": " + in.failure();
@@ -120,7 +129,14 @@ void clsMap::MapFiles::Load(const void* target, std::function<void()> load, std:
 void clsMap::MapFiles::Texture(render::Ref<render::Direct3DTexture9>& target, std::string name) {
   std::string path = MapTexturePath(name);
   Load(
-      &target, [&target, path] { target = LoadMapTexture(path); }, path);
+      &target,
+      [this, &target, path] {
+        target = LoadMapTexture(path);
+        if (!target && render::Device &&
+            std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end())
+          unreadable.push_back(path);
+      },
+      path);
 }
 
 void clsMap::ProcessLine(std::string line, MapFiles& files) {

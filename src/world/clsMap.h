@@ -102,6 +102,8 @@ class clsMap {
       std::function<void()> load;
     };
     std::vector<Entry> loads;
+    // The pictures whose texture could not be made, each once.
+    std::vector<std::string> unreadable;
     void Load(const void* target, std::function<void()> load, std::string picture = {});
     void Texture(render::Ref<render::Direct3DTexture9>& target, std::string name);
   };

@@ -1,4 +1,5 @@
-// The world's device objects on the trace back end: map textures, batch buffers, the map's
+// The world's device objects on the trace back end: map textures (and the ones that cannot be
+// read, named on standard error), batch buffers, the map's
 // declaration and shaders, the terrain's buffers, meshes, and the release of everything.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,6 +76,23 @@ TEST_F(WorldDevice, TextureKeysLoadLowerCaseNamesFromTheMapTextureFolder) {
   ASSERT_EQ(loads.size(), 3u);
   EXPECT_EQ(loads[0].text, dir.Path("3DEngine/Maptex/wall stone.jpg"));
   EXPECT_THAT(loads[0].Str(), HasSubstr("0, 0, 0, 0, 21, 1, 5, 3, 0"));
+}
+
+TEST_F(WorldDevice, TexturesThatCannotBeReadAreNamedOnStandardErrorOnceEach) {
+  Picture("3DEngine/Maptex/grass.png");
+  dir.Write("3DEngine/Maptex/notes.png", "not a picture\n");
+  dir.Write("3DEngine/Maps/t.map",
+            "texc1 missing.png\ntexc2 missing.png\nlstex1 grass.png\ntexn1 notes.png\n");
+  testing::internal::CaptureStderr();
+  map.LoadMap(dir.Path("3DEngine/Maps/t.map"));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(map.GroundTexture1);
+  EXPECT_FALSE(map.ColorTextures[1]);
+  EXPECT_EQ(printed,
+            "tarvel: cannot read the map's texture " + dir.Path("3DEngine/Maptex/missing.png") +
+                ": No such file or directory\n"
+                "tarvel: cannot read the map's texture " +
+                dir.Path("3DEngine/Maptex/notes.png") + ": not a picture that can be read\n");
 }
 
 TEST_F(WorldDevice, RepeatedKeysLoadOnceWithTheLastValueInTheOrderOfTheLinesThatCount) {

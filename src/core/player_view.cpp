@@ -3,7 +3,6 @@
 
 namespace app {
 
-dx9::Vec3 PlayerVel{};
-dx9::Vec3 LookDir{}, UpDir{}, RightDir{};
+PlayerView PlayerViewState;
 
 }  // namespace app

@@ -1,23 +1,15 @@
-// Storage of the application core's shared state.
+// Storage of the application core's shared state, and its reset.
 #include "core/shared_state.h"
+
+#include "core/player_view.h"
 
 namespace app {
 
-int ScreenWidth = 0;
-int ScreenHeight = 0;
-platform::POINT ScreenCentre;
-std::int32_t KeyForward = 87;
-std::int32_t KeyBack = 83;
-std::int32_t KeyLeft = 65;
-std::int32_t KeyRight = 68;
-std::string MapPath;
-bool isconnected = false;
-bool WorldActive = false;
-bool DesktopMode = false;
-bool SimulateInput = false;
-bool PointerFrozen = false;
-bool BackHeld = false;
-bool RightClickPending = false;
-platform::HWND DragTarget = 0;
+SharedState Shared;
+
+void ResetCoreState() {
+  Shared = SharedState{};
+  PlayerViewState = PlayerView{};
+}
 
 }  // namespace app

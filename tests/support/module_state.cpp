@@ -5,7 +5,6 @@
 #include "app/key_tables.h"
 #include "app/player.h"
 #include "core/modMain.h"
-#include "core/player_view.h"
 #include "core/shared_state.h"
 #include "entities/clsShadow.h"
 #include "input/clsXInput.h"
@@ -20,23 +19,7 @@ namespace testsupport {
 
 namespace {
 
-void ResetSharedState() {
-  app::ScreenWidth = 0;
-  app::ScreenHeight = 0;
-  app::ScreenCentre = {};
-  app::KeyForward = 87;
-  app::KeyBack = 83;
-  app::KeyLeft = 65;
-  app::KeyRight = 68;
-  app::MapPath.clear();
-  app::isconnected = false;
-  app::WorldActive = false;
-  app::DesktopMode = false;
-  app::SimulateInput = false;
-  app::PointerFrozen = false;
-  app::BackHeld = false;
-  app::RightClickPending = false;
-  app::DragTarget = 0;
+void ResetKeysAndClock() {
   app::KeyState = {};
   app::PadKeyState = {};
   app::SimTime = 0;
@@ -63,10 +46,6 @@ void ResetPlayerState() {
   app::GroundNormal = {};
   app::StuckCount = 0;
   app::Links = {};
-  app::PlayerVel = {};
-  app::LookDir = {};
-  app::UpDir = {};
-  app::RightDir = {};
 }
 
 void ResetGraphicsState() {
@@ -107,7 +86,8 @@ void ResetInputState() {
 }  // namespace
 
 void ResetModuleState() {
-  ResetSharedState();
+  app::ResetCoreState();
+  ResetKeysAndClock();
   ResetPlayerState();
   ResetGraphicsState();
   ResetInputState();

@@ -732,6 +732,130 @@ TEST(Launch, TheFileManagersTrustMarksAreHonouredAsEachChecksThem) {
   unsetenv("XDG_CURRENT_DESKTOP");
 }
 
+// A stand-in for the user's systemd on the test's session bus: it records the transient
+// units it is asked to start (their names, modes and the PIDs property).
+class StandInSystemd {
+ public:
+  struct Unit {
+    std::string name, mode;
+    std::vector<std::uint32_t> pids;
+  };
+
+  explicit StandInSystemd(const std::string& address) {
+    connection_ = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (connection_ == nullptr) return;
+    static const char* xml =
+        "<node><interface name='org.freedesktop.systemd1.Manager'>"
+        "<method name='StartTransientUnit'><arg type='s' direction='in'/>"
+        "<arg type='s' direction='in'/><arg type='a(sv)' direction='in'/>"
+        "<arg type='a(sa(sv))' direction='in'/><arg type='o' direction='out'/></method>"
+        "</interface></node>";
+    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(xml, nullptr);
+    static const GDBusInterfaceVTable vtable = {&StandInSystemd::OnCall, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(connection_, "/org/freedesktop/systemd1", node->interfaces[0],
+                                      &vtable, this, nullptr, nullptr);
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.freedesktop.systemd1", 4u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    ok_ = reply != nullptr;
+  }
+  ~StandInSystemd() {
+    if (connection_ != nullptr) g_object_unref(connection_);
+  }
+  bool Ok() const { return ok_; }
+  std::vector<Unit> units;
+
+ private:
+  static void OnCall(GDBusConnection*, const char*, const char*, const char*, const char*,
+                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+    Unit unit;
+    const char *name = nullptr, *mode = nullptr;
+    GVariantIter* properties = nullptr;
+    g_variant_get(parameters, "(&s&sa(sv)a(sa(sv)))", &name, &mode, &properties, nullptr);
+    unit.name = name;
+    unit.mode = mode;
+    const char* key = nullptr;
+    GVariant* value = nullptr;
+    while (g_variant_iter_next(properties, "(&sv)", &key, &value)) {
+      if (g_str_equal(key, "PIDs")) {
+        gsize n = 0;
+        const auto* pids =
+            static_cast<const std::uint32_t*>(g_variant_get_fixed_array(value, &n, 4));
+        unit.pids.assign(pids, pids + n);
+      }
+      g_variant_unref(value);
+    }
+    g_variant_iter_free(properties);
+    static_cast<StandInSystemd*>(self)->units.push_back(unit);
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_new("(o)", "/org/freedesktop/systemd1/job/1"));
+  }
+  GDBusConnection* connection_ = nullptr;
+  bool ok_ = false;
+};
+
+// A launched program starts in a session and process group of its own (Ctrl+C in the world's
+// terminal, or closing it, reaches the terminal's process group and session, not it), in the
+// home folder unless its entry names another, and in a transient scope of its own, asked of
+// the user's systemd on the session bus: "app-tarvel-<id>-<pid>.scope", the id escaped.
+TEST(Launch, LaunchedProgramsRunInSessionsAndScopesOfTheirOwnFromTheHomeFolder) {
+  const testsupport::SessionBus bus(S().home);
+  ASSERT_TRUE(bus.Ok());
+  bus.Export();
+  StandInSystemd systemd(bus.Address());
+  ASSERT_TRUE(systemd.Ok());
+  struct Case {
+    const char* file;
+    const char* extraKeys;
+    const char* unitId;  // the id in the scope's name
+    bool inHome;         // else in the folder the entry names
+  } cases[] = {
+      {"my-app.desktop", "", "my\\x2dapp", true},
+      {"own-folder.desktop", "Path=/tmp\n", "own\\x2dfolder", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    systemd.units.clear();
+    const std::string d = Folder(std::string("sessions-") + c.file);
+    const std::string record = d + "/record", script = d + "/record.sh";
+    // Its pid, process group, session and folder (fields 5 and 6 of its stat: group, session).
+    std::ofstream(script) << "#!/bin/sh\nset -- $(cut -d' ' -f5,6 /proc/$$/stat)\n"
+                          << "printf '%s %s %s %s\\n' $$ \"$1\" \"$2\" \"$(pwd)\" > " << record
+                          << ".new\nmv " << record << ".new " << record << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string entry = EntryFile(
+        d + "/" + c.file,
+        std::string("Type=Application\nName=Record\nExec=") + script + "\n" + c.extraKeys, 0700);
+    // Allowed as GNOME allows it: with the session bus, the file system keeps the marks.
+    g_autoptr(GFile) file = g_file_new_for_path(entry.c_str());
+    ASSERT_TRUE(g_file_set_attribute_string(file, "metadata::trusted", "true",
+                                            G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    ASSERT_EQ(platform::OpenWithDefault(entry), platform::LaunchResult::Started);
+    ASSERT_TRUE(testsupport::WaitUntil(5000, [&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return fs::exists(record) && !systemd.units.empty();
+    })) << "the program did not run, or no scope was asked for";
+    long pid = 0, group = 0, session = 0;
+    std::string folder;
+    std::ifstream(record) >> pid >> group >> session >> folder;
+    EXPECT_EQ(pid, session) << "not the leader of a session of its own";
+    EXPECT_EQ(pid, group) << "not the leader of a process group of its own";
+    EXPECT_NE(session, static_cast<long>(getsid(0)));
+    EXPECT_EQ(folder, c.inHome ? S().home : "/tmp");
+    ASSERT_EQ(systemd.units.size(), 1u);
+    EXPECT_EQ(systemd.units[0].name,
+              std::string("app-tarvel-") + c.unitId + "-" + std::to_string(pid) + ".scope");
+    EXPECT_EQ(systemd.units[0].mode, "fail");
+    EXPECT_EQ(systemd.units[0].pids, std::vector<std::uint32_t>{static_cast<std::uint32_t>(pid)});
+  }
+}
+
 TEST(Launch, LaunchersOverOneMebibyteAreUntrustedShowTheGenericIconAndTheirFileName) {
   struct Case {
     const char* name;

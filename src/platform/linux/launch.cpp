@@ -1,10 +1,12 @@
-// Opening paths through GIO: default applications, trusted desktop entries, links.
+// Opening paths through GIO: default applications, trusted desktop entries, links; each
+// program started as desktop shells start them (platform/linux/app_launch.h).
 #include "platform/launch.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gtk/gtk.h>
 
 #include "platform/desktop_entry.h"
+#include "platform/linux/app_launch.h"
 #include "platform/linux/desktop_entry_contents.h"
 #include "platform/linux/gtk_session.h"
 
@@ -20,9 +22,37 @@ GAppLaunchContext* LaunchContext() {
   return g_app_launch_context_new();
 }
 
-bool LaunchUri(const char* uri) {
+// A name without its ".desktop".
+std::string WithoutSuffix(const char* name) {
+  std::string id = name;
+  if (g_str_has_suffix(name, ".desktop")) id.resize(id.size() - 8);
+  return id;
+}
+
+// What names an application in the journal and in its scope: its desktop file's id, else the
+// entry it was read from (entryId), else its program's name.
+std::string AppIdOf(GAppInfo* app, const std::string& entryId) {
+  if (const char* id = g_app_info_get_id(app)) return WithoutSuffix(id);
+  if (!entryId.empty()) return entryId;
+  g_autofree char* program = g_path_get_basename(g_app_info_get_executable(app));
+  return program;
+}
+
+// Starts app on one URI (none when empty), as desktop shells start applications.
+bool LaunchWith(GAppInfo* app, const char* uri, const std::string& entryId = "") {
   g_autoptr(GAppLaunchContext) context = LaunchContext();
-  return g_app_info_launch_default_for_uri(uri, context, nullptr) != FALSE;
+  GList one = {const_cast<char*>(uri), nullptr, nullptr};
+  return LaunchApplication(app, uri != nullptr ? &one : nullptr, context, AppIdOf(app, entryId));
+}
+
+// The application that opens a URI: its scheme's handler, else (a file) the default
+// application of the file's type.
+GAppInfo* HandlerOf(const char* uri) {
+  g_autofree char* scheme = g_uri_parse_scheme(uri);
+  if (scheme != nullptr && scheme[0] != '\0')
+    if (GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme)) return app;
+  g_autoptr(GFile) file = g_file_new_for_uri(uri);
+  return g_file_query_default_handler(file, nullptr, nullptr);
 }
 
 // A document or folder opens with the default application of its type, where there is one.
@@ -31,7 +61,13 @@ LaunchResult OpenFile(const std::string& path) {
   g_autoptr(GAppInfo) handler = g_file_query_default_handler(file, nullptr, nullptr);
   if (handler == nullptr) return LaunchResult::NoApplication;
   g_autofree char* uri = g_file_get_uri(file);
-  return LaunchUri(uri) ? LaunchResult::Started : LaunchResult::Failed;
+  return LaunchWith(handler, uri) ? LaunchResult::Started : LaunchResult::Failed;
+}
+
+// The base name of a desktop entry's file without ".desktop".
+std::string EntryId(const DesktopEntry& entry) {
+  g_autofree char* name = g_path_get_basename(entry.Path().c_str());
+  return WithoutSuffix(name);
 }
 
 // An application entry starts from the contents that were checked, never from the file again;
@@ -44,13 +80,15 @@ LaunchResult LaunchEntry(const DesktopEntry& entry) {
   if (isLink) {
     g_autofree char* url =
         g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_URL, nullptr);
-    return url != nullptr && LaunchUri(url) ? LaunchResult::Started : LaunchResult::Failed;
+    if (url == nullptr) return LaunchResult::Failed;
+    g_autoptr(GAppInfo) handler = HandlerOf(url);
+    return handler != nullptr && LaunchWith(handler, url) ? LaunchResult::Started
+                                                          : LaunchResult::Failed;
   }
   g_autoptr(GDesktopAppInfo) app = g_desktop_app_info_new_from_keyfile(keys);
   if (app == nullptr) return LaunchResult::Failed;
-  g_autoptr(GAppLaunchContext) context = LaunchContext();
-  return g_app_info_launch(G_APP_INFO(app), nullptr, context, nullptr) ? LaunchResult::Started
-                                                                       : LaunchResult::Failed;
+  return LaunchWith(G_APP_INFO(app), nullptr, EntryId(entry)) ? LaunchResult::Started
+                                                              : LaunchResult::Failed;
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// Launching applications in sessions of their own, through GIO, with the journal's stream
+// (libsystemd) and a transient scope asked of the user's systemd on the session bus.
+#include "platform/linux/app_launch.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <syslog.h>
+#include <systemd/sd-journal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// What the new process does before it becomes the application.
+struct ChildSetup {
+  const char* home;  // the folder it starts in; nullptr where its entry names one
+};
+
+// Between fork and exec in the new process: async-signal-safe calls only. A folder that
+// cannot be entered leaves it where it is.
+void InChild(gpointer data) {
+  setsid();
+  const auto* setup = static_cast<const ChildSetup*>(data);
+  if (setup->home != nullptr && chdir(setup->home) != 0) return;
+}
+
+// A unit name part as systemd escapes it: letters, digits, ':', '_' and '.' (not first) stay,
+// every other byte becomes "\xNN".
+std::string EscapedForUnitName(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (g_ascii_isalnum(c) || c == ':' || c == '_' || (c == '.' && i > 0)) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+// Asks the user's systemd (on the session bus, never started for it) to put the process in a
+// scope of its own, as desktop shells do; the answer is not waited for. No session bus, or
+// no systemd on it: nothing.
+void StartScope(GPid pid, const std::string& appId) {
+  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+  g_autofree char* userBus =
+      runtime != nullptr ? g_build_filename(runtime, "bus", nullptr) : nullptr;
+  // Without an address or the user's bus socket, GIO would start a bus of its own.
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr &&
+      (userBus == nullptr || !g_file_test(userBus, G_FILE_TEST_EXISTS)))
+    return;
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return;
+  const std::string unit =
+      "app-tarvel-" + EscapedForUnitName(appId) + "-" + std::to_string(pid) + ".scope";
+  const guint32 pids[] = {static_cast<guint32>(pid)};
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE("a(sv)"));
+  g_variant_builder_add(&properties, "(sv)", "PIDs",
+                        g_variant_new_fixed_array(G_VARIANT_TYPE_UINT32, pids, 1, sizeof pids[0]));
+  g_variant_builder_add(&properties, "(sv)", "CollectMode",
+                        g_variant_new_string("inactive-or-failed"));
+  g_dbus_connection_call(
+      bus, "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
+      "org.freedesktop.systemd1.Manager", "StartTransientUnit",
+      g_variant_new("(ssa(sv)a(sa(sv)))", unit.c_str(), "fail", &properties, nullptr),
+      G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr, nullptr);
+}
+
+void OnStarted(GDesktopAppInfo*, GPid pid, gpointer data) {
+  StartScope(pid, *static_cast<const std::string*>(data));
+}
+
+}  // namespace
+
+bool LaunchApplication(GAppInfo* app, GList* uris, GAppLaunchContext* context,
+                       const std::string& appId) {
+  if (!G_IS_DESKTOP_APP_INFO(app)) return g_app_info_launch_uris(app, uris, context, nullptr);
+  GDesktopAppInfo* desktopApp = G_DESKTOP_APP_INFO(app);
+  g_autofree char* ownFolder = g_desktop_app_info_get_string(desktopApp, "Path");
+  const ChildSetup setup{ownFolder != nullptr && ownFolder[0] != '\0' ? nullptr : g_get_home_dir()};
+  // Its output goes to the journal where it runs; otherwise it shares ours.
+  const int journal = sd_journal_stream_fd(appId.c_str(), LOG_INFO, 0);
+  const int output = journal >= 0 ? journal : -1;
+  std::string id = appId;
+  const gboolean started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+      desktopApp, uris, context, G_SPAWN_SEARCH_PATH, InChild, const_cast<ChildSetup*>(&setup),
+      OnStarted, &id, -1, output, output, nullptr);
+  if (journal >= 0) close(journal);
+  return started != FALSE;
+}
+
+}  // namespace platform

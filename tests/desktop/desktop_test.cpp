@@ -35,11 +35,16 @@
 #include "platform/picture.h"
 #include "support/process.h"
 #include "support/session_bus.h"
+#include "support/unprivileged.h"
 #include "support/xserver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The trust rule looks at owners and modes: this test program runs as an unprivileged user,
+// with the capability to give an entry to root or to another user.
+const bool kUnprivileged = testsupport::RestartUnprivileged(true);
 
 // One temporary HOME with its desktop, data and config folders, and one X server, for the
 // whole test program.
@@ -481,9 +486,9 @@ TEST(IconPicture, PicturesThatDeclareAHugeSizeAreRefusedBeforeTheyTakeMemory) {
   }
   // The first icons start GTK and its icon theme: a small picture comes first.
   SavePng(d + "/small.png", 32, 32, 0x2040E0);
-  ASSERT_GT(PixelsOf(platform::ShellIcon(platform::DesktopEntry(d + "/small.png"), 32).value(),
-                     0x2040E0),
-            900);
+  ASSERT_GT(
+      PixelsOf(platform::ShellIcon(platform::DesktopEntry(d + "/small.png"), 32).value(), 0x2040E0),
+      900);
   for (const std::string& path : entries) {
     ResetPeak();
     const long before = PeakMiB();
@@ -550,6 +555,7 @@ TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName
   EntryFile(d + "/fr.desktop", app + "Name=Terminal\nName[fr]=Terminal de confiance\n", 0700);
   EntryFile(d + "/untrusted.desktop", app + "Name=Shown Anyway\n", 0644);
   EntryFile(d + "/nameless.desktop", app, 0700);
+  EntryFile(d + "/Upper.DESKTOP", app + "Name=Upper Case\n", 0700);
   EntryFile(d + "/big.desktop", app + "Name=Big\n", 0700);
   GrowTo(d + "/big.desktop", platform::kMaxDesktopEntryBytes + 1);
   fs::create_directories(d + "/Projects");
@@ -563,6 +569,7 @@ TEST(Captions, LaunchersShowTheirNameInTheUsersLanguageOtherEntriesTheirFileName
       {"untrusted.desktop", "Shown Anyway"},    {"nameless.desktop", "nameless.desktop"},
       {"big.desktop", "big.desktop"},           {"Projects", "Projects"},
       {"Games.desktop", "Games.desktop"},       {"a b.tar.gz", "a b.tar.gz"},
+      {"Upper.DESKTOP", "Upper Case"},
   };
   setenv("LANGUAGE", "fr", 1);
   for (const Case& c : cases)
@@ -622,6 +629,7 @@ TEST(Captions, BeginWithTheFirstLetterInTheNamesDirectionOnOneLine) {
 }
 
 TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
+  ASSERT_TRUE(kUnprivileged) << "setpriv could not start the tests as an unprivileged user";
   struct Case {
     const char* name;
     bool link;  // a Type=Link entry to a text file, else an application
@@ -629,6 +637,7 @@ TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
     mode_t folderMode;
     bool reachedThroughSymlink;  // from a private folder, to the entry in the folder above
     platform::LaunchResult expected;
+    uid_t owner = geteuid();  // of the entry (root's and the user's own are trusted)
   } cases[] = {
       {"executable, private folder", false, 0700, 0755, false, platform::LaunchResult::Started},
       {"not executable", false, 0600, 0755, false, platform::LaunchResult::Untrusted},
@@ -639,6 +648,9 @@ TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
        platform::LaunchResult::Untrusted},
       {"link entry, executable", true, 0700, 0755, false, platform::LaunchResult::Started},
       {"link entry, not executable", true, 0644, 0755, false, platform::LaunchResult::Untrusted},
+      {"executable, another user's", false, 0755, 0755, false, platform::LaunchResult::Untrusted,
+       testsupport::OtherUser()},
+      {"executable, root's", false, 0755, 0755, false, platform::LaunchResult::Started, 0},
   };
   const std::string opened = S().home + "/opened-with";
   for (const Case& c : cases) {
@@ -659,6 +671,9 @@ TEST(Launch, OnlyTrustedLaunchersAndLinksOpen) {
       EntryFile(entry, keys, c.entryMode);
       chmod(d.c_str(), c.folderMode);
     }
+    // A run started by an unprivileged user may not give files away: such cases are left out.
+    if (c.owner != geteuid() && lchown(entry.c_str(), c.owner, static_cast<gid_t>(-1)) != 0)
+      continue;
     EXPECT_EQ(platform::OpenWithDefault(entry), c.expected) << c.name;
     bool ran = testsupport::WaitUntil(c.expected == platform::LaunchResult::Started ? 5000 : 300,
                                       [&] { return fs::exists(marker); });

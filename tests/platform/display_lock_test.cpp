@@ -2,6 +2,7 @@
 // process): on X11 the screen's selection, which names of the display are one display whatever
 // the environment says, what a second claim learns, and that the claim goes with its process;
 // under Wayland the lock beside the compositor's socket, which a planted link makes fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 
 #include "platform/linux/display_lock.h"
 #include "platform/session.h"
+#include "support/unprivileged.h"
 #include "support/xserver.h"
 
 namespace {
@@ -33,10 +36,13 @@ void Apply(const Env& env) {
 }
 
 // Makes a claim in a child with env. Its outcome ("claimed", "held PID", "failed: WHY") is read
-// back; with hold, the child keeps its claim until Release.
+// back; with hold, the child keeps its claim until Release. With program, the child then starts
+// it with the argument 60 and leaves it running, as a program the world started, and adds its
+// pid to the outcome.
 class Claimant {
  public:
-  Claimant(const Env& env, bool hold, const std::function<platform::DisplayClaim()>& claim) {
+  Claimant(const Env& env, bool hold, const std::function<platform::DisplayClaim()>& claim,
+           const char* program = nullptr) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -45,9 +51,25 @@ class Claimant {
       Apply(env);
       const platform::DisplayClaim c = claim();
       using Outcome = platform::DisplayClaim::Outcome;
-      const std::string text = c.outcome == Outcome::Claimed ? "claimed"
-                               : c.outcome == Outcome::Held  ? "held " + std::to_string(c.holder)
-                                                             : "failed: " + c.why;
+      std::string text = c.outcome == Outcome::Claimed ? "claimed"
+                         : c.outcome == Outcome::Held  ? "held " + std::to_string(c.holder)
+                                                       : "failed: " + c.why;
+      if (program != nullptr) {
+        // The program's copies of the claimant's descriptors last until its exec, which
+        // closes this pipe.
+        int execed[2];
+        if (pipe2(execed, O_CLOEXEC) != 0) _exit(2);
+        const pid_t started = fork();
+        if (started == 0) {
+          close(out[1]);
+          execl(program, program, "60", nullptr);
+          _exit(127);
+        }
+        close(execed[1]);
+        char byte = 0;
+        if (read(execed[0], &byte, 1) != 0) _exit(2);
+        text += " " + std::to_string(started);
+      }
       if (write(out[1], text.data(), text.size()) < 0) _exit(2);
       close(out[1]);
       if (hold)
@@ -149,6 +171,39 @@ TEST_F(DisplayClaim, UnderWaylandTheLockBesideTheSocketLearnsTheHolderAndALinkFa
   EXPECT_FALSE(fs::exists(root + "/victim"));
   EXPECT_EQ(Claimant({}, false, [] { return platform::LockBesideSocket(""); }).Result(),
             "failed: the compositor's socket has no path");
+  // Nor is another user's file there.
+  fs::remove(socket + "-tarvel.lock");
+  std::ofstream(socket + "-tarvel.lock") << "1\n";
+  if (testsupport::GiveToOtherUser(socket + "-tarvel.lock")) {
+    EXPECT_EQ(Claimant({}, false, lock).Result(),
+              "failed: " + socket + "-tarvel.lock is not a file of the user's");
+  }
+}
+
+// A program the world started keeps no claim on the display once the world has ended.
+TEST_F(DisplayClaim, AProgramTheHolderStartedKeepsNoClaimAfterIt) {
+  testsupport::XServer x;
+  ASSERT_TRUE(x.Ok());
+  const std::string socket = root + "/run/wayland-7";
+  struct Case {
+    const char* name;
+    Env env;
+    std::function<platform::DisplayClaim()> claim;
+  } cases[] = {
+      {"X11", {{"DISPLAY", x.Display()}}, platform::ClaimDisplay},
+      {"Wayland", {}, [&] { return platform::LockBesideSocket(socket); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid_t program = -1;
+    {
+      Claimant holder(c.env, true, c.claim, "/bin/sleep");
+      ASSERT_EQ(holder.Result().rfind("claimed ", 0), 0u) << holder.Result();
+      program = std::stoi(holder.Result().substr(8));
+    }
+    EXPECT_EQ(Claimant(c.env, false, c.claim).Result(), "claimed");
+    kill(program, SIGKILL);
+  }
 }
 
 }  // namespace

@@ -11,26 +11,33 @@
 #include <functional>
 
 #include "platform/paths.h"
+#include "support/unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Paths : public ::testing::Test {
- protected:
-  void SetUp() override {
+// An application directory of its own with a data folder and a map.
+struct AppDir {
+  AppDir() {
     char tmpl[] = "/tmp/tarvel-paths-XXXXXX";
     root = mkdtemp(tmpl);
     fs::create_directories(root + "/3DEngine/Maps");
     std::ofstream(root + "/3DEngine/Maps/Quits.map") << "x";
     platform::SetAppPathForTests(root);
   }
-  void TearDown() override {
+  ~AppDir() {
     platform::SetAppPathForTests("");
     fs::permissions(root, fs::perms::owner_all);
     fs::remove_all(root);
   }
   std::string root;
+};
+
+class Paths : public ::testing::Test {
+ protected:
+  AppDir app;
+  const std::string& root = app.root;
 };
 
 TEST_F(Paths, ResolvesComponentsIgnoringCase) {
@@ -50,70 +57,105 @@ TEST_F(Paths, ResolvesComponentsIgnoringCase) {
 // A file the program writes goes under the application directory only when every folder on
 // the way is the user's own and writable by the user alone; else under its XDG folder, which
 // must pass the same check, or nowhere.
-TEST_F(Paths, WritesOnlyWhereNoOneElseCanPlantNames) {
+void CheckWritePlaces() {
+  const AppDir app;
+  const std::string& root = app.root;
   const std::string xdg = root + "-xdg";
   struct Case {
     const char* name;
-    std::function<void()> arrange;
+    std::function<bool()> arrange;  // false: the case is not one for this user
     std::string snapshot, picture;  // expected paths of Game0.sav and of icon0.jpg
-    bool needsRoot = false, needsUser = false;
   } cases[] = {
-      {"OwnFolders", [] {}, root + "/Game0.sav", root + "/3DEngine/Meshes/icon0.jpg"},
+      {"OwnFolders", [] { return true; }, root + "/Game0.sav", root + "/3DEngine/Meshes/icon0.jpg"},
       {"AppDirWritableByOthers",
-       [&] { fs::permissions(root, fs::perms::others_write, fs::perm_options::add); },
+       [&] {
+         fs::permissions(root, fs::perms::others_write, fs::perm_options::add);
+         return true;
+       },
        xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
       {"AppDirWritableByGroup",
-       [&] { fs::permissions(root, fs::perms::group_write, fs::perm_options::add); },
+       [&] {
+         fs::permissions(root, fs::perms::group_write, fs::perm_options::add);
+         return true;
+       },
        xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
       {"DataFolderWritableByOthers",
        [&] {
          fs::create_directories(root + "/3DEngine/Meshes");
          fs::permissions(root + "/3DEngine/Meshes", fs::perms::all);
+         return true;
        },
        root + "/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
-      {"AppDirOfAnotherUser", [&] { ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0); },
-       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg", true},
+      {"AppDirOfAnotherUser", [&] { return testsupport::GiveToOtherUser(root); },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
       {"AppDirReadOnly",
-       [&] { fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec); },
-       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg", false, true},
+       [&] {
+         if (geteuid() == 0) return false;  // root writes there all the same
+         fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       },
+       xdg + "/tarvel/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
+      {"DataFolderReadOnly",
+       [&] {
+         if (geteuid() == 0) return false;  // root writes there all the same
+         fs::create_directories(root + "/3DEngine/Meshes");
+         fs::permissions(root + "/3DEngine/Meshes", fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       },
+       root + "/Game0.sav", xdg + "/tarvel/3DEngine/Meshes/icon0.jpg"},
       {"XdgFolderWritableByOthersToo",
        [&] {
          fs::permissions(root, fs::perms::others_write, fs::perm_options::add);
          fs::create_directories(xdg);
          fs::permissions(xdg, fs::perms::all);
+         return true;
        },
        "", ""},
       {"XdgFolderOfAnotherUser",
        [&] {
          fs::permissions(root, fs::perms::others_write, fs::perm_options::add);
          fs::create_directories(xdg);
-         ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
+         return testsupport::GiveToOtherUser(xdg);
        },
-       "", "", true},
+       "", ""},
   };
   setenv("XDG_STATE_HOME", xdg.c_str(), 1);
   setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if ((c.needsRoot && geteuid() != 0) || (c.needsUser && geteuid() == 0)) continue;
-    c.arrange();
-    EXPECT_EQ(platform::WritablePath("Game0.sav", platform::WriteArea::State), c.snapshot);
-    EXPECT_EQ(platform::WritablePath("3DEngine\\Meshes\\icon0.jpg", platform::WriteArea::Cache),
-              c.picture);
-    // The folders made for the user alone are private.
-    if (c.snapshot.rfind(xdg, 0) == 0) {
-      struct stat st {};
-      ASSERT_EQ(stat((xdg + "/tarvel").c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (c.arrange()) {
+      EXPECT_EQ(platform::WritablePath("Game0.sav", platform::WriteArea::State), c.snapshot);
+      EXPECT_EQ(platform::WritablePath("3DEngine\\Meshes\\icon0.jpg", platform::WriteArea::Cache),
+                c.picture);
+      // The folders made for the user alone are private.
+      if (c.snapshot.rfind(xdg, 0) == 0) {
+        struct stat st {};
+        ASSERT_EQ(stat((xdg + "/tarvel").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+      }
     }
     // Back to an own application directory and no XDG folder for the next case.
-    ASSERT_EQ(chown(root.c_str(), geteuid(), getegid()), 0);
+    for (const std::string& d : {root, xdg})
+      if (fs::exists(d)) {
+        ASSERT_EQ(chown(d.c_str(), geteuid(), getegid()), 0);
+      }
     fs::permissions(root, fs::perms::owner_all);
+    if (fs::exists(root + "/3DEngine/Meshes"))
+      fs::permissions(root + "/3DEngine/Meshes", fs::perms::owner_all);
     fs::remove_all(root + "/3DEngine/Meshes");
     fs::remove_all(xdg);
   }
   unsetenv("XDG_STATE_HOME");
   unsetenv("XDG_CACHE_HOME");
+}
+
+// As root (who may write anywhere: only the owner rule keeps another user's folder out) and as
+// an unprivileged user (for whom a read-only folder is one).
+TEST(WritePlaces, OnlyWhereNoOneElseCanPlantNames) {
+  CheckWritePlaces();
+  if (geteuid() == 0) {
+    EXPECT_TRUE(testsupport::RunAsUnprivilegedUser(CheckWritePlaces)) << "as an unprivileged user";
+  }
 }
 
 // Without an absolute HOME the home comes from the password database, never a shared folder.

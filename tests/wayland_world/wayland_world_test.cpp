@@ -2,11 +2,12 @@
 // environment as a layer surface and draws, holding W and a wheel notch walk once a click gave
 // it the keyboard, a double click at a box opens that entry and a right-button shot starts the
 // context menu, the exit button ends it with status 0 and removes the snapshots, a second
-// start in the session ends at once, and a new size from the compositor takes effect at the
-// next frame.
+// start in the session ends at once while another session of the user has a world of its own,
+// and a new size from the compositor takes effect at the next frame.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,7 +180,7 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
 
 // A second start in the same Wayland session says which process runs the world there and
 // ends with status 1, leaving the first running.
-TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
+TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOneAnotherSessionHasItsOwn) {
   testsupport::WaylandSession session(kWidth, kHeight);
   ASSERT_TRUE(session.Ok());
   Install install;
@@ -196,6 +197,22 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOne) {
                       std::to_string(first.Pid()) + ")\n"),
             std::string::npos)
       << said;
+  EXPECT_EQ(first.Wait(0), std::nullopt) << "the first world ended";
+
+  // Another session of the same user (its own socket, the same runtime folder) is another
+  // display: a world starts there beside the first.
+  testsupport::WaylandSession other(kWidth, kHeight);
+  ASSERT_TRUE(other.Ok());
+  std::vector<std::string> env = install.Environment(other);
+  for (const std::string& entry : session.ClientEnvironment())
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+      std::replace_if(
+          env.begin(), env.end(),
+          [](const std::string& e) { return e.rfind("XDG_RUNTIME_DIR=", 0) == 0; }, entry);
+  testsupport::Process beside({install.app + "/tarvel", "runas"}, env,
+                              install.root + "/beside.err");
+  EXPECT_TRUE(WaitForWorld(other, install.root + "/beside.err")) << "no world in the other session";
+  EXPECT_EQ(beside.Wait(0), std::nullopt) << "the world in the other session ended";
   EXPECT_EQ(first.Wait(0), std::nullopt) << "the first world ended";
 }
 

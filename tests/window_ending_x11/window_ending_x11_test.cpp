@@ -39,6 +39,7 @@
 #include "input/modInputSimulation.h"
 #include "platform/shell_windows.h"
 #include "support/process.h"
+#include "support/unprivileged.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
 
@@ -272,8 +273,6 @@ const bool kIsDummy = [] {
 
 // ---- Starting again as an unprivileged user ------------------------------------------------
 
-constexpr const char* kNobody = "65534";
-
 // A client whose real, effective and saved user ids are the unprivileged user's and whose
 // file-system user id is root's (as a file server's that acts for others): forked while this
 // program is root, just before it starts again as that user. (A saved id of root's would not
@@ -286,7 +285,7 @@ void ForkMixedUidsClient() {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[1]);
-    const uid_t user = static_cast<uid_t>(atoi(kNobody));
+    const uid_t user = testsupport::kUnprivilegedUser;
     // Keeps CAP_SETUID through the change of ids for the file-system id, then drops it.
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct caps[2]{};
@@ -316,29 +315,7 @@ void ForkMixedUidsClient() {
   setenv("TEST_MIXED_UIDS_FD", std::to_string(fds[1]).c_str(), 1);
 }
 
-const bool kUnprivileged = [] {
-  if (geteuid() != 0) return true;
-  ForkMixedUidsClient();
-  std::ifstream cmdline("/proc/self/cmdline");
-  std::vector<std::string> args;
-  for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0 || args.empty()) return false;
-  exe[n] = '\0';
-  std::vector<std::string> argv = {"setpriv",
-                                   std::string("--reuid=") + kNobody,
-                                   std::string("--regid=") + kNobody,
-                                   "--clear-groups",
-                                   "--",
-                                   exe};
-  argv.insert(argv.end(), args.begin() + 1, args.end());
-  std::vector<char*> raw;
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  execv("/usr/bin/setpriv", raw.data());
-  return false;  // setpriv missing: the tests below fail on geteuid()
-}();
+const bool kUnprivileged = testsupport::RestartUnprivileged(false, ForkMixedUidsClient);
 
 // ---- The tests ---------------------------------------------------------------------------
 
@@ -646,7 +623,8 @@ TEST_F(WindowEndingX11, AProcessWithAnyUserIdNotOursIsOnlyAskedToClose) {
   std::string line;
   while (std::getline(status, line) && line.rfind("Uid:", 0) != 0) {
   }
-  EXPECT_EQ(line, std::string("Uid:\t") + kNobody + "\t" + kNobody + "\t" + kNobody + "\t0");
+  const std::string user = std::to_string(testsupport::kUnprivilegedUser);
+  EXPECT_EQ(line, "Uid:\t" + user + "\t" + user + "\t" + user + "\t0");
   PointAt(w);
   Press(true);
   Mark(w);

@@ -6,15 +6,37 @@
 
 namespace app {
 
-CommandRequest ReadCommandLine(const std::string& command) {
-  if (command.empty()) return CommandRequest::Relaunch;
-  std::string first = command.substr(0, command.find(' '));
+namespace {
+// The request the first word makes on its own.
+CommandRequest ReadWord(std::string first) {
   if (first == "--help" || first == "-h") return CommandRequest::Help;
   if (first == "--version") return CommandRequest::Version;
   if (first == "--print-settings") return CommandRequest::PrintSettings;
   std::transform(first.begin(), first.end(), first.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return first.find("runas") != std::string::npos ? CommandRequest::Start : CommandRequest::Unknown;
+}
+}  // namespace
+
+CommandRequest ReadCommandLine(const std::string& command) {
+  if (command.empty()) return CommandRequest::Relaunch;
+  if (command.find(' ') != std::string::npos) return CommandRequest::Unknown;
+  return ReadWord(command);
+}
+
+std::string CommandLineError(const std::string& command) {
+  const std::size_t blank = command.find(' ');
+  const std::string first = command.substr(0, blank);
+  if (ReadWord(first) != CommandRequest::Unknown)
+    return "tarvel: unexpected argument " + command.substr(blank + 1) + "\n";
+  return (first.rfind('-', 0) == 0 ? "tarvel: unknown option " : "tarvel: unknown argument ") +
+         first + "\n";
+}
+
+std::string UsageLines() {
+  const std::string usage = UsageText();
+  return usage.substr(0, usage.find('\n', usage.find('\n') + 1) + 1) +
+         "'tarvel --help' says more.\n";
 }
 
 std::string UsageText() {
@@ -40,7 +62,9 @@ std::string UsageText() {
          "  SDL_AUDIODRIVER                the sound driver (default: the first that opens)\n"
          "  TARVEL_GRAPHICS=trace          record graphics calls instead of drawing\n"
          "  TARVEL_GRAPHICS_LOSE_DEVICE=N  the device reports itself lost after N frames\n"
-         "  TARVEL_REPORT_FIRST_PRESENT    print the time of the first presented frame\n";
+         "  TARVEL_REPORT_FIRST_PRESENT    print the time of the first presented frame\n"
+         "  TARVEL_REPORT_STARTUP=1        print the milliseconds of each start-up step\n"
+         "  TARVEL_PLATFORM=x11            an X11 client even in a Wayland session\n";
 }
 
 std::string VersionText() {

@@ -50,7 +50,7 @@ void Main() {
       return;
     }
     case CommandRequest::Unknown:
-      std::fputs(UsageText().c_str(), stderr);
+      std::fputs((CommandLineError(platform::CommandLine()) + UsageLines()).c_str(), stderr);
       platform::ExitProcess(2);
       return;
     case CommandRequest::Start:

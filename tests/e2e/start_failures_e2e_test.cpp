@@ -101,12 +101,24 @@ TEST_F(StartFailure, HelpAndVersionPrintOnStandardOutputOtherArgumentsAreAUsageE
   EXPECT_EQ(version.status, std::optional<int>(0));
   EXPECT_THAT(version.out, MatchesRegex("tarvel [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"other", "runas"}, std::vector<std::string>{"--helpme"}}) {
-    Outcome o = Run(args);
-    EXPECT_EQ(o.status, std::optional<int>(2)) << args[0];
-    EXPECT_EQ(o.out, "") << args[0];
-    EXPECT_THAT(o.err, HasSubstr("Usage: tarvel [runas]")) << args[0];
+  // A usage error names what was wrong first, then shows the usage's first lines.
+  struct Case {
+    std::vector<std::string> args;
+    std::string first;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "tarvel: unknown option --bogus\n"},
+      {{"--helpme"}, "tarvel: unknown option --helpme\n"},
+      {{"other", "runas"}, "tarvel: unknown argument other\n"},
+      {{"runas", "extra"}, "tarvel: unexpected argument extra\n"},
+      {{"--version", "now"}, "tarvel: unexpected argument now\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, std::optional<int>(2)) << c.first;
+    EXPECT_EQ(o.out, "") << c.first;
+    EXPECT_EQ(o.err.substr(0, c.first.size()), c.first) << o.err;
+    EXPECT_THAT(o.err, HasSubstr("Usage: tarvel [runas]")) << c.first;
   }
 }
 

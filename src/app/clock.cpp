@@ -7,8 +7,7 @@
 
 namespace app {
 
-double SimTime = 0;
-double ClockNow = 0;
+ClockTimes Times;
 
 namespace {
 std::int64_t frequency = platform::PerformanceFrequency;

@@ -6,9 +6,14 @@
 
 namespace app {
 
-// Seconds the simulation has reached, and the clock's reading at the last look.
-extern double SimTime;
-extern double ClockNow;
+struct ClockTimes {
+  // Seconds the simulation has reached, and the clock's reading at the last look.
+  double SimTime = 0;
+  double ClockNow = 0;
+};
+extern ClockTimes Times;
+inline double& SimTime = Times.SimTime;
+inline double& ClockNow = Times.ClockNow;
 
 // Restarts the clock so that ClockSeconds continues from seconds.
 void StartClock(double seconds);

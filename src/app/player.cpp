@@ -9,17 +9,7 @@
 
 namespace app {
 
-dx9::Vec3 StepVec{}, WalkVel{};
-bool Airborne = false;
-float EyeHeight = 0;
-float Gravity = 0;
-float SupportLift = 0;
-float WalkSpeed = 0;
-float Yaw = 0, Pitch = 0;
-float SinYaw = 0, CosYaw = 1, SinPitch = 0, CosPitch = 1;
-dx9::Vec3 LastGoodPos{}, GroundNormal{};
-std::int32_t StuckCount = 0;
-PlayerLinks Links;
+PlayerState Player;
 
 namespace {
 

@@ -16,27 +16,6 @@
 
 namespace app {
 
-using render::PlayerPos;   // eye position
-extern dx9::Vec3 StepVec;  // velocity change of the current step
-extern dx9::Vec3 WalkVel;  // wanted velocity from input, y always 0
-extern bool Airborne;      // not supported at the last step
-extern float EyeHeight;    // wanted eye height above the floor
-extern float Gravity;      // vertical velocity change per step
-extern float SupportLift;  // upward velocity change per step on the floor, 0 .. 0.007
-extern float WalkSpeed;    // ground speed per step
-
-// Heading and pitch in radians and their sines and cosines, written by the frame loop.
-extern float Yaw, Pitch;
-extern float SinYaw, CosYaw, SinPitch, CosPitch;
-
-// The view transform, rebuilt by UpdateCamera with the camera axes (core/player_view.h).
-using render::ViewMatrix;
-
-// Kept by MovePlayer between steps.
-extern dx9::Vec3 LastGoodPos;    // PlayerPos after the last step that moved
-extern dx9::Vec3 GroundNormal;   // highest support of the last step; zero while airborne
-extern std::int32_t StuckCount;  // consecutive steps in which every attempt was blocked
-
 // What the player calls in objects the main form owns; unset members are skipped.
 struct PlayerLinks {
   std::function<void(float)> PlayStep;              // the landing sound, strength 0 .. 1
@@ -49,7 +28,52 @@ struct PlayerLinks {
       platform::StartProgram;
   std::function<void()> UnloadMain;  // unload of the main form
 };
-extern PlayerLinks Links;
+
+using render::PlayerPos;  // eye position
+// The view transform, rebuilt by UpdateCamera with the camera axes (core/player_view.h).
+using render::ViewMatrix;
+
+// The player's state in one struct, with its start values (ResetAppState puts them back).
+struct PlayerState {
+  dx9::Vec3 StepVec{};    // velocity change of the current step
+  dx9::Vec3 WalkVel{};    // wanted velocity from input, y always 0
+  bool Airborne = false;  // not supported at the last step
+  float EyeHeight = 0;    // wanted eye height above the floor
+  float Gravity = 0;      // vertical velocity change per step
+  float SupportLift = 0;  // upward velocity change per step on the floor, 0 .. 0.007
+  float WalkSpeed = 0;    // ground speed per step
+
+  // Heading and pitch in radians and their sines and cosines, written by the frame loop.
+  float Yaw = 0, Pitch = 0;
+  float SinYaw = 0, CosYaw = 1, SinPitch = 0, CosPitch = 1;
+
+  // Kept by MovePlayer between steps.
+  dx9::Vec3 LastGoodPos{};      // PlayerPos after the last step that moved
+  dx9::Vec3 GroundNormal{};     // highest support of the last step; zero while airborne
+  std::int32_t StuckCount = 0;  // consecutive steps in which every attempt was blocked
+
+  PlayerLinks Links;
+};
+extern PlayerState Player;
+
+// The fields under their own names.
+inline dx9::Vec3& StepVec = Player.StepVec;
+inline dx9::Vec3& WalkVel = Player.WalkVel;
+inline bool& Airborne = Player.Airborne;
+inline float& EyeHeight = Player.EyeHeight;
+inline float& Gravity = Player.Gravity;
+inline float& SupportLift = Player.SupportLift;
+inline float& WalkSpeed = Player.WalkSpeed;
+inline float& Yaw = Player.Yaw;
+inline float& Pitch = Player.Pitch;
+inline float& SinYaw = Player.SinYaw;
+inline float& CosYaw = Player.CosYaw;
+inline float& SinPitch = Player.SinPitch;
+inline float& CosPitch = Player.CosPitch;
+inline dx9::Vec3& LastGoodPos = Player.LastGoodPos;
+inline dx9::Vec3& GroundNormal = Player.GroundNormal;
+inline std::int32_t& StuckCount = Player.StuckCount;
+inline PlayerLinks& Links = Player.Links;
 
 // The player at StartPoint, standing, looking along +z.
 void ResetPlayer();

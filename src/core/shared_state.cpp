@@ -1,6 +1,7 @@
 // Storage of the application core's shared state, and its reset.
 #include "core/shared_state.h"
 
+#include "core/modMain.h"
 #include "core/player_view.h"
 
 namespace app {
@@ -10,6 +11,7 @@ SharedState Shared;
 void ResetCoreState() {
   Shared = SharedState{};
   PlayerViewState = PlayerView{};
+  ResetRandomSeed();
 }
 
 }  // namespace app

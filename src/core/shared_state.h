@@ -62,8 +62,8 @@ inline bool& BackHeld = Shared.BackHeld;
 inline bool& RightClickPending = Shared.RightClickPending;
 inline platform::HWND& DragTarget = Shared.DragTarget;
 
-// Puts the core's state (this and the player's view, core/player_view.h) back to its start
-// values: tests, and a second load.
+// Puts the core's state (this, the player's view of core/player_view.h and the random sequence
+// of core/modMain.h) back to its start values: tests.
 void ResetCoreState();
 
 }  // namespace app

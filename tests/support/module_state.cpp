@@ -1,10 +1,7 @@
 // The start values of the modules' process-wide state (each as its module defines it).
 #include "support/module_state.h"
 
-#include "app/clock.h"
-#include "app/key_tables.h"
-#include "app/player.h"
-#include "core/modMain.h"
+#include "app/app_state.h"
 #include "core/shared_state.h"
 #include "entities/clsShadow.h"
 #include "input/clsXInput.h"
@@ -18,35 +15,6 @@
 namespace testsupport {
 
 namespace {
-
-void ResetKeysAndClock() {
-  app::KeyState = {};
-  app::PadKeyState = {};
-  app::SimTime = 0;
-  app::ClockNow = 0;
-}
-
-// The player's links and the input modules' receivers call into the form that set them:
-// cleared, a later test cannot reach a form that is gone.
-void ResetPlayerState() {
-  app::StepVec = {};
-  app::WalkVel = {};
-  app::Airborne = false;
-  app::EyeHeight = 0;
-  app::Gravity = 0;
-  app::SupportLift = 0;
-  app::WalkSpeed = 0;
-  app::Yaw = 0;
-  app::Pitch = 0;
-  app::SinYaw = 0;
-  app::CosYaw = 1;
-  app::SinPitch = 0;
-  app::CosPitch = 1;
-  app::LastGoodPos = {};
-  app::GroundNormal = {};
-  app::StuckCount = 0;
-  app::Links = {};
-}
 
 void ResetGraphicsState() {
   render::ReleaseGraphics();
@@ -87,12 +55,10 @@ void ResetInputState() {
 
 void ResetModuleState() {
   app::ResetCoreState();
-  ResetKeysAndClock();
-  ResetPlayerState();
+  app::ResetAppState();
   ResetGraphicsState();
   ResetInputState();
   world::ResetWorldState();
-  app::ResetRandomSeed();
 }
 
 }  // namespace testsupport

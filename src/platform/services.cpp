@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "platform/linux/linux_backends.h"
+#include "platform/uinput/uinput_backends.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/x11/x11_backends.h"
 
@@ -32,7 +33,9 @@ constexpr SessionRow kSessions[] = {
 };
 
 // Each that applies to the set chosen so far replaces the services it gives, in order.
-const std::initializer_list<PartRow> kParts = {};
+const std::initializer_list<PartRow> kParts = {
+    {"uinput", &uinput::Serves, &uinput::Provide},
+};
 
 // The first of the session's services the set lacks, nullptr when it is whole.
 const char* Missing(const Services& s) {

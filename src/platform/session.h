@@ -29,6 +29,9 @@ class SessionBackend {
   // Before the process ends: lets go of what this process's simulated input holds, where the
   // session gives nobody the chance later.
   virtual void BeforeExit() {}
+  // Whether the session takes simulated pointer and key input for other programs (mouse_event,
+  // keybd_event); where it does not, a part of the services may give it (platform/services.h).
+  virtual bool SimulatedInputOffered() { return true; }
 };
 
 SessionBackend& Session();

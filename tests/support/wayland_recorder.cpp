@@ -108,8 +108,12 @@ const wl_keyboard_listener kKeyboard = {&OnKeymap, &OnKbEnter,   &OnKbLeave,
 }  // namespace
 
 WaylandRecorder::WaylandRecorder(const WaylandSession& session, const std::string& title,
+                                 bool fullscreen)
+    : WaylandRecorder(session.Socket(), title, fullscreen) {}
+
+WaylandRecorder::WaylandRecorder(const std::string& socket, const std::string& title,
                                  bool fullscreen) {
-  display_ = wl_display_connect(session.Socket().c_str());
+  display_ = wl_display_connect(socket.c_str());
   if (display_ == nullptr) return;
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   registry_ = wl_display_get_registry(display_);

@@ -39,6 +39,9 @@ class WaylandRecorder {
   // A full-screen one covers the whole output, panels and the bottom layer included.
   explicit WaylandRecorder(const WaylandSession& session, const std::string& title = "recorder",
                            bool fullscreen = false);
+  // A client of the compositor at the socket's path.
+  explicit WaylandRecorder(const std::string& socket, const std::string& title = "recorder",
+                           bool fullscreen = false);
   ~WaylandRecorder();
   WaylandRecorder(const WaylandRecorder&) = delete;
   WaylandRecorder& operator=(const WaylandRecorder&) = delete;

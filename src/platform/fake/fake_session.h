@@ -22,11 +22,14 @@ class FakeSession final : public SessionBackend {
   std::vector<std::string> calls;
   // What the notices say (the test sets them).
   std::string sessionNotice, desktopControlNotice;
+  // Whether the session takes simulated input for other programs.
+  bool simulatedInput = true;
 
   DisplayClaim ClaimDisplay() override;
   void ReleaseHeldSimulatedInput() override;
   std::string SessionNotice() override { return sessionNotice; }
   std::string DesktopControlNotice() override { return desktopControlNotice; }
+  bool SimulatedInputOffered() override { return simulatedInput; }
 };
 
 }  // namespace platform::fake

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/linux/keysym_vk.h"
+#include "platform/linux/us_keymap.h"
 #include "platform/loop.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
@@ -125,7 +125,7 @@ class VirtualPointer final : public PointerBackend {
   std::int32_t pendingHorizontal_ = 0;
 };
 
-// Keys through a virtual keyboard whose keymap is a plain US layout of our own, so that each
+// Keys through a virtual keyboard whose keymap is the plain US layout of our own, so that each
 // code's keysym has a known key whatever the user's layout.
 class VirtualKeyboard final : public KeyboardBackend {
  public:
@@ -152,38 +152,16 @@ class VirtualKeyboard final : public KeyboardBackend {
   }
 
  private:
-  // The keymap's X key code (evdev code + 8) that types vk's keysym on its first level.
-  std::uint32_t KeyCodeOf(std::uint32_t vk) {
-    xkb_keymap* keymap = Keymap();
-    const auto keysym = static_cast<xkb_keysym_t>(x11::KeysymFromVirtualKey(vk));
-    if (keymap == nullptr || keysym == XKB_KEY_NoSymbol) return 0;
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
-         code <= xkb_keymap_max_keycode(keymap); ++code) {
-      const xkb_keysym_t* syms = nullptr;
-      if (xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms) > 0 && syms[0] == keysym)
-        return code;
-    }
-    return 0;
-  }
-
-  xkb_keymap* Keymap() {
-    if (keymap_ == nullptr) {
-      xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-      const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-      if (context != nullptr)
-        keymap_ = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-      if (context != nullptr) xkb_context_unref(context);
-    }
-    return keymap_;
-  }
+  std::uint32_t KeyCodeOf(std::uint32_t vk) { return linux_shared::UsKeyCode(vk); }
 
   // The virtual keyboard, created with our keymap on first use.
   zwp_virtual_keyboard_v1* Device() {
     if (keyboard_ != nullptr) return keyboard_;
     WatchSeat();
-    if (Session().virtualKeyboards == nullptr || BoundSeat() == nullptr || Keymap() == nullptr)
+    xkb_keymap* keymap = linux_shared::UsKeymap();
+    if (Session().virtualKeyboards == nullptr || BoundSeat() == nullptr || keymap == nullptr)
       return nullptr;
-    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
     if (text == nullptr) return nullptr;
     const std::size_t size = std::strlen(text) + 1;
     const int fd = memfd_create("tarvel-keymap", MFD_CLOEXEC);
@@ -209,7 +187,6 @@ class VirtualKeyboard final : public KeyboardBackend {
         down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   }
 
-  xkb_keymap* keymap_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
   std::set<std::uint32_t> held_;
 };

@@ -140,6 +140,9 @@ class CompositorSession final : public SessionBackend {
   // The world's surface holds the keyboard; what was started gets it.
   void ProgramStarted() override { LetKeyboardGo(); }
   void BeforeExit() override { ReleaseSimulatedInput(); }
+  bool SimulatedInputOffered() override {
+    return Session().virtualPointers != nullptr && Session().virtualKeyboards != nullptr;
+  }
 };
 
 }  // namespace

@@ -1,0 +1,200 @@
+// The uinput part in a session that offers nothing else, inside the test machine (it has
+// /dev/uinput and a display device; this machine has neither): cage on the display device,
+// a client of the test's own in front. The pad's pointer goes where it is put and moves by
+// exactly the steps asked (the session accelerates no absolute device), buttons press and
+// release, the wheel turns in notches from high-resolution steps, virtual-key codes arrive as
+// their keys, and at exit what is held is let go and the device is gone.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/keyboard_input.h"
+#include "platform/pointer.h"
+#include "platform/session.h"
+#include "platform/uinput/uinput_device.h"
+#include "support/process.h"
+#include "support/test_machine.h"
+#include "support/wayland_recorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::kStateMs;
+using testsupport::RecordedEvent;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// seatd and cage on the machine's display device, as an unprivileged user; cage shows the
+// newest window full screen. Stopped when destroyed.
+struct Cage {
+  std::string runtime = "/run/tarvel-cage";
+  std::string socket;
+  std::unique_ptr<testsupport::Process> seatd, cage;
+
+  Cage() {
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    if (chown(runtime.c_str(), 65534, 65534) != 0) return;
+    seatd = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{"/usr/sbin/seatd", "-u", "nobody"}, std::vector<std::string>{},
+        testsupport::MachineShare() + "/seatd.log");
+    if (!testsupport::WaitUntil(kStateMs, [] { return fs::exists("/run/seatd.sock"); })) return;
+    cage = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                 "--clear-groups", "/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime,
+                                 "LIBSEAT_BACKEND=seatd", "WLR_RENDERER=pixman",
+                                 "WLR_LIBINPUT_NO_DEVICES=1", "/usr/bin/cage", "--", "/bin/sleep",
+                                 "600"},
+        std::vector<std::string>{}, testsupport::MachineShare() + "/cage.log");
+    testsupport::WaitUntil(60000, [&] {
+      if (fs::exists(runtime + "/wayland-0")) socket = runtime + "/wayland-0";
+      return !socket.empty();
+    });
+  }
+};
+
+std::unique_ptr<Cage> cage;
+std::unique_ptr<testsupport::WaylandRecorder> recorder;
+
+const RecordedEvent* Last(RecordedEvent::Kind kind) {
+  const auto& events = recorder->Events();
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->kind == kind) return &*it;
+  return nullptr;
+}
+
+bool MotionSeenAt(int x, int y) {
+  return recorder->WaitFor(kStateMs, [&] {
+    const RecordedEvent* m = Last(RecordedEvent::Motion);
+    return m != nullptr && m->x == x && m->y == y;
+  });
+}
+
+// What the client saw last, for a failure's message.
+std::string Seen() {
+  const RecordedEvent* m = Last(RecordedEvent::Motion);
+  return std::string(recorder->HasPointer() ? "a pointer, " : "no pointer, ") +
+         std::to_string(recorder->Events().size()) + " events" +
+         (m != nullptr ? ", last motion at " + std::to_string(m->x) + "," + std::to_string(m->y)
+                       : "");
+}
+
+bool OurDeviceListed() {
+  return ReadAll("/proc/bus/input/devices").find(platform::uinput::kDeviceName) !=
+         std::string::npos;
+}
+
+TEST(UinputSession, ThePadsPointerButtonsWheelAndKeysReachAnotherProgramAndAreLetGoAtExit) {
+  if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 300});
+
+  cage = std::make_unique<Cage>();
+  ASSERT_FALSE(cage->socket.empty()) << ReadAll(testsupport::MachineShare() + "/cage.log");
+  recorder = std::make_unique<testsupport::WaylandRecorder>(cage->socket, "recorder");
+  ASSERT_TRUE(recorder->Ok()) << "the client's window did not show";
+  // This process becomes the compositor's client before the platform first looks for one.
+  setenv("WAYLAND_DISPLAY", cage->socket.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", cage->runtime.c_str(), 1);
+  unsetenv("DISPLAY");
+
+  // As at the program's start: the device is made.
+  platform::ReleaseHeldSimulatedInput();
+  EXPECT_TRUE(OurDeviceListed());
+  // The compositor takes the new device in after a moment: the pointer is put until it is seen
+  // (at one place and the next in turn: the kernel passes on no position it already has).
+  int x = 300;
+  ASSERT_TRUE(testsupport::WaitUntil(kStateMs,
+                                     [&] {
+                                       x = x == 300 ? 301 : 300;
+                                       platform::SetCursorPos(x, 200);
+                                       return recorder->WaitFor(200, [&] {
+                                         const RecordedEvent* m = Last(RecordedEvent::Motion);
+                                         return m != nullptr && m->x == x && m->y == 200;
+                                       });
+                                     }))
+      << "the pointer never reached the client: " << Seen();
+
+  // Steps arrive exactly as asked, the smallest and the fastest the pad makes: no acceleration.
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 4, -4, 0, 0);
+  EXPECT_TRUE(MotionSeenAt(x + 4, 196)) << Seen();
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 96, 96, 0, 0);
+  EXPECT_TRUE(MotionSeenAt(x + 100, 292)) << Seen();
+  platform::POINT at{};
+  ASSERT_TRUE(platform::GetCursorPos(&at));
+  EXPECT_EQ(at, (platform::POINT{x + 100, 292}));
+
+  struct Button {
+    std::uint32_t down, up;
+    unsigned code;
+  };
+  for (const Button& b :
+       {Button{platform::MOUSEEVENTF_LEFTDOWN, platform::MOUSEEVENTF_LEFTUP, BTN_LEFT},
+        Button{platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, BTN_RIGHT},
+        Button{platform::MOUSEEVENTF_MIDDLEDOWN, platform::MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE}}) {
+    for (bool down : {true, false}) {
+      platform::mouse_event(down ? b.down : b.up, 0, 0, 0, 0);
+      EXPECT_TRUE(recorder->WaitFor(kStateMs,
+                                    [&] {
+                                      const RecordedEvent* e = Last(RecordedEvent::Button);
+                                      return e != nullptr && e->code == b.code && e->down == down;
+                                    }))
+          << b.code << (down ? " down" : " up");
+    }
+  }
+
+  // Half a notch away from the user, then the other half: one notch up; then two down.
+  auto axes = [] {
+    std::size_t n = 0;
+    for (const auto& e : recorder->Events()) n += e.kind == RecordedEvent::Axis ? 1 : 0;
+    return n;
+  };
+  const std::size_t before = axes();
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, 60, 0);
+  ASSERT_TRUE(recorder->WaitFor(kStateMs, [&] { return axes() > before; }));
+  EXPECT_EQ(Last(RecordedEvent::Axis)->steps, -1);
+  platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, -240, 0);
+  ASSERT_TRUE(recorder->WaitFor(kStateMs, [&] { return axes() > before + 1; }));
+  EXPECT_EQ(Last(RecordedEvent::Axis)->steps, 2);
+
+  struct KeyCase {
+    std::uint8_t vk;
+    std::uint32_t keysym;
+  };
+  for (const KeyCase& k : {KeyCase{0x25, XKB_KEY_Left}, KeyCase{0x28, XKB_KEY_Down},
+                           KeyCase{0x1B, XKB_KEY_Escape}, KeyCase{0x41, XKB_KEY_a}}) {
+    for (bool down : {true, false}) {
+      platform::keybd_event(k.vk, 0, down ? 0 : platform::KEYEVENTF_KEYUP, 0);
+      EXPECT_TRUE(recorder->WaitFor(kStateMs,
+                                    [&] {
+                                      const RecordedEvent* e = Last(RecordedEvent::Key);
+                                      return e != nullptr && e->code == k.keysym && e->down == down;
+                                    }))
+          << int(k.vk) << (down ? " down" : " up");
+    }
+  }
+
+  // At exit what the pad holds is let go and the device goes.
+  platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+  platform::keybd_event(0x28, 0, 0, 0);
+  ASSERT_TRUE(recorder->WaitFor(
+      kStateMs, [] { return recorder->HeldButtons() == 1 && recorder->HeldKeys() == 1; }));
+  platform::Session().BeforeExit();
+  EXPECT_TRUE(recorder->WaitFor(
+      kStateMs, [] { return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0; }));
+  EXPECT_FALSE(OurDeviceListed());
+  recorder.reset();
+  cage.reset();
+}
+
+}  // namespace

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "platform/uinput/uinput_device.h"
 #include "support/process.h"
 #include "support/xclient.h"
 #include "support/xserver.h"
@@ -95,6 +97,11 @@ TEST_F(Install, LaysOutTheProgramItsDataALinkAMenuEntryWithItsIconAndAManualPage
   EXPECT_TRUE(fs::equivalent(prefix + "/bin/tarvel", Lib() + "/tarvel"));
   EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/tarvel.svg"));
   EXPECT_TRUE(fs::exists(prefix + "/share/man/man6/tarvel.6"));
+  // The udev rule for the gamepad's input device is the one the program's advice names.
+  std::ifstream rule(prefix + "/lib/udev/rules.d/60-tarvel-uinput.rules");
+  const std::string rules{std::istreambuf_iterator<char>(rule), {}};
+  EXPECT_NE(rules.find(std::string(platform::uinput::kUdevRule) + "\n"), std::string::npos)
+      << rules;
   // The menu entry passes the validator without a word, not even a hint.
   const std::string entry = prefix + "/share/applications/tarvel.desktop";
   ASSERT_TRUE(fs::exists(entry));

@@ -123,7 +123,7 @@ class UinputKeyboard final : public KeyboardBackend {
 class UinputSession final : public SessionBackend {
  public:
   UinputSession(SessionBackend& session, Control& control) : session_(session), control_(control) {}
-  std::optional<long> ClaimDisplay() override { return session_.ClaimDisplay(); }
+  DisplayClaim ClaimDisplay() override { return session_.ClaimDisplay(); }
   // Called at start, when the world hands the gamepad to the desktop: the device is made now,
   // so that the compositor has taken it in before its first event.
   void ReleaseHeldSimulatedInput() override {

@@ -104,11 +104,10 @@ std::string AccessAdvice(const std::string& path, int error) {
       error == ENOENT ? "there is none (the kernel's uinput module is not loaded)"
                       : "this user cannot open it (" + std::string(std::strerror(error)) + ")";
   return "the gamepad could drive other programs through " + path + ", but " + why +
-         "; the udev rule 60-tarvel-uinput.rules gives the logged-in user access: echo "
-         "'KERNEL==\"uinput\", SUBSYSTEM==\"misc\", OPTIONS+=\"static_node=uinput\", "
-         "TAG+=\"uaccess\"' | sudo tee /etc/udev/rules.d/60-tarvel-uinput.rules && sudo "
-         "modprobe uinput && sudo udevadm control --reload && sudo udevadm trigger "
-         "--name-match=uinput";
+         "; the udev rule 60-tarvel-uinput.rules gives the logged-in user access: echo '" +
+         kUdevRule +
+         "' | sudo tee /etc/udev/rules.d/60-tarvel-uinput.rules && sudo modprobe uinput && sudo "
+         "udevadm control --reload && sudo udevadm trigger --name-match=uinput";
 }
 
 }  // namespace platform::uinput

@@ -13,6 +13,11 @@ namespace platform::uinput {
 
 inline constexpr const char* kDevicePath = "/dev/uinput";
 inline constexpr const char* kDeviceName = "Tarvel gamepad desktop control";
+// The udev rule the install puts in place (assets/60-tarvel-uinput.rules): the logged-in user
+// may open the device.
+inline constexpr const char* kUdevRule =
+    "KERNEL==\"uinput\", SUBSYSTEM==\"misc\", OPTIONS+=\"static_node=uinput\", "
+    "TAG+=\"uaccess\"";
 
 class Device {
  public:

@@ -1,6 +1,8 @@
 // The change signature, captions and icon pictures of the desktop entries.
 #include "desktop/modDesktopIcons.h"
 
+#include <filesystem>
+
 #include "core/shared_state.h"
 #include "desktop/clsDesktopShell.h"
 #include "entities/clsItems.h"
@@ -38,6 +40,26 @@ void ComposeIconPicture(platform::PictureBox& canvas, const std::string& path) {
 std::string IconPictureName(int n) {
   return "icon" + std::to_string(n) + ".jpg";
 }
+
+namespace {
+// Removes the pictures of boxes that are gone: icon<k>.jpg beside the first picture for every
+// k from made on. Nothing else in the folder is touched.
+void RemoveStalePictures(const std::string& firstPicture, int made) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator file(fs::path(firstPicture).parent_path(), error), end;
+       !error && file != end; file.increment(error)) {
+    const std::string name = file->path().filename().string();
+    if (name.size() < 9 || name.size() > 14 || !name.starts_with("icon") || !name.ends_with(".jpg"))
+      continue;
+    const std::string digits = name.substr(4, name.size() - 8);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int k = std::stoi(digits);
+    std::error_code ignored;
+    if (k >= made && IconPictureName(k) == name) fs::remove(file->path(), ignored);
+  }
+}
+}  // namespace
 
 bool CheckDesktopIcons(std::string& DesktopSignature, entities::clsItems& items,
                        platform::PictureBox& canvas) {
@@ -78,6 +100,9 @@ void RebuildIcons(entities::clsItems& items, platform::PictureBox& canvas) {
       if (y > kGridLastY) break;  // the grid is full
     }
   }
+  RemoveStalePictures(
+      platform::WritablePath("3DEngine\\Meshes\\" + IconPictureName(0), platform::WriteArea::Cache),
+      n);
 }
 
 }  // namespace desktop

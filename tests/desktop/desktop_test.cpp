@@ -975,6 +975,33 @@ TEST(RebuildIcons, AtMost36ItemsOnTheGridFromTheUsersDesktopFirst) {
   EXPECT_FALSE(desktop::CheckDesktopIcons(signature, items, canvas));
 }
 
+TEST(RebuildIcons, ARebuildLeavesOnlyThePicturesItMade) {
+  Desktops desk;
+  for (int i = 0; i < 8; ++i) Touch(desk.user + "/entry" + std::to_string(i) + ".txt");
+  entities::clsItems items;
+  platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
+  std::string signature;
+  ASSERT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  const std::string meshes = desk.app + "/3DEngine/Meshes/";
+  ASSERT_TRUE(fs::exists(meshes + "icon7.jpg"));
+  // Files that only look like the pictures stay, as does everything else in the folder.
+  const std::vector<std::string> others = {"icon07.jpg", "icon9.jpg.bak", "iconx.jpg",
+                                           "medkit.mesh", "icon.jpg"};
+  for (const std::string& name : others) Touch(meshes + name);
+  // Two entries go: their boxes' pictures go with them.
+  fs::remove(desk.user + "/entry6.txt");
+  fs::remove(desk.user + "/entry7.txt");
+  ASSERT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_EQ(items.Count, 6);
+  for (int n = 0; n < 8; ++n)
+    EXPECT_EQ(fs::exists(meshes + desktop::IconPictureName(n)), n < 6) << n;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(meshes + name)) << name;
+  // An empty desktop leaves none.
+  for (int i = 0; i < 6; ++i) fs::remove(desk.user + "/entry" + std::to_string(i) + ".txt");
+  ASSERT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
+  EXPECT_FALSE(fs::exists(meshes + "icon0.jpg"));
+}
+
 TEST(RebuildIcons, OnlyIniFilesGiveNoItemsAndNoRebuild) {
   Desktops desk;
   Touch(desk.user + "/desktop.ini");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux/app_launch.h"
 #include "sibling_common.h"
 #include "trash_rule.h"
 
@@ -41,12 +42,25 @@ void Report(GError* error) {
   g_error_free(error);
 }
 
-void LaunchUri(GFile* target) {
+// Opens target with app as the world starts programs: in a session of its own, from the home
+// folder, its output in the user's journal (platform/linux/app_launch.h).
+void LaunchOn(GAppInfo* app, GFile* target) {
   char* uri = g_file_get_uri(target);
+  GList uris{uri, nullptr, nullptr};
   GError* error = nullptr;
-  g_app_info_launch_default_for_uri(uri, nullptr, &error);
+  platform::LaunchApplication(app, &uris, nullptr, "", &error);
   Report(error);
   g_free(uri);
+}
+
+// Opens target with the default application of its type.
+void LaunchUri(GFile* target) {
+  GError* error = nullptr;
+  GAppInfo* app = g_file_query_default_handler(target, nullptr, &error);
+  Report(error);
+  if (app == nullptr) return;
+  LaunchOn(app, target);
+  g_object_unref(app);
 }
 
 void OnOpen(GtkMenuItem*, gpointer) {
@@ -54,10 +68,7 @@ void OnOpen(GtkMenuItem*, gpointer) {
 }
 
 void OnOpenWith(GtkMenuItem*, gpointer app) {
-  GList files{menu.file, nullptr, nullptr};
-  GError* error = nullptr;
-  g_app_info_launch(G_APP_INFO(app), &files, nullptr, &error);
-  Report(error);
+  LaunchOn(G_APP_INFO(app), menu.file);
 }
 
 void OnOpenFolder(GtkMenuItem*, gpointer) {

@@ -87,6 +87,39 @@ TEST_F(Siblings, ContextMenuTrashesExactlyThePathItWasGiven) {
   EXPECT_FALSE(fs::exists("pwned"));
 }
 
+// "Open" starts the file's default application as the world starts programs: in a session of
+// its own, from the home folder (the menu itself runs wherever it was started).
+TEST_F(Siblings, ContextMenuOpensInASessionOfItsOwnFromTheHomeFolder) {
+  const std::string path = home + "/Desktop/notes.txt", record = home + "/record";
+  std::ofstream(path) << "hello";
+  const std::string opener = home + "/opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\nset -- $(cut -d' ' -f6 /proc/$$/stat) \"$1\"\n"
+                        << "printf '%s %s %s %s\\n' $$ \"$1\" \"$(pwd)\" \"$2\" > " << record
+                        << ".new\nmv " << record << ".new " << record << "\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  fs::create_directories(home + "/data/applications");
+  fs::create_directories(home + "/config");
+  std::ofstream(home + "/data/applications/test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << opener
+      << " %f\nMimeType=text/plain;\n";
+  std::ofstream(home + "/config/mimeapps.list")
+      << "[Default Applications]\ntext/plain=test-opener.desktop\n";
+  testsupport::XClient client(x.Display());
+  client.MoveTo(100, 100);
+  testsupport::Process menu({ContextMenu(), path}, Env());
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
+  client.KeyTap("Down");  // the first item: Open
+  client.KeyTap("Return");
+  EXPECT_EQ(menu.Wait(testsupport::kStateMs), 0);
+  ASSERT_TRUE(testsupport::WaitUntil(testsupport::kStateMs, [&] { return fs::exists(record); }));
+  long pid = 0, session = 0;
+  std::string folder, opened;
+  std::ifstream(record) >> pid >> session >> folder >> opened;
+  EXPECT_EQ(pid, session) << "not in a session of its own";
+  EXPECT_EQ(folder, home);
+  EXPECT_EQ(opened, path);
+}
+
 TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::XClient client(x.Display());
   testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());

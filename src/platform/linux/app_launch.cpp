@@ -70,6 +70,24 @@ void StartScope(GPid pid, const std::string& appId) {
       "org.freedesktop.systemd1.Manager", "StartTransientUnit",
       g_variant_new("(ssa(sv)a(sa(sv)))", unit.c_str(), "fail", &properties, nullptr),
       G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr, nullptr);
+  // Written before a launcher that ends at once (the context menu) goes.
+  g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+}
+
+// A name without its ".desktop".
+std::string WithoutSuffix(const char* name) {
+  std::string id = name;
+  if (g_str_has_suffix(name, ".desktop")) id.resize(id.size() - 8);
+  return id;
+}
+
+// What names an application in the journal and in its scope: its desktop file's id, else the
+// file it was read from, else its program's name.
+std::string AppIdOf(GAppInfo* app, const std::string& fileName) {
+  if (const char* id = g_app_info_get_id(app)) return WithoutSuffix(id);
+  if (!fileName.empty()) return WithoutSuffix(fileName.c_str());
+  g_autofree char* program = g_path_get_basename(g_app_info_get_executable(app));
+  return program;
 }
 
 void OnStarted(GDesktopAppInfo*, GPid pid, gpointer data) {
@@ -79,18 +97,18 @@ void OnStarted(GDesktopAppInfo*, GPid pid, gpointer data) {
 }  // namespace
 
 bool LaunchApplication(GAppInfo* app, GList* uris, GAppLaunchContext* context,
-                       const std::string& appId) {
-  if (!G_IS_DESKTOP_APP_INFO(app)) return g_app_info_launch_uris(app, uris, context, nullptr);
+                       const std::string& fileName, GError** error) {
+  if (!G_IS_DESKTOP_APP_INFO(app)) return g_app_info_launch_uris(app, uris, context, error);
   GDesktopAppInfo* desktopApp = G_DESKTOP_APP_INFO(app);
   g_autofree char* ownFolder = g_desktop_app_info_get_string(desktopApp, "Path");
   const ChildSetup setup{ownFolder != nullptr && ownFolder[0] != '\0' ? nullptr : g_get_home_dir()};
   // Its output goes to the journal where it runs; otherwise it shares ours.
-  const int journal = sd_journal_stream_fd(appId.c_str(), LOG_INFO, 0);
+  std::string id = AppIdOf(app, fileName);
+  const int journal = sd_journal_stream_fd(id.c_str(), LOG_INFO, 0);
   const int output = journal >= 0 ? journal : -1;
-  std::string id = appId;
   const gboolean started = g_desktop_app_info_launch_uris_as_manager_with_fds(
       desktopApp, uris, context, G_SPAWN_SEARCH_PATH, InChild, const_cast<ChildSetup*>(&setup),
-      OnStarted, &id, -1, output, output, nullptr);
+      OnStarted, &id, -1, output, output, error);
   if (journal >= 0) close(journal);
   return started != FALSE;
 }

@@ -11,10 +11,11 @@
 
 namespace platform {
 
-// Launches app with the URIs (a list of strings, or nullptr) in the context. appId names it in
-// the journal and in its scope: the desktop file's name without ".desktop". False when it
-// could not be started.
+// Launches app with the URIs (a list of strings, or nullptr) in the context (may be nullptr).
+// It is named in the journal and in its scope by its desktop file's id without ".desktop",
+// else by fileName (the desktop file it was read from) likewise, else by its program's name.
+// False, with the reason in error where given, when it could not be started.
 bool LaunchApplication(GAppInfo* app, GList* uris, GAppLaunchContext* context,
-                       const std::string& appId);
+                       const std::string& fileName = "", GError** error = nullptr);
 
 }  // namespace platform

@@ -22,27 +22,11 @@ GAppLaunchContext* LaunchContext() {
   return g_app_launch_context_new();
 }
 
-// A name without its ".desktop".
-std::string WithoutSuffix(const char* name) {
-  std::string id = name;
-  if (g_str_has_suffix(name, ".desktop")) id.resize(id.size() - 8);
-  return id;
-}
-
-// What names an application in the journal and in its scope: its desktop file's id, else the
-// entry it was read from (entryId), else its program's name.
-std::string AppIdOf(GAppInfo* app, const std::string& entryId) {
-  if (const char* id = g_app_info_get_id(app)) return WithoutSuffix(id);
-  if (!entryId.empty()) return entryId;
-  g_autofree char* program = g_path_get_basename(g_app_info_get_executable(app));
-  return program;
-}
-
 // Starts app on one URI (none when empty), as desktop shells start applications.
-bool LaunchWith(GAppInfo* app, const char* uri, const std::string& entryId = "") {
+bool LaunchWith(GAppInfo* app, const char* uri, const std::string& entryFile = "") {
   g_autoptr(GAppLaunchContext) context = LaunchContext();
   GList one = {const_cast<char*>(uri), nullptr, nullptr};
-  return LaunchApplication(app, uri != nullptr ? &one : nullptr, context, AppIdOf(app, entryId));
+  return LaunchApplication(app, uri != nullptr ? &one : nullptr, context, entryFile);
 }
 
 // The application that opens a URI: its scheme's handler, else (a file) the default
@@ -64,10 +48,10 @@ LaunchResult OpenFile(const std::string& path) {
   return LaunchWith(handler, uri) ? LaunchResult::Started : LaunchResult::Failed;
 }
 
-// The base name of a desktop entry's file without ".desktop".
-std::string EntryId(const DesktopEntry& entry) {
+// The base name of a desktop entry's file.
+std::string EntryFile(const DesktopEntry& entry) {
   g_autofree char* name = g_path_get_basename(entry.Path().c_str());
-  return WithoutSuffix(name);
+  return name;
 }
 
 // An application entry starts from the contents that were checked, never from the file again;
@@ -87,8 +71,8 @@ LaunchResult LaunchEntry(const DesktopEntry& entry) {
   }
   g_autoptr(GDesktopAppInfo) app = g_desktop_app_info_new_from_keyfile(keys);
   if (app == nullptr) return LaunchResult::Failed;
-  return LaunchWith(G_APP_INFO(app), nullptr, EntryId(entry)) ? LaunchResult::Started
-                                                              : LaunchResult::Failed;
+  return LaunchWith(G_APP_INFO(app), nullptr, EntryFile(entry)) ? LaunchResult::Started
+                                                                : LaunchResult::Failed;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "app/app_state.h"
 #include "core/shared_state.h"
-#include "entities/clsShadow.h"
 #include "input/clsXInput.h"
 #include "input/modEventHook.h"
 #include "input/modInputSimulation.h"
@@ -15,28 +14,6 @@
 namespace testsupport {
 
 namespace {
-
-void ResetGraphicsState() {
-  render::ReleaseGraphics();
-  render::PresentParameters = {};
-  render::TextureFilterMode = 2;
-  render::AspectRatio = 1.0f;
-  render::FieldOfView = 60.0f * 3.141593f / 180.0f;
-  render::VSyncOn = false;
-  render::MaxAnisotropy = 8;
-  render::DepthPrepass = false;
-  render::ViewMatrix = {};
-  render::ProjMatrix = {};
-  render::LightViewMatrix = {};
-  render::LightProjMatrix = {};
-  render::VSConstants = {};
-  render::LightConstants = {};
-  render::PlayerPos = {};
-  render::ReleaseShadowTargets = nullptr;
-  render::CreateShadowTargets = nullptr;
-  render::ShadowTexture = nullptr;
-  render::ShadowMapSize = 4096;
-}
 
 void ResetInputState() {
   input::PadState = {};
@@ -56,7 +33,7 @@ void ResetInputState() {
 void ResetModuleState() {
   app::ResetCoreState();
   app::ResetAppState();
-  ResetGraphicsState();
+  render::ResetRenderState();
   ResetInputState();
   world::ResetWorldState();
 }

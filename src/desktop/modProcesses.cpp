@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/processes.h"
+#include "platform/start_program.h"
 
 namespace desktop {
 
@@ -29,9 +29,7 @@ bool ImageNameMatches(const std::string& listed, const std::string& wanted) {
 }
 
 std::int32_t clsProcessWTS::FindProcessId(const std::string& imageName) {
-  std::vector<platform::ProcessRecord> processes;
-  if (!platform::EnumerateProcesses(processes)) return 0;
-  for (const auto& p : processes)
+  for (const auto& p : platform::StartedPrograms())
     if (ImageNameMatches(p.imageName, imageName)) return p.processId;
   return 0;
 }
@@ -40,7 +38,7 @@ bool KillProcessByName(const std::string& imageName) {
   clsProcessWTS wts;
   std::int32_t pid = wts.FindProcessId(imageName);
   if (pid == 0) return false;
-  return platform::TerminateProcessById(pid);
+  return platform::EndStartedProgram(pid);
 }
 
 }  // namespace desktop

@@ -1,17 +1,20 @@
-// Ending processes by image name on the real process list: name rules, the first of several,
-// nothing when none runs.
+// Ending processes by image name among the programs this process started, on the real process
+// table: name rules, the first of several, nothing when none runs, never one another started.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "desktop/modProcesses.h"
 #include "platform/processes.h"
+#include "platform/start_program.h"
 #include "support/process.h"
 
 namespace {
@@ -38,8 +41,8 @@ TEST(ImageName, MatchRules) {
         << c.listed << " / " << c.wanted;
 }
 
-// Programs of one image name: copies of sleep under a name no other process has (other tests
-// run the real sibling programs meanwhile).
+// Programs of one image name: copies of sleep under a name no other process has, started by
+// this process as the world starts its programs, or by another.
 class NamedProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,20 +52,36 @@ class NamedProcesses : public ::testing::Test {
     exe = (dir / name).string();
     std::filesystem::copy_file("/bin/sleep", exe);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    for (const auto& p : platform::StartedPrograms()) kill(p.processId, SIGKILL);
+    std::filesystem::remove_all(dir);
+  }
 
   static std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
   }
+  static bool Running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    return close != std::string::npos && text.size() > close + 2 && text[close + 2] != 'Z';
+  }
 
-  std::unique_ptr<testsupport::Process> Start() {
-    auto p = std::make_unique<testsupport::Process>(std::vector<std::string>{exe, "30"});
-    EXPECT_TRUE(p->Started());
+  // Started as the world starts a program; its pid once it runs under its name.
+  int Start() {
+    const auto before = platform::StartedPrograms().size();
+    EXPECT_TRUE(platform::StartProgram(exe, {"30"}));
+    int pid = 0;
     // Until exec has happened the child still has the test's image.
-    EXPECT_TRUE(testsupport::WaitUntil(
-        3000, [&] { return desktop::clsProcessWTS().FindProcessId(name + ".exe") != 0; }));
-    return p;
+    EXPECT_TRUE(testsupport::WaitUntil(3000, [&] {
+      const auto started = platform::StartedPrograms();
+      pid = started.size() > before && started.back().imageName == name ? started.back().processId
+                                                                        : 0;
+      return pid != 0;
+    }));
+    return pid;
   }
 
   std::filesystem::path dir;
@@ -71,17 +90,37 @@ class NamedProcesses : public ::testing::Test {
 
 TEST_F(NamedProcesses, EndsTheFirstRunningOneOnlyAndNothingWhenNoneRuns) {
   EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
-  auto first = Start();
-  auto second = Start();
-  ASSERT_LT(first->Pid(), second->Pid());
-  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId(Upper(name) + ".EXE"), first->Pid());
+  const int first = Start();
+  const int second = Start();
+  ASSERT_LT(first, second);
+  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId(Upper(name) + ".EXE"), first);
 
   EXPECT_TRUE(desktop::KillProcessByName(Upper(name) + ".EXE"));
-  EXPECT_TRUE(first->Wait(3000).has_value());
-  EXPECT_TRUE(second->Running());
+  EXPECT_TRUE(testsupport::WaitUntil(3000, [&] { return !Running(first); }));
+  EXPECT_TRUE(Running(second));
+  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId(name), second);
   EXPECT_TRUE(desktop::KillProcessByName(name));
-  EXPECT_TRUE(second->Wait(3000).has_value());
+  EXPECT_TRUE(testsupport::WaitUntil(3000, [&] { return !Running(second); }));
   EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
+}
+
+// A program of the name that this process did not start (another world's context menu, a copy
+// of any program under that name) is never ended.
+TEST_F(NamedProcesses, AProgramOfTheNameThatAnotherStartedIsLeftAlone) {
+  testsupport::Process other({exe, "30"});
+  ASSERT_TRUE(other.Started());
+  ASSERT_TRUE(testsupport::WaitUntil(3000, [&] {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(other.Pid()) + "/exe", ec)
+               .filename() == name;
+  }));
+  EXPECT_EQ(desktop::clsProcessWTS().FindProcessId(name + ".exe"), 0);
+  EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
+  const int own = Start();
+  EXPECT_TRUE(desktop::KillProcessByName(name + ".exe"));
+  EXPECT_TRUE(testsupport::WaitUntil(3000, [&] { return !Running(own); }));
+  EXPECT_FALSE(desktop::KillProcessByName(name + ".exe"));
+  EXPECT_TRUE(other.Running());
 }
 
 TEST(Processes, ListsOnlyTheCallersOwnWithTheirImageNames) {

@@ -32,6 +32,7 @@
 #include "desktop/modProcesses.h"
 #include "input/clsXInput.h"
 #include "platform/paths.h"
+#include "platform/start_program.h"
 #include "render/device_setup.h"
 #include "support/process.h"
 #include "support/run_loop.h"
@@ -231,17 +232,16 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     const auto list = WindowList(d, "_NET_CLIENT_LIST_STACKING");  // bottom first
     return std::find(list.begin(), list.end(), w) - list.begin();
   };
-  std::unique_ptr<testsupport::Process> menu;
+  // The menu opened as the world opens it: only a menu the world started is its to end.
   auto openMenu = [&] {
     fs::remove(root + "/menu");
     const sigset_t term = TermSignal();
     pthread_sigmask(SIG_BLOCK, &term, nullptr);
-    menu = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{root + "/app/TarvelContextMenu", "held"});
+    platform::StartProgram(root + "/app/TarvelContextMenu", {"held"});
     pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
     testsupport::WaitUntil(kStateMs, [&] { return ReadAll(root + "/menu") == "held"; });
   };
-  auto menuEnded = [&] { return menu && menu->Wait(0).has_value(); };
+  auto menuEnded = [] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") == 0; };
   // The modes as the rows need them: the world running, or the desktop with the target in
   // front under the pointer.
   auto world = [] {

@@ -24,6 +24,7 @@
 #include "desktop/modProcesses.h"
 #include "input/modKeyHook.h"
 #include "platform/loop.h"
+#include "platform/start_program.h"
 #include "support/process.h"
 #include "support/run_loop.h"
 #include "support/xserver.h"
@@ -55,7 +56,10 @@ int StandIn(const char* ready) {
   while (std::chrono::steady_clock::now() < end) {
     siginfo_t info{};
     const timespec slice{1, 0};
-    if (sigtimedwait(&term, &info, &slice) == SIGTERM && info.si_pid != 0) return 0;
+    if (sigtimedwait(&term, &info, &slice) == SIGTERM && info.si_pid != 0) {
+      std::ofstream{std::string(ready) + ".ended"};
+      return 0;
+    }
   }
   return 1;
 }
@@ -90,23 +94,30 @@ int EscInside() {
   };
   const std::string menu = standInFile("TarvelContextMenu");
   const std::string other = standInFile("TarvelWallpaper");
+  // Started as the world starts its programs (only those are its to end); the stand-in's ready
+  // file, beside which it leaves an ".ended" file when it is ended.
   auto startStandIn = [&](const std::string& path) {
     const std::string ready = path + ".ready";
-    std::filesystem::remove(ready);
+    for (const std::string& f : {ready, ready + ".ended"}) std::filesystem::remove(f);
     sigset_t term, before;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
     sigprocmask(SIG_BLOCK, &term, &before);
-    auto p = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{path},
-        std::vector<std::string>{std::string(kStandIn) + "=" + ready});
+    setenv(kStandIn, ready.c_str(), 1);
+    platform::StartProgram(path, {});
+    unsetenv(kStandIn);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     check(testsupport::WaitUntil(kStateMs, [&] { return std::filesystem::exists(ready); }),
           "a stand-in did not start");
-    return p;
+    return ready;
   };
-  // Ended by the code under test (status 0), not by the stand-in's own limit.
-  auto endedWithin = [](testsupport::Process& p, int ms) { return p.Wait(ms) == 0; };
+  // Ended by the code under test, not by the stand-in's own limit.
+  auto endedWithin = [](const std::string& ready, int ms) {
+    return testsupport::WaitUntil(ms, [&] { return std::filesystem::exists(ready + ".ended"); });
+  };
+  auto running = [](const std::string& ready) {
+    return !std::filesystem::exists(ready + ".ended");
+  };
 
   bool escaped = false;
   input::clsKeyHook kh;
@@ -135,7 +146,7 @@ int EscInside() {
           kStateMs, [&] { return desktop::clsProcessWTS().FindProcessId("TarvelWallpaper") != 0; }),
       "the other program did not start");
   check(pressEscape(), "Esc was not seen");
-  check(wallpaper->Running(), "Esc ended another program");
+  check(running(wallpaper), "Esc ended another program");
 
   auto contextMenu = startStandIn(menu);
   check(testsupport::WaitUntil(
@@ -143,8 +154,8 @@ int EscInside() {
             [&] { return desktop::clsProcessWTS().FindProcessId("TarvelContextMenu") != 0; }),
         "the context menu did not start");
   check(pressEscape(), "Esc was not seen");
-  check(endedWithin(*contextMenu, kStateMs), "Esc did not end the context menu");
-  check(wallpaper->Running(), "Esc ended another program");
+  check(endedWithin(contextMenu, kStateMs), "Esc did not end the context menu");
+  check(running(wallpaper), "Esc ended another program");
 
   input::RemoveKeyHook();
   input::KeyHookReceiver = nullptr;
@@ -163,8 +174,8 @@ int EscInside() {
     app::Main();
     if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
       app::MainForm().khclass->KeyEscDown();
-      check(endedWithin(*menuAgain, kStateMs), "the form's Esc did not end the context menu");
-      check(wallpaper->Running(), "the form's Esc ended another program");
+      check(endedWithin(menuAgain, kStateMs), "the form's Esc did not end the context menu");
+      check(running(wallpaper), "the form's Esc ended another program");
       app::MainForm().Unload();
     }
   }

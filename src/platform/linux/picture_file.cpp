@@ -53,10 +53,9 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
 
 // Anything but a regular file is passed over before it is opened (opening a device can act on
 // it); what the name holds by the time of the open is checked again, and that open never waits.
-RegularFile::RegularFile(const char* path)
-    : fd_(stat(path, &st_) == 0 && S_ISREG(st_.st_mode)
-              ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-              : -1) {
+RegularFile::RegularFile(const char* path) : fd_(-1) {
+  if (stat(path, &st_) != 0 || !S_ISREG(st_.st_mode)) return;
+  fd_ = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ >= 0 && (fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode))) {
     close(fd_);
     fd_ = -1;

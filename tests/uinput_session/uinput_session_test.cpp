@@ -3,7 +3,8 @@
 // a client of the test's own in front. The pad's pointer goes where it is put and moves by
 // exactly the steps asked (the session accelerates no absolute device), buttons press and
 // release, the wheel turns in notches from high-resolution steps, virtual-key codes arrive as
-// their keys, and at exit what is held is let go and the device is gone.
+// their keys, and at exit what is held is let go and the device is gone. The udev rule the
+// install puts in place gives the user logged in at the seat the device.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "platform/session.h"
 #include "platform/uinput/uinput_device.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 #include "support/wayland_recorder.h"
 
@@ -195,6 +197,25 @@ TEST(UinputSession, ThePadsPointerButtonsWheelAndKeysReachAnotherProgramAndAreLe
   EXPECT_FALSE(OurDeviceListed());
   recorder.reset();
   cage.reset();
+}
+
+// What a display manager does: a session of an unprivileged user on seat0 through PAM; the
+// device is the user's to open once the rule is in place, and not before.
+TEST(UinputSession, TheInstalledRuleGivesTheUserLoggedInAtTheSeatTheDevice) {
+  testsupport::TempFolder tmp("uinput-rule");
+  const std::string check =
+      "XDG_SEAT=seat0 XDG_VTNR=1 XDG_SESSION_TYPE=wayland XDG_SESSION_CLASS=user runuser -l "
+      "machine-user -c 'test -w /dev/uinput && echo writable || echo refused'";
+  const auto run = testsupport::RunInMachine(
+      {"sh", "-c",
+       "useradd -m machine-user && " + check +
+           " && cp " TARVEL_SOURCE_DIR
+           "/assets/60-tarvel-uinput.rules /etc/udev/rules.d/ && udevadm control --reload && "
+           "udevadm trigger --name-match=uinput && udevadm settle -t 30 && " +
+           check},
+      tmp.Path() + "/out", {.systemd = true, .timeoutS = 120});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("refused\nwritable\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor wayland-egl xkbcommon)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+# KWin's protocols (package plasma-wayland-protocols).
+find_path(PLASMA_WAYLAND_PROTOCOLS_DIR fake-input.xml
+  PATHS /usr/share/plasma-wayland-protocols REQUIRED NO_DEFAULT_PATH)
 
 set(TARVEL_WAYLAND_XML
   ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml
   ${PROJECT_SOURCE_DIR}/src/platform/wayland/protocols/wlr-layer-shell-unstable-v1.xml
   ${PROJECT_SOURCE_DIR}/src/platform/wayland/protocols/wlr-virtual-pointer-unstable-v1.xml
   ${PROJECT_SOURCE_DIR}/src/platform/wayland/protocols/virtual-keyboard-unstable-v1.xml
-  ${PROJECT_SOURCE_DIR}/src/platform/wayland/protocols/wlr-foreign-toplevel-management-unstable-v1.xml)
+  ${PROJECT_SOURCE_DIR}/src/platform/wayland/protocols/wlr-foreign-toplevel-management-unstable-v1.xml
+  ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml
+  ${PLASMA_WAYLAND_PROTOCOLS_DIR}/plasma-window-management.xml)
 
 set(generated_dir ${CMAKE_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${generated_dir})

@@ -93,6 +93,8 @@ std::intptr_t SendMessageTimeoutA(HWND hwnd, std::uint32_t msg, std::uintptr_t w
                                   std::uint32_t timeoutMs, std::uintptr_t* result);
 WindowRole GetWindowRole(HWND hwnd);
 
+// Another process of the calling user's that holds a game controller's device node open.
+bool ProgramReadsGamepad(std::uint32_t pid);
 // Tests: the device folder (empty: /dev) and the device model's folder (empty: /sys) that
 // tell which open files are game controllers.
 void UseDeviceFolders(const std::string& dev, const std::string& sys);

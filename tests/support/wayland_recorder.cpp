@@ -72,7 +72,9 @@ void OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32
   R(data).Record({RecordedEvent::Button, R(data).x, R(data).y, button,
                   state == WL_POINTER_BUTTON_STATE_PRESSED, 0});
 }
-void OnAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+void OnAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
+  if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) R(data).AddValue(wl_fixed_to_double(value));
+}
 void OnFrame(void* data, wl_pointer*) {
   R(data).OnPointerFrame();
 }
@@ -231,9 +233,11 @@ void WaylandRecorder::OnKeyEvent(std::uint32_t key, bool down) {
 }
 
 void WaylandRecorder::OnPointerFrame() {
-  if (pendingSteps_ == 0) return;
-  Record({RecordedEvent::Axis, x, y, WL_POINTER_AXIS_VERTICAL_SCROLL, false, pendingSteps_});
+  if (pendingSteps_ == 0 && pendingValue_ == 0) return;
+  Record({RecordedEvent::Axis, x, y, WL_POINTER_AXIS_VERTICAL_SCROLL, false, pendingSteps_,
+          pendingValue_});
   pendingSteps_ = 0;
+  pendingValue_ = 0;
 }
 
 int WaylandRecorder::HeldKeys() const {

@@ -32,6 +32,7 @@ struct RecordedEvent {
   std::uint32_t code = 0;  // Button: input code; Key: keysym; Axis: axis
   bool down = false;       // Button, Key
   std::int32_t steps = 0;  // Axis: discrete steps
+  double value = 0;        // Axis: the axis's value over the frame
 };
 
 class WaylandRecorder {
@@ -68,6 +69,7 @@ class WaylandRecorder {
   void OnKeyEvent(std::uint32_t key, bool down);
   void OnPointerFrame();
   void AddSteps(std::int32_t steps) { pendingSteps_ += steps; }
+  void AddValue(double value) { pendingValue_ += value; }
   void SetSize(int width, int height) {
     width_ = width;
     height_ = height;
@@ -94,6 +96,7 @@ class WaylandRecorder {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
   std::int32_t pendingSteps_ = 0;
+  double pendingValue_ = 0;
   int width_ = 640, height_ = 480;  // as last configured
   int bufferWidth_ = 0, bufferHeight_ = 0;
   bool shown_ = false;

@@ -14,6 +14,8 @@
 
 #include "platform/linux/us_keymap.h"
 #include "platform/loop.h"
+#include "platform/wayland/kwin_input.h"
+#include "platform/wayland/wheel_notches.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
@@ -57,9 +59,9 @@ class VirtualPointer final : public PointerBackend {
     if ((flags & MOUSEEVENTF_MIDDLEUP) != 0) Button(BTN_MIDDLE, false);
     // Away from the user is up on the wheel, negative on Wayland's vertical axis.
     if ((flags & MOUSEEVENTF_WHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, -data, pendingVertical_);
+      Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, vertical_.Take(-data));
     if ((flags & MOUSEEVENTF_HWHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, data, pendingHorizontal_);
+      Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, horizontal_.Take(data));
     Flush();
   }
 
@@ -106,13 +108,9 @@ class VirtualPointer final : public PointerBackend {
     zwlr_virtual_pointer_v1_frame(pointer_);
   }
 
-  // Whole notches only, as a wheel gives them: parts of a notch wait for the rest (a slow
-  // trigger scrolls in steps, as under X11). Positive amounts are along the axis.
-  void Wheel(std::uint32_t axis, std::int32_t amount, std::int32_t& pending) {
-    pending += amount;
-    const std::int32_t notches = pending / WHEEL_DELTA;
+  // Whole notches, positive along the axis.
+  void Wheel(std::uint32_t axis, std::int32_t notches) {
     if (notches == 0) return;
-    pending -= notches * WHEEL_DELTA;
     zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
     zwlr_virtual_pointer_v1_axis_discrete(pointer_, NowMs(), axis, wl_fixed_from_int(10 * notches),
                                           notches);
@@ -121,8 +119,7 @@ class VirtualPointer final : public PointerBackend {
 
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   std::set<unsigned> held_;
-  std::int32_t pendingVertical_ = 0;
-  std::int32_t pendingHorizontal_ = 0;
+  WheelNotches vertical_, horizontal_;
 };
 
 // Keys through a virtual keyboard whose keymap is the plain US layout of our own, so that each
@@ -206,7 +203,9 @@ KeyboardBackend& WaylandKeyboard() {
   return *keyboardBackend;
 }
 
+// KWin's fake input is a device of the compositor's own, which clients have before it is used.
 void PrepareSimulatedInput() {
+  if (Session().virtualPointers == nullptr) return;
   static_cast<VirtualPointer&>(WaylandPointer()).Prepare();
   static_cast<VirtualKeyboard&>(WaylandKeyboard()).Prepare();
   Flush();
@@ -215,6 +214,7 @@ void PrepareSimulatedInput() {
 void ReleaseSimulatedInput() {
   if (pointerBackend != nullptr) pointerBackend->ReleaseAll();
   if (keyboardBackend != nullptr) keyboardBackend->ReleaseAll();
+  ReleaseKWinInput();
 }
 
 }  // namespace platform::wayland

@@ -16,6 +16,7 @@
 
 #include "platform/linux/display_lock.h"
 #include "platform/loop.h"
+#include "platform/wayland/plasma_windows.h"
 #include "platform/wayland/toplevels.h"
 #include "platform/wayland/wayland_forms.h"
 #include "platform/wayland/wayland_seat.h"
@@ -51,25 +52,31 @@ class MonitorsOfOutput final : public MonitorBackend {
 
 class OwnWindows final : public WindowBackend {
  public:
-  bool IsWindow(HWND hwnd) override { return SurfaceOf(hwnd) != nullptr || IsToplevel(hwnd); }
+  bool IsWindow(HWND hwnd) override {
+    return SurfaceOf(hwnd) != nullptr || IsToplevel(hwnd) || IsPlasmaWindow(hwnd);
+  }
   HWND GetDesktopWindow() override { return 0; }
   HWND FindWindowA(const char*, const char*) override { return 0; }
   bool GetWindowRect(HWND hwnd, RECT* rect) override {
+    if (PlasmaWindowRect(hwnd, rect)) return true;
     int w = 0, h = 0;
     if (!SizeOf(hwnd, &w, &h)) return false;
     *rect = RECT{0, 0, w, h};
     return true;
   }
-  // Listed windows can be asked to maximise and minimise; nothing can size them.
+  // Windows of the wlroots list can be asked to maximise and minimise, never sized; KWin's
+  // list says what each window allows.
   std::int32_t GetWindowLongA(HWND hwnd, int index) override {
-    return index == GWL_STYLE && IsToplevel(hwnd) ? WS_MAXIMIZEBOX | WS_MINIMIZEBOX : 0;
+    if (index != GWL_STYLE) return 0;
+    if (IsPlasmaWindow(hwnd)) return PlasmaWindowStyle(hwnd);
+    return IsToplevel(hwnd) ? WS_MAXIMIZEBOX | WS_MINIMIZEBOX : 0;
   }
   // Our surfaces take the keyboard only as the compositor's focus rules give it.
   std::int32_t SetWindowLongA(HWND, int, std::int32_t) override { return 0; }
   // The compositor places and stacks our surfaces (the world fills the area panels leave).
-  // Other programs' windows cannot be moved, sized or restacked.
-  bool MoveWindow(HWND hwnd, int, int, int, int, bool) override {
-    return SurfaceOf(hwnd) != nullptr;
+  // Other programs' windows move and size only through KWin's list, and are never restacked.
+  bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool) override {
+    return SurfaceOf(hwnd) != nullptr || MovePlasmaWindow(hwnd, x, y, width, height);
   }
   bool SetWindowPos(HWND hwnd, HWND, int, int, int, int, std::uint32_t) override {
     return SurfaceOf(hwnd) != nullptr;
@@ -103,13 +110,23 @@ class SurfaceHooks final : public HookBackend {
   void StopKeys() override {}
   // The activated window of the compositor's window list is the window in front.
   bool StartForeground() override {
-    if (!WatchToplevels()) return false;
-    OnForegroundChange([](HWND hwnd) {
-      if (hwnd != 0) DeliverWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, GetTickCount());
-    });
+    if (WatchToplevels()) {
+      OnForegroundChange(&Deliver);
+      return true;
+    }
+    if (!WatchPlasmaWindows()) return false;
+    OnPlasmaForegroundChange(&Deliver);
     return true;
   }
-  void StopForeground() override { OnForegroundChange(nullptr); }
+  void StopForeground() override {
+    OnForegroundChange(nullptr);
+    OnPlasmaForegroundChange(nullptr);
+  }
+
+ private:
+  static void Deliver(HWND hwnd) {
+    if (hwnd != 0) DeliverWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, GetTickCount());
+  }
 };
 
 // The path of the compositor's socket this connection reached, as the kernel names its peer
@@ -133,7 +150,9 @@ class CompositorSession final : public SessionBackend {
  public:
   DisplayClaim ClaimDisplay() override { return LockBesideSocket(CompositorSocketPath()); }
   void ReleaseHeldSimulatedInput() override {}
-  std::string SessionNotice() override { return DesktopControl() ? "No window moves" : ""; }
+  std::string SessionNotice() override {
+    return DesktopControl() && !WindowMoves() ? "No window moves" : "";
+  }
   std::string DesktopControlNotice() override {
     return DesktopControl() ? "" : "No desktop control";
   }
@@ -141,7 +160,8 @@ class CompositorSession final : public SessionBackend {
   void ProgramStarted() override { LetKeyboardGo(); }
   void BeforeExit() override { ReleaseSimulatedInput(); }
   bool SimulatedInputOffered() override {
-    return Session().virtualPointers != nullptr && Session().virtualKeyboards != nullptr;
+    return (Session().virtualPointers != nullptr && Session().virtualKeyboards != nullptr) ||
+           Session().fakeInput != nullptr;
   }
 };
 

@@ -1,6 +1,9 @@
-// The Wayland session's row: the compositor's output, virtual input, the foreign-toplevel list,
-// our own surfaces' keys and pointer, layer-shell forms with EGL, the display's lock.
+// The Wayland session's row: the compositor's output, virtual input (the wlroots one, else
+// KWin's fake input), the foreign-toplevel list (else KWin's window list), our own surfaces'
+// keys and pointer, layer-shell forms with EGL, the display's lock.
 #include "platform/wayland/egl_window.h"
+#include "platform/wayland/kwin_input.h"
+#include "platform/wayland/plasma_windows.h"
 #include "platform/wayland/toplevels.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_forms.h"
@@ -15,10 +18,12 @@ bool Serves() {
 void Provide(Services& set) {
   set.forms = &WaylandForms();
   set.monitors = &WaylandMonitors();
-  set.pointer = &WaylandPointer();
-  set.keyboard = &WaylandKeyboard();
+  const bool kwinInput = Session().virtualPointers == nullptr && Session().fakeInput != nullptr;
+  set.pointer = kwinInput ? &KWinPointer() : &WaylandPointer();
+  set.keyboard = kwinInput ? &KWinKeyboard() : &WaylandKeyboard();
   set.windows = &WaylandWindows();
-  set.shellWindows = &WaylandShellWindows();
+  const bool kwinList = Session().toplevelManagerName == 0 && Session().plasmaWindowsName != 0;
+  set.shellWindows = kwinList ? &PlasmaShellWindows() : &WaylandShellWindows();
   set.hooks = &WaylandHooks();
   set.session = &WaylandSession();
   set.createGlWindow = &CreateEglWindow;

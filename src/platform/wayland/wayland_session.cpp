@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fake-input-client.h"
 #include "platform/loop.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -93,6 +94,13 @@ void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
   } else if (kind == "zwlr_foreign_toplevel_manager_v1" && g.toplevelManagerName == 0) {
     g.toplevelManagerName = name;
     g.toplevelManagerVersion = version;
+  } else if (kind == org_kde_kwin_fake_input_interface.name && g.fakeInput == nullptr) {
+    // Version 4 has keys.
+    g.fakeInput = Bind<org_kde_kwin_fake_input>(registry, name, &org_kde_kwin_fake_input_interface,
+                                                version, 4);
+  } else if (kind == "org_kde_plasma_window_management" && g.plasmaWindowsName == 0) {
+    g.plasmaWindowsName = name;
+    g.plasmaWindowsVersion = version;
   }
 }
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -164,10 +172,11 @@ bool Active() {
 std::string Unavailable() {
   const Globals& g = S().globals;
   std::string text =
-      DesktopControl()
-          ? "moving, sizing and lowering other windows and ending programs by their process are "
-            "not available in this session"
-          : "desktop control of other windows is not available in this session";
+      !DesktopControl() ? "desktop control of other windows is not available in this session"
+      : WindowMoves()   ? "lowering other windows and ending programs by their process are not "
+                          "available in this session"
+                        : "moving, sizing and lowering other windows and ending programs by their "
+                          "process are not available in this session";
   if (g.layerShell == nullptr)
     text += "; the world is an ordinary full-screen window (the compositor has no layer shell)";
   return text;
@@ -175,8 +184,14 @@ std::string Unavailable() {
 
 bool DesktopControl() {
   const Globals& g = S().globals;
-  return g.virtualPointers != nullptr && g.virtualKeyboards != nullptr &&
-         g.toplevelManagerName != 0;
+  return (g.virtualPointers != nullptr && g.virtualKeyboards != nullptr &&
+          g.toplevelManagerName != 0) ||
+         WindowMoves();
+}
+
+bool WindowMoves() {
+  const Globals& g = S().globals;
+  return g.fakeInput != nullptr && g.plasmaWindowsName != 0;
 }
 
 Globals& Session() {

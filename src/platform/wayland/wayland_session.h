@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+struct org_kde_kwin_fake_input;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_virtual_pointer_manager_v1;
@@ -40,14 +41,20 @@ struct Globals {
   zwp_virtual_keyboard_manager_v1* virtualKeyboards = nullptr;
   // Other programs' windows (wlroots compositors only), bound by their list.
   std::uint32_t toplevelManagerName = 0, toplevelManagerVersion = 0;
+  // KWin's input for other programs and its window list, offered only to a program its
+  // installed desktop file names (X-KDE-Wayland-Interfaces); the list is bound by its module.
+  org_kde_kwin_fake_input* fakeInput = nullptr;
+  std::uint32_t plasmaWindowsName = 0, plasmaWindowsVersion = 0;
 };
 
 // The connection's globals (only while Active()).
 Globals& Session();
 
 // Whether the compositor offers what the gamepad's desktop control uses: virtual pointers and
-// keyboards and a list of other programs' windows.
+// keyboards and a list of other programs' windows (the wlroots ones, or KWin's).
 bool DesktopControl();
+// Whether other programs' windows can also be moved and sized (KWin's list).
+bool WindowMoves();
 // What this session does not offer the program, in one line.
 std::string Unavailable();
 

@@ -369,8 +369,7 @@ class LinuxShellWindowBackend final : public ShellWindowBackend {
                           Lower(WindowText(hwnd)).find("volume") != std::string::npos;
       return volume ? WindowRole::VolumeDisplay : WindowRole::ShellPopup;
     }
-    const std::uint32_t pid = windowowner::ServerRecordedPid(hwnd);
-    if (OwnedByCaller(pid) && pid != static_cast<std::uint32_t>(getpid()) && ReadsGamepad(pid))
+    if (ProgramReadsGamepad(windowowner::ServerRecordedPid(hwnd)))
       return WindowRole::GamepadProgram;
     return WindowRole::Ordinary;
   }
@@ -395,6 +394,10 @@ LinuxShellWindowBackend& TheLinuxShellWindows() {
 void UseDeviceFolders(const std::string& dev, const std::string& sys) {
   devFolder = dev.empty() ? "/dev" : dev;
   sysFolder = sys.empty() ? "/sys" : sys;
+}
+
+bool ProgramReadsGamepad(std::uint32_t pid) {
+  return OwnedByCaller(pid) && pid != static_cast<std::uint32_t>(getpid()) && ReadsGamepad(pid);
 }
 
 ShellWindowBackend& LinuxShellWindows() {

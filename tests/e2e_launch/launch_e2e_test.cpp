@@ -8,6 +8,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -47,12 +49,14 @@ class Launching : public ::testing::Test {
     install.NotFirstStart();
   }
 
-  // Starts the program and waits until the desktop's nine boxes stand in the world.
-  void Start() {
+  // Starts the program and waits until the desktop's nine boxes stand in the world. As a job
+  // of a terminal's shell, it runs in a process group (here a session) of its own.
+  void Start(bool asJob = false) {
     std::vector<std::string> env = install.Environment();
     env.insert(env.end(), {"DISPLAY=" + x.Display(), "LP_NUM_THREADS=2"});
-    program = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{app + "/tarvel", "runas"}, env, root + "/err");
+    std::vector<std::string> argv{app + "/tarvel", "runas"};
+    if (asJob) argv.insert(argv.begin(), "/usr/bin/setsid");
+    program = std::make_unique<testsupport::Process>(argv, env, root + "/err");
     ASSERT_NE(client.WaitForWindow("Tarvel", "", 2 * kStateMs), 0u) << "no world window";
     ASSERT_TRUE(WaitUntil(2 * kStateMs, [&] {
       return fs::exists(app + "/3DEngine/Meshes/icon8.jpg");
@@ -149,6 +153,58 @@ TEST_F(Launching, ThePausedWorldShowsItsLastFrameWhereAClosedWindowUncoversIt) {
   EXPECT_TRUE(repainted) << "changed: " << Changed(paused, after);
   EXPECT_NE(after.Pixel(200, 175), 0xFF00FFu) << "the closed window stays painted on the world";
   EXPECT_TRUE(program->Running());
+}
+
+}  // namespace
+
+namespace {
+
+// A program the world launched is not the world's: Ctrl+C in the terminal the world runs in
+// (SIGINT to the world's process group) ends the world and not the program, which started in
+// a session of its own from the home folder and writes where the session's programs write
+// (here the X session's log; the user's journal where it runs), not into the world's output.
+TEST_F(Launching, ALaunchedProgramOutlivesCtrlCInTheWorldsTerminalAndKeepsItsOutputApart) {
+  std::ofstream(home + "/.xsession-errors") << "";
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) std::ofstream(home + "/Desktop/a" + std::to_string(i) + ".txt") << "notes\n";
+  const std::string record = root + "/launched", script = root + "/launched.sh";
+  std::ofstream(script) << "#!/bin/sh\nset -- $(cut -d' ' -f6 /proc/$$/stat)\n"
+                        << "printf '%s %s %s\\n' $$ \"$1\" \"$(pwd)\" > " << record << ".new\n"
+                        << "mv " << record << ".new " << record << "\n"
+                        << "echo launched-program-warning >&2\nexec sleep 120\n";
+  fs::permissions(script, fs::perms::owner_all);
+  // The fifth box, straight ahead of the start.
+  const std::string launcher = home + "/Desktop/a4.desktop";
+  std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Job\nExec=" << script << "\n";
+  fs::permissions(launcher, fs::perms::owner_all);
+  Start(true);
+  ASSERT_TRUE(StrikeAhead([&] { return fs::exists(record); })) << ReadAll(root + "/err");
+  long pid = 0, session = 0;
+  std::string folder;
+  std::ifstream(record) >> pid >> session >> folder;
+  ASSERT_GT(pid, 0);
+  // Its warning is written once it recorded itself.
+  const bool journal = fs::exists("/run/systemd/journal/stdout");
+  if (!journal) {
+    EXPECT_TRUE(WaitUntil(kStateMs, [&] {
+      return ReadAll(home + "/.xsession-errors").find("launched-program-warning") !=
+             std::string::npos;
+    })) << "not in the session's log";
+  }
+
+  ASSERT_EQ(kill(-program->Pid(), SIGINT), 0);
+  EXPECT_TRUE(program->Wait(kStateMs).has_value()) << "the world did not end on Ctrl+C";
+  // Still there, and not a zombie left unreaped.
+  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  const bool alive =
+      paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  EXPECT_TRUE(alive) << "the launched program ended with the world";
+  EXPECT_EQ(session, pid) << "not in a session of its own";
+  EXPECT_EQ(folder, home);
+  EXPECT_EQ(ReadAll(root + "/err").find("launched-program-warning"), std::string::npos)
+      << "its output went into the world's";
+  if (alive) kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace

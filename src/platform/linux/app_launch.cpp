@@ -1,8 +1,11 @@
 // Launching applications in sessions of their own, through GIO, with the journal's stream
-// (libsystemd) and a transient scope asked of the user's systemd on the session bus.
+// (libsystemd) or the X session's log for their output, and a transient scope asked of the
+// user's systemd on the session bus.
 #include "platform/linux/app_launch.h"
 
+#include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <systemd/sd-journal.h>
 #include <unistd.h>
@@ -74,6 +77,21 @@ void StartScope(GPid pid, const std::string& appId) {
   g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
+// Where the session's applications write their output: the user's journal, as a stream named
+// by the application, where the journal runs; else the X session's log (~/.xsession-errors, as
+// the session's start-up scripts keep it) where it is a regular file of the user's; else -1,
+// the world's own output (which, for a world the session started, is the session's).
+int SessionOutput(const std::string& id) {
+  const int journal = sd_journal_stream_fd(id.c_str(), LOG_INFO, 0);
+  if (journal >= 0) return journal;
+  g_autofree char* log = g_build_filename(g_get_home_dir(), ".xsession-errors", nullptr);
+  const int fd = open(log, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
 // A name without its ".desktop".
 std::string WithoutSuffix(const char* name) {
   std::string id = name;
@@ -102,14 +120,12 @@ bool LaunchApplication(GAppInfo* app, GList* uris, GAppLaunchContext* context,
   GDesktopAppInfo* desktopApp = G_DESKTOP_APP_INFO(app);
   g_autofree char* ownFolder = g_desktop_app_info_get_string(desktopApp, "Path");
   const ChildSetup setup{ownFolder != nullptr && ownFolder[0] != '\0' ? nullptr : g_get_home_dir()};
-  // Its output goes to the journal where it runs; otherwise it shares ours.
   std::string id = AppIdOf(app, fileName);
-  const int journal = sd_journal_stream_fd(id.c_str(), LOG_INFO, 0);
-  const int output = journal >= 0 ? journal : -1;
+  const int output = SessionOutput(id);
   const gboolean started = g_desktop_app_info_launch_uris_as_manager_with_fds(
       desktopApp, uris, context, G_SPAWN_SEARCH_PATH, InChild, const_cast<ChildSetup*>(&setup),
       OnStarted, &id, -1, output, output, error);
-  if (journal >= 0) close(journal);
+  if (output >= 0) close(output);
   return started != FALSE;
 }
 

@@ -7,8 +7,7 @@
 
 namespace input {
 
-platform::XINPUT_STATE PadState;
-double DeadZone = 0.15;
+PadValues Pad;
 
 namespace {
 

@@ -13,16 +13,21 @@
 
 namespace input {
 
-// The last reading, compared with every new one and then overwritten; the frame loop reads
-// its triggers.
-extern platform::XINPUT_STATE PadState;
+// The gamepad's state, with its start values (input/input_state.h resets it).
+struct PadValues {
+  // The last reading, compared with every new one and then overwritten; the frame loop reads
+  // its triggers.
+  platform::XINPUT_STATE PadState{};
+  // The dead zone's share of full deflection on each axis (settings; 0.15 by default).
+  double DeadZone = 0.15;
+};
+extern PadValues Pad;
+inline platform::XINPUT_STATE& PadState = Pad.PadState;
+inline double& DeadZone = Pad.DeadZone;
 
 // A state query's answer that a controller is there but gave no reading (besides 0, and
 // platform::ERROR_DEVICE_NOT_CONNECTED for none).
 inline constexpr std::uint32_t ERROR_CONNECTED_NOT_READ = 4306;
-
-// The dead zone's share of full deflection on each axis (settings; 0.15 by default).
-extern double DeadZone;
 
 // A stick rests in its square dead zone: below DeadZone of full deflection on each axis.
 bool IsStickDead(double x, double y);

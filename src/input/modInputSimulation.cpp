@@ -19,11 +19,7 @@
 
 namespace input {
 
-DesktopControlHost ControlHost;
-bool SimLeftDown = false;
-platform::HWND PendingClose = 0;
-std::int32_t ScrollRun = 0;
-double ScrollSpeed = 0.3;
+SimulationState Simulation;
 
 namespace {
 

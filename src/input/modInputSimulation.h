@@ -26,16 +26,25 @@ struct DesktopControlHost {
                              bool activate)>
       SetWindowZOrder;
 };
-extern DesktopControlHost ControlHost;
 
-// A simulated left press is outstanding.
-extern bool SimLeftDown;
-// The window a close request is being sent to (0: none).
-extern platform::HWND PendingClose;
-// Consecutive scroll steps with a trigger fully pressed.
-extern std::int32_t ScrollRun;
-// Wheel units per unit of trigger difference before the halving (settings; 0.3 by default).
-extern double ScrollSpeed;
+// The simulation's state, with its start values (input/input_state.h resets it).
+struct SimulationState {
+  DesktopControlHost ControlHost;
+  // A simulated left press is outstanding.
+  bool SimLeftDown = false;
+  // The window a close request is being sent to (0: none).
+  platform::HWND PendingClose = 0;
+  // Consecutive scroll steps with a trigger fully pressed.
+  std::int32_t ScrollRun = 0;
+  // Wheel units per unit of trigger difference before the halving (settings; 0.3 by default).
+  double ScrollSpeed = 0.3;
+};
+extern SimulationState Simulation;
+inline DesktopControlHost& ControlHost = Simulation.ControlHost;
+inline bool& SimLeftDown = Simulation.SimLeftDown;
+inline platform::HWND& PendingClose = Simulation.PendingClose;
+inline std::int32_t& ScrollRun = Simulation.ScrollRun;
+inline double& ScrollSpeed = Simulation.ScrollSpeed;
 
 // The windows that closing, ending, reordering, moving and sizing leave alone (the world
 // window aside, which each action treats in its own way): the desktop, the taskbar, the

@@ -21,7 +21,13 @@ void frmMain::ConnectInputEvents() {
   khclass->OnKeySUp = [] { KeyState.Set(KeyBack, false); };
   khclass->OnKeyDDown = [] { KeyState.Set(KeyRight, true); };
   khclass->OnKeyDUp = [] { KeyState.Set(KeyRight, false); };
-  khclass->OnKeyEscDown = [] { desktop::KillProcessByName("TarvelContextMenu.exe"); };
+  // Esc closes the world's context menu; closing it gives the world back, as a left click
+  // would (a menu that closes leaves the user where they were).
+  khclass->OnKeyEscDown = [] {
+    if (!desktop::KillProcessByName("TarvelContextMenu.exe")) return;
+    DesktopMode = false;
+    WorldActive = true;
+  };
   input::KeyHookReceiver = khclass.get();
   input::EventHookReceiver.ResetInputState = [this] { ResetInputState(); };
   input::EventHookReceiver.hWnd = hWnd;

@@ -1,5 +1,6 @@
 // Esc pressed anywhere on the desktop ends a running "TarvelContextMenu" and does nothing when
-// none runs, through the key hook and through the main form's own handler. The check runs in a PID
+// none runs, through the key hook and through the main form's own handler, which also gives
+// the world back when it closed the menu. The check runs in a PID
 // namespace of its own with its own /proc, so that the real sibling programs other tests run
 // meanwhile are never in its process list; the programs it ends are stand-ins that only a signal
 // from inside the namespace ends.
@@ -21,6 +22,7 @@
 
 #include "app/fake_desktop.h"
 #include "app/modMain.h"
+#include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "input/modKeyHook.h"
 #include "platform/loop.h"
@@ -162,7 +164,8 @@ int EscInside() {
   XCloseDisplay(dpy);
 
   // The main form's own handler of the hook's Esc, on a fake desktop (the processes stay the
-  // namespace's real ones): it ends the running context menu and nothing else.
+  // namespace's real ones): it ends the running context menu and nothing else, and gives the
+  // world back, paused for the menu; with no menu running the world stays paused.
   {
     auto menuAgain = startStandIn(menu);
     check(testsupport::WaitUntil(
@@ -173,9 +176,16 @@ int EscInside() {
     desk.process.commandLine = "runas";
     app::Main();
     if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
+      app::WorldActive = false;  // as the shot that asked for the menu left it
+      app::DesktopMode = true;
       app::MainForm().khclass->KeyEscDown();
       check(endedWithin(menuAgain, kStateMs), "the form's Esc did not end the context menu");
       check(running(wallpaper), "the form's Esc ended another program");
+      check(app::WorldActive && !app::DesktopMode, "closing the menu did not give the world back");
+      app::WorldActive = false;
+      app::DesktopMode = true;
+      app::MainForm().khclass->KeyEscDown();
+      check(!app::WorldActive && app::DesktopMode, "Esc without a menu gave the world back");
       app::MainForm().Unload();
     }
   }

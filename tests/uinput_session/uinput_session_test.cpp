@@ -1,10 +1,10 @@
 // The uinput part in a session that offers nothing else, inside the test machine (it has
-// /dev/uinput and a display device; this machine has neither): cage on the display device,
-// a client of the test's own in front. The pad's pointer goes where it is put and moves by
-// exactly the steps asked (the session accelerates no absolute device), buttons press and
-// release, the wheel turns in notches from high-resolution steps, virtual-key codes arrive as
-// their keys, and at exit what is held is let go and the device is gone. The udev rule the
-// install puts in place gives the user logged in at the seat the device.
+// /dev/uinput and a display device; this machine has neither): cage or weston (its kiosk shell)
+// on the display device, a client of the test's own full screen in front. The pad's pointer goes
+// where it is put and moves by exactly the steps asked (the session accelerates no absolute
+// device), buttons press and release, the wheel turns in notches from high-resolution steps,
+// virtual-key codes arrive as their keys, and at exit what is held is let go and the device is
+// gone. The udev rule the install puts in place gives the user logged in at the seat the device.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <sys/stat.h>
@@ -37,36 +37,50 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// seatd and cage on the machine's display device, as an unprivileged user; cage shows the
-// newest window full screen. Stopped when destroyed.
-struct Cage {
-  std::string runtime = "/run/tarvel-cage";
+// A compositor on the machine's display device that shows the newest window full screen: as an
+// unprivileged user through seatd, or as root where it knows no seatd (Debian's weston opens
+// the devices itself then). Stopped when destroyed.
+struct Compositor {
+  std::string runtime = "/run/tarvel-compositor";
   std::string socket;
-  std::unique_ptr<testsupport::Process> seatd, cage;
+  std::unique_ptr<testsupport::Process> seatd, compositor;
 
-  Cage() {
+  Compositor(const std::vector<std::string>& argv, bool unprivileged) {
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
-    if (chown(runtime.c_str(), 65534, 65534) != 0) return;
+    if (unprivileged && chown(runtime.c_str(), 65534, 65534) != 0) return;
     seatd = std::make_unique<testsupport::Process>(
         std::vector<std::string>{"/usr/sbin/seatd", "-u", "nobody"}, std::vector<std::string>{},
         testsupport::MachineShare() + "/seatd.log");
     if (!testsupport::WaitUntil(kStateMs, [] { return fs::exists("/run/seatd.sock"); })) return;
-    cage = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                 "--clear-groups", "/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime,
-                                 "LIBSEAT_BACKEND=seatd", "WLR_RENDERER=pixman",
-                                 "WLR_LIBINPUT_NO_DEVICES=1", "/usr/bin/cage", "--", "/bin/sleep",
-                                 "600"},
-        std::vector<std::string>{}, testsupport::MachineShare() + "/cage.log");
+    std::vector<std::string> command;
+    if (unprivileged)
+      command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    for (const std::string& word :
+         {std::string("/usr/bin/env"), "XDG_RUNTIME_DIR=" + runtime, "HOME=" + runtime,
+          std::string("LIBSEAT_BACKEND=seatd"), std::string("WLR_RENDERER=pixman"),
+          std::string("WLR_LIBINPUT_NO_DEVICES=1")})
+      command.push_back(word);
+    command.insert(command.end(), argv.begin(), argv.end());
+    compositor = std::make_unique<testsupport::Process>(
+        command, std::vector<std::string>{}, testsupport::MachineShare() + "/compositor.log");
     testsupport::WaitUntil(60000, [&] {
-      if (fs::exists(runtime + "/wayland-0")) socket = runtime + "/wayland-0";
+      for (const auto& entry : fs::directory_iterator(runtime)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+          socket = entry.path();
+      }
       return !socket.empty();
     });
   }
 };
 
-std::unique_ptr<Cage> cage;
+const std::vector<std::string> kCage = {"/usr/bin/cage", "--", "/bin/sleep", "600"};
+const std::vector<std::string> kWeston = {
+    "/usr/bin/weston", "--backend=drm-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
+    "--tty=2",         "--continue-without-input"};
+
+std::unique_ptr<Compositor> compositor;
 std::unique_ptr<testsupport::WaylandRecorder> recorder;
 
 const RecordedEvent* Last(RecordedEvent::Kind kind) {
@@ -97,16 +111,16 @@ bool OurDeviceListed() {
          std::string::npos;
 }
 
-TEST(UinputSession, ThePadsPointerButtonsWheelAndKeysReachAnotherProgramAndAreLetGoAtExit) {
-  if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 300});
-
-  cage = std::make_unique<Cage>();
-  ASSERT_FALSE(cage->socket.empty()) << ReadAll(testsupport::MachineShare() + "/cage.log");
-  recorder = std::make_unique<testsupport::WaylandRecorder>(cage->socket, "recorder");
+// The whole case, in a process of its own (the platform chooses its services once).
+void DrivesAClientAndLetsGoAtExit(const std::vector<std::string>& argv, bool unprivileged) {
+  compositor = std::make_unique<Compositor>(argv, unprivileged);
+  ASSERT_FALSE(compositor->socket.empty())
+      << ReadAll(testsupport::MachineShare() + "/compositor.log");
+  recorder = std::make_unique<testsupport::WaylandRecorder>(compositor->socket, "recorder");
   ASSERT_TRUE(recorder->Ok()) << "the client's window did not show";
   // This process becomes the compositor's client before the platform first looks for one.
-  setenv("WAYLAND_DISPLAY", cage->socket.c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", cage->runtime.c_str(), 1);
+  setenv("WAYLAND_DISPLAY", compositor->socket.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", compositor->runtime.c_str(), 1);
   unsetenv("DISPLAY");
 
   // As at the program's start: the device is made.
@@ -196,7 +210,17 @@ TEST(UinputSession, ThePadsPointerButtonsWheelAndKeysReachAnotherProgramAndAreLe
       kStateMs, [] { return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0; }));
   EXPECT_FALSE(OurDeviceListed());
   recorder.reset();
-  cage.reset();
+  compositor.reset();
+}
+
+TEST(UinputSession, UnderCageThePadsPointerButtonsWheelAndKeysReachAnotherProgram) {
+  if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 300});
+  DrivesAClientAndLetsGoAtExit(kCage, true);
+}
+
+TEST(UinputSession, UnderWestonThePadsPointerButtonsWheelAndKeysReachAnotherProgram) {
+  if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 300});
+  DrivesAClientAndLetsGoAtExit(kWeston, false);
 }
 
 // What a display manager does: a session of an unprivileged user on seat0 through PAM; the

@@ -172,7 +172,11 @@ ProcessIdentity ConfirmedOwner(Window w) {
   const std::uint32_t pid = ServerRecordedPid(w);
   if (pid == 0 || pid == static_cast<std::uint32_t>(getpid()) || ServerPid() == 0) return {};
   const std::uint64_t started = ProcessStartTime(static_cast<int>(pid));
-  if (started == 0 || !ClientPidAgrees(w, pid) || !OnThisHost(w) || !AllUserIdsOurs(pid) ||
+  // A process that started after the window was first seen cannot be the one that made it (it
+  // took the pid of the owner that ended). The kernel's start times and the clock read when the
+  // window came can differ by a tick: two ticks (20 ms) are allowed.
+  if (started == 0 || started > x11::FirstSeen(w) + 2 || !ClientPidAgrees(w, pid) ||
+      !OnThisHost(w) || !AllUserIdsOurs(pid) ||
       !unixsock::HoldsConnectionToServerOf(static_cast<pid_t>(pid),
                                            ConnectionNumber(x11::Connection())) ||
       ProcessStartTime(static_cast<int>(pid)) != started)

@@ -17,9 +17,10 @@ namespace platform::windowowner {
 bool IsSessionWindow(Window w);
 
 // The process that owns the window when every check agrees: the X server knows its pid
-// (XRes), _NET_WM_PID (where set) names the same pid, WM_CLIENT_MACHINE names this host, all
-// of the process's user ids are ours, and the process itself holds a connection to this X
-// server; its start time is the same before and after the checks. None otherwise, for a
+// (XRes), the process started before the window was first seen, _NET_WM_PID (where set) names
+// the same pid, WM_CLIENT_MACHINE names this host, all of the process's user ids are ours, and
+// the process itself holds a connection to this X server; its start time is the same before
+// and after the checks. None otherwise, for a
 // session window, for this process, and always when we run as root (which ends no process).
 ProcessIdentity ConfirmedOwner(Window w);
 

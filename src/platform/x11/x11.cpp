@@ -7,6 +7,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "platform/loop.h"
@@ -23,11 +26,33 @@ struct State {
   int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
   bool errorSeen = false;
   int randrEventBase = -1;  // -1: the server has no XRandR
+  // When each window made since the connection opened was first seen (clock ticks since boot),
+  // and when the connection opened.
+  std::map<Window, std::uint64_t> firstSeen;
+  std::uint64_t openedAt = 0;
 };
 
 State& S() {
   static auto* state = new State;  // lives for the whole process
   return *state;
+}
+
+// Now in the clock of process start times in /proc: clock ticks since boot.
+std::uint64_t BootTicks() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const auto perSecond = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+  return static_cast<std::uint64_t>(now.tv_sec) * perSecond +
+         static_cast<std::uint64_t>(now.tv_nsec) * perSecond / 1000000000u;
+}
+
+// The root's children as they are made and destroyed: a client's window is made there before
+// the window manager takes it in.
+void NoteWindow(const XEvent& event) {
+  if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(S().display))
+    S().firstSeen.emplace(event.xcreatewindow.window, BootTicks());
+  else if (event.type == DestroyNotify)
+    S().firstSeen.erase(event.xdestroywindow.window);
 }
 
 // Errors on our connection are remembered; those of other connections (SDL's) go on to the
@@ -48,6 +73,7 @@ void Dispatch() {
     // Xlib keeps the screen's size from the connection's start until it is told of a change.
     if (S().randrEventBase >= 0 && event.type == S().randrEventBase + RRScreenChangeNotify)
       XRRUpdateConfiguration(&event);
+    NoteWindow(event);
     for (std::size_t i = 0; i < S().handlers.size(); ++i) S().handlers[i](event);
   }
 }
@@ -87,11 +113,24 @@ Display* Connection() {
         XRRSelectInput(s.display, DefaultRootWindow(s.display), RRScreenChangeNotifyMask);
       else
         s.randrEventBase = -1;
+      s.openedAt = BootTicks();
+      XSelectInput(s.display, DefaultRootWindow(s.display), SubstructureNotifyMask);
       AddLoopSource(ConnectionNumber(s.display), &Dispatch);
       AddLoopPump(&Dispatch);
     }
   }
   return s.display;
+}
+
+std::uint64_t FirstSeen(Window w) {
+  Display* d = Connection();
+  if (d == nullptr) return 0;
+  // A window made a moment ago may have its news still in the queue.
+  XSync(d, False);
+  XEvent event;
+  while (XCheckTypedWindowEvent(d, DefaultRootWindow(d), CreateNotify, &event)) NoteWindow(event);
+  const auto it = S().firstSeen.find(w);
+  return it != S().firstSeen.end() ? it->second : S().openedAt;
 }
 
 Window Root() {

@@ -29,6 +29,10 @@ std::vector<long> CardinalList(Window w, const char* property, Atom type);
 std::optional<Window> WindowProperty(Window w, const char* property);
 std::vector<Atom> AtomList(Window w, const char* property);
 std::string TextProperty(Window w, const char* property);
+// When the window was first seen, in clock ticks since boot (the clock of process start times):
+// when the root got it as a child, or when the connection opened for a window made before.
+std::uint64_t FirstSeen(Window w);
+
 // The window manager manages the window: it gave it WM_STATE.
 bool HasWmState(Window w);
 

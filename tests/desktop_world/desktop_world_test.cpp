@@ -146,13 +146,14 @@ TEST(DesktopInTheWorld, EntriesAddedAndRemovedWhileRunningComeAndGoWithinTheChec
       {{user + "/b.txt", shared + "/r.txt"}, [] {}},
   };
   app::MainForm().Show();
-  for (const auto& [expected, change] : steps) {
+  for (const auto& step : steps) {
+    const std::vector<std::string>& expected = step.first;
     const bool stood =
         RunLoopUntil(2 * kStateMs, [&] { return targets() == expected && numbered(); });
     EXPECT_EQ(targets(), expected);
     EXPECT_TRUE(numbered()) << "a box without its own picture";
     if (!stood) break;
-    change();
+    step.second();
   }
 
   app::DiscardMainForm();

@@ -24,8 +24,9 @@ class RegularFile {
   const struct stat& Stat() const { return st_; }
 
  private:
-  int fd_;
+  // Before fd_: its initialiser fills st_, which must not be cleared after.
   struct stat st_ {};
+  int fd_;
 };
 
 // What a decoder may produce: at most maxPixels as the picture declares them (scalable

@@ -15,22 +15,26 @@
 #include "input_file.h"
 
 namespace {
-dx9::Handle Device() {
-  static const dx9::Handle device = [] {
-    dx9::SelectBackend(dx9::Backend::Trace);
-    dx9::Handle d3d = 0, dev = 0;
-    dx9::d3d_Create(&d3d);
-    dx9::D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
-    p.Windowed = 1;
-    dx9::d3d_CreateDevice(d3d, 0, 0x42, &p, &dev);
-    return dev;
-  }();
-  return device;
+// A trace device of its own for each input, after the record is emptied: the trace keeps every
+// call, and a run of millions of inputs would keep them all (2.5 GB after 2.2 million).
+dx9::Handle FreshDevice() {
+  dx9::trace::Reset();
+  dx9::Handle d3d = 0, dev = 0;
+  dx9::d3d_Create(&d3d);
+  dx9::D3DPRESENT_PARAMETERS p{};
+  p.BackBufferWidth = 64;
+  p.BackBufferHeight = 64;
+  p.BackBufferFormat = dx9::D3DFMT_A8R8G8B8;
+  p.Windowed = 1;
+  dx9::d3d_CreateDevice(d3d, 0, 0x42, &p, &dev);
+  return dev;
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  dx9::SelectBackend(dx9::Backend::Trace);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzzsupport::WriteInput("picture.jpg", data, size);
@@ -43,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   stbi_info_from_memory(data, int(size), &w, &h, &channels) != 0;
   if (known && std::int64_t(w) * h > (std::int64_t(1) << 18)) return 0;
   dx9::Handle texture = 0;
-  dx9::D3DX_CreateTextureFromFileEx(Device(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
+  dx9::D3DX_CreateTextureFromFileEx(FreshDevice(), path.c_str(), 0, 0, 0, 0, dx9::D3DFMT_A8R8G8B8,
                                     dx9::D3DPOOL_MANAGED, dx9::D3DX_FILTER_BOX,
                                     dx9::D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &texture);
   dx9::tex_Release(texture);

@@ -53,12 +53,11 @@ KeySym KeysymFromVirtualKey(std::uint32_t vk) {
 
 KeySym KeysymOfKeycode(Display* display, unsigned keycode) {
   XkbStateRec state{};
-  int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
-  auto code = static_cast<KeyCode>(keycode);
-  KeySym keysym = XkbKeycodeToKeysym(display, code, group, 0);
-  if (VirtualKeyFromKeysym(keysym) == 0 && group != 0)
-    keysym = XkbKeycodeToKeysym(display, code, 0, 0);
-  return keysym;
+  const int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  const auto code = static_cast<KeyCode>(keycode);
+  // A group the key does not have gives NoSymbol.
+  return HookKeysym(group, XkbNumKbdGroups,
+                    [&](int g) { return XkbKeycodeToKeysym(display, code, g, 0); });
 }
 
 bool IsAltKeysym(KeySym keysym) {

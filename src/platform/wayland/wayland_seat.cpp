@@ -66,17 +66,8 @@ int ShiftState() {
 
 // ---- keyboard ----
 
-// The keysym a key types on the first level of the current layout; a key whose keysym there
-// has no virtual-key code (a non-Latin layout) takes the one of the first layout.
 xkb_keysym_t KeysymOf(xkb_keycode_t code) {
-  const xkb_keysym_t* syms = nullptr;
-  const xkb_layout_index_t layout = xkb_state_key_get_layout(S().state, code);
-  xkb_keysym_t keysym = XKB_KEY_NoSymbol;
-  if (xkb_keymap_key_get_syms_by_level(S().keymap, code, layout, 0, &syms) > 0) keysym = syms[0];
-  if (x11::VirtualKeyFromKeysym(keysym) == 0 && layout != 0 &&
-      xkb_keymap_key_get_syms_by_level(S().keymap, code, 0, 0, &syms) > 0)
-    keysym = syms[0];
-  return keysym;
+  return HookKeysym(S().keymap, code, xkb_state_key_get_layout(S().state, code));
 }
 
 void DeliverKey(std::uint32_t key, bool down, std::uint32_t time) {
@@ -332,6 +323,18 @@ POINT PointerPosition() {
 void NotePointerPosition(POINT point) {
   S().position = point;
   S().positionKnown = true;
+}
+
+std::uint32_t HookKeysym(xkb_keymap* keymap, std::uint32_t keycode, std::uint32_t layout) {
+  const auto layouts = static_cast<int>(xkb_keymap_num_layouts_for_key(keymap, keycode));
+  return static_cast<std::uint32_t>(
+      x11::HookKeysym(static_cast<int>(layout), layouts, [&](int group) -> KeySym {
+        const xkb_keysym_t* syms = nullptr;
+        return xkb_keymap_key_get_syms_by_level(
+                   keymap, keycode, static_cast<xkb_layout_index_t>(group), 0, &syms) > 0
+                   ? syms[0]
+                   : NoSymbol;
+      }));
 }
 
 }  // namespace platform::wayland

@@ -5,7 +5,11 @@
 #pragma once
 #include <wayland-client.h>
 
+#include <cstdint>
+
 #include "platform/types.h"
+
+struct xkb_keymap;
 
 namespace platform::wayland {
 
@@ -18,5 +22,9 @@ wl_seat* BoundSeat();
 POINT PointerPosition();
 // Records where the program put the pointer.
 void NotePointerPosition(POINT point);
+
+// The keysym a key (an X key code: evdev code + 8) stands for in the key hooks while the
+// keymap's layout is in use (platform/linux/keysym_vk.h says which).
+std::uint32_t HookKeysym(xkb_keymap* keymap, std::uint32_t keycode, std::uint32_t layout);
 
 }  // namespace platform::wayland

@@ -3,7 +3,7 @@
 // and moves by exact steps, buttons press and release, the wheel turns in whole notches only,
 // virtual-key codes arrive as the keys that type their keysyms; the compositor's activated
 // window is the one in front, with its title and application id, and takes the requests to
-// activate and to close.
+// activate and to close; on an empty workspace none is.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -200,6 +200,13 @@ TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClos
       RunUntil([&] { return second->WaitFor(0, [&] { return second->CloseRequested(); }); }));
   // Nothing can tell another program's process.
   EXPECT_EQ(platform::GetWindowThreadProcessId(other).processId, 0u);
+
+  // The user goes to an empty workspace: no window is in front any more, none is acted on.
+  ASSERT_EQ(session->Command("workspace 2"), 0);
+  EXPECT_TRUE(RunUntil([] { return platform::GetForegroundWindow() == 0; }))
+      << Title(platform::GetForegroundWindow()) << " is still in front";
+  ASSERT_EQ(session->Command("workspace 1"), 0);
+  EXPECT_TRUE(RunUntil([&] { return platform::GetForegroundWindow() == first; }));
   platform::UnhookWinEvent(hook);
 }
 

@@ -40,7 +40,7 @@ bool Uniform(const ScreenPicture& p) {
   return true;
 }
 
-WaylandSession::WaylandSession(int width, int height) {
+WaylandSession::WaylandSession(int width, int height, const std::string& extraConfig) {
   char tmpl[] = "/tmp/tarvel-sway-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) return;
   dir_ = tmpl;
@@ -50,7 +50,8 @@ WaylandSession::WaylandSession(int width, int height) {
   // that user's own, as a login session makes it.
   chmod(dir_.c_str(), 0755);
   std::ofstream(dir_ + "/config") << "output HEADLESS-1 resolution " << width << "x" << height
-                                  << "\nxwayland disable\ndefault_border none\n";
+                                  << "\nxwayland disable\ndefault_border none\n"
+                                  << extraConfig;
   chmod((dir_ + "/config").c_str(), 0644);
   mkdir(runtime_.c_str(), 0700);
   if (root && chown(runtime_.c_str(), kNobody, kNogroup) != 0) return;
@@ -174,6 +175,13 @@ void VirtualPointer::Scroll(int notches) {
   zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
   zwlr_virtual_pointer_v1_axis_discrete(pointer_, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL,
                                         wl_fixed_from_int(10 * notches), notches);
+  Send();
+}
+
+void VirtualPointer::ScrollSmoothly(double length) {
+  zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_FINGER);
+  zwlr_virtual_pointer_v1_axis(pointer_, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                               wl_fixed_from_double(length));
   Send();
 }
 

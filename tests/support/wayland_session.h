@@ -21,7 +21,8 @@ bool Uniform(const ScreenPicture& p);
 
 class WaylandSession {
  public:
-  WaylandSession(int width = 1024, int height = 768);
+  // extraConfig: more lines of sway's configuration (a bar, say).
+  WaylandSession(int width = 1024, int height = 768, const std::string& extraConfig = "");
   ~WaylandSession();
   WaylandSession(const WaylandSession&) = delete;
   WaylandSession& operator=(const WaylandSession&) = delete;
@@ -63,6 +64,8 @@ class VirtualPointer {
   void Click(unsigned button, int times = 1);
   // Wheel notches, positive towards the user.
   void Scroll(int notches);
+  // Scrolling as a touchpad gives it (no notches), of this length (10 is a notch's).
+  void ScrollSmoothly(double length);
 
  private:
   void Button(unsigned button, bool down);

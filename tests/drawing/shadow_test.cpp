@@ -193,7 +193,9 @@ TEST_F(Shadow, ADepthBufferUnusedForAWhileIsLetGoAndMadeAgainForTheNextPass) {
   };
   ASSERT_TRUE(needsPass());
   const double first = depths().back().args.back();
-  for (int i = 1; i < entities::clsShadow::kKeptBeforeDepthRelease; ++i) ASSERT_FALSE(needsPass());
+  // About 10 s of a still world at the timer's 100 frames a second: 1000 passes in all.
+  constexpr int kPassesIn10s = 10 * 100;
+  for (int i = 1; i < kPassesIn10s; ++i) ASSERT_FALSE(needsPass());
   EXPECT_TRUE(live(first)) << "kept while maps may still come soon";
   EXPECT_FALSE(needsPass());
   EXPECT_FALSE(live(first)) << "let go after a while of kept maps";

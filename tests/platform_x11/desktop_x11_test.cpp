@@ -8,9 +8,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -161,7 +163,9 @@ TEST_F(DesktopX11, SplashIsPaintedWhereItWasAsked) {
   EXPECT_EQ((std::vector<int>{gx, gy, gw, gh}), (std::vector<int>{300, 200, 400, 240}));
   EXPECT_TRUE(Has(client.AtomList(splash, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_SPLASH"));
 
-  const std::string shot = ::testing::TempDir() + "/splash.png";
+  // A name of this run's own: another user's run may have left the same name behind.
+  const std::string shot =
+      ::testing::TempDir() + "/tarvel-splash-" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(testsupport::Screenshot(x.Display(), shot));
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
@@ -177,6 +181,7 @@ TEST_F(DesktopX11, SplashIsPaintedWhereItWasAsked) {
     for (int sx = 520; sx < 690; ++sx) white += at(sx, sy) == 0xFFFFFF;
   EXPECT_GT(white, 20);  // the label's letters
   stbi_image_free(px);
+  std::remove(shot.c_str());
   platform::DestroyForm(splash);
 }
 
@@ -265,6 +270,20 @@ TEST_F(DesktopX11, MainFormIsHiddenWhileCoveredWholeOrMinimised) {
   EXPECT_TRUE(RunLoopUntil([&] { return !platform::FormHidden(main); })) << "partly covered";
   XDestroyWindow(d, part);
   client.Sync();
+
+  // Under a compositing manager the server's coverage says nothing of what shows: covered
+  // whole, the form still counts as seen.
+  const Window manager = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom cm =
+      XInternAtom(d, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(d))).c_str(), False);
+  XSetSelectionOwner(d, cm, manager, CurrentTime);
+  whole = cover(1024, 768);
+  RunLoopFor(300);
+  EXPECT_FALSE(platform::FormHidden(main)) << "covered whole under a compositing manager";
+  XDestroyWindow(d, whole);
+  XDestroyWindow(d, manager);  // gives the selection up
+  client.Sync();
+  RunLoopFor(100);
 
   // Minimised, then shown again.
   XIconifyWindow(d, main, DefaultScreen(d));

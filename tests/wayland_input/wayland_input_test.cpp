@@ -79,6 +79,8 @@ TEST(WaylandInput, TheWorldsSurfaceWheelAndKeys) {
   }
 
   // A click gives the world the keyboard; W held there walks until another window takes it.
+  // (The wheel's walk, which holds W or S for a moment, is over first.)
+  ASSERT_TRUE(RunLoopUntil(kStateMs, [] { return !app::KeyState['W'] && !app::KeyState['S']; }));
   pointer.Click(BTN_LEFT);
   testsupport::Process holdW({"/usr/bin/wtype", "-P", "w", "-s", "60000", "-p", "w"});
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::KeyState['W']; })) << "W did not arrive";

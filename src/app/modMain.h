@@ -1,6 +1,6 @@
-// The start-up procedure Main; the shared routines it is named with are in core/modMain.h.
+// The start-up procedure Main of modMain; its shared routines are in core/shared_routines.h.
 #pragma once
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 // Storage of the application core's shared state, and its reset.
 #include "core/shared_state.h"
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "core/player_view.h"
 
 namespace app {

@@ -63,7 +63,7 @@ inline bool& RightClickPending = Shared.RightClickPending;
 inline platform::HWND& DragTarget = Shared.DragTarget;
 
 // Puts the core's state (this, the player's view of core/player_view.h and the random sequence
-// of core/modMain.h) back to its start values: tests.
+// of core/shared_routines.h) back to its start values: tests.
 void ResetCoreState();
 
 }  // namespace app

@@ -12,10 +12,11 @@
 // unbinds it (a released render target 0 falls back to the back buffer).
 //
 // Back ends, chosen before the first device is created:
-// - gl (the default): OpenGL 3.3 core through libepoxy on the SDL window behind the device
-//   window's HWND (platform::SdlWindowOf). Drawing goes to an off-screen back buffer that
-//   dev_Present shows on the window; Direct3D's conventions hold (depth 0..1, clockwise front
-//   faces, v = 0 at the top of textures and render targets). One device at a time.
+// - gl (the default): OpenGL 3.3 core through libepoxy, in the context the platform makes on
+//   the device window (platform::CreateGlWindow: SDL's GL on X11, EGL on Wayland). Drawing
+//   goes to an off-screen back buffer that dev_Present shows on the window; Direct3D's
+//   conventions hold (depth 0..1, clockwise front faces, v = 0 at the top of textures and
+//   render targets). One device at a time.
 // - trace: no drawing; every call is recorded with its arguments for tests (dx9_vb/trace.h).
 // The environment variable TARVEL_GRAPHICS (read at the first call) selects one: "gl" or
 // "trace". SelectBackend overrides it. TARVEL_GRAPHICS_NO_CLIP_CONTROL=1 (read at device

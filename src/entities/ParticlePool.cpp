@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 

@@ -1,7 +1,7 @@
 // The shot's march: one step at a time, every item tested at every step.
 #include "entities/clsProjectile.h"
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "entities/clsItems.h"
 
 namespace entities {

@@ -1,7 +1,7 @@
 // Screen-space sprites.
 #include "entities/clsSprite.h"
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "core/shared_state.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

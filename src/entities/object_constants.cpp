@@ -1,7 +1,7 @@
 // The per-model registers of the main and the shadow pass.
 #include "entities/object_constants.h"
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "core/player_view.h"
 #include "render/device_setup.h"
 #include "world/modWorld.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "core/player_view.h"
 #include "dx9_vb/sound.h"
 #include "platform/paths.h"

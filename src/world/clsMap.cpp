@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 #include "world/ByteReader.h"

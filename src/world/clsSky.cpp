@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 #include "core/player_view.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

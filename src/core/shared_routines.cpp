@@ -1,5 +1,5 @@
 // The application's random sequence and the value constructors.
-#include "core/modMain.h"
+#include "core/shared_routines.h"
 
 #include <cmath>
 

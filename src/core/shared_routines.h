@@ -1,5 +1,6 @@
-// Small routines many modules share: the application's random sequence and constructors for
-// vectors, colours and vertex-declaration elements.
+// The small routines of modMain that many modules share, kept below them all: the
+// application's random sequence and constructors for vectors, colours and vertex-declaration
+// elements. modMain's start-up procedure Main is app's (app/modMain.h).
 #pragma once
 #include <cstdint>
 

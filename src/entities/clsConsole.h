@@ -1,4 +1,4 @@
-// The console overlay and the head-up display: a short message drawn into a 512 x 44 picture
+// The console overlay and the head-up display: a short message drawn into a 576 x 44 picture
 // as white text on a dark backing, in one line or two (a long line wraps, a line too long even
 // so is shortened in its middle), copied into a texture and shown for 4 s centred above the
 // middle of the screen at its own size, fading out in the last second; the corner panels, the
@@ -18,8 +18,8 @@ class clsSprite;
 
 class clsConsole {
  public:
-  // Two lines of about 62 characters of the message face.
-  static constexpr int kMessageWidth = 512;
+  // Two lines of about 69 characters of the message face (a margin on either side).
+  static constexpr int kMessageWidth = 576;
   static constexpr int kMessageHeight = 44;
   // Update steps a message shows (4 s at 5 ms a step), the last of them fading out.
   static constexpr std::int32_t kMessageSteps = 800;

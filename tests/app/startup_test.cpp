@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/windows.h"
 #include "render/device_setup.h"
+#include "support/console_lines.h"
 #include "support/row_vector.h"
 #include "timers/modTimer.h"
 #include "world/modWorld.h"
@@ -301,6 +302,7 @@ TEST_F(MainForm, TheFirstStartShowsHowToPlayOnceTheBoxesStandForLongEnoughToRead
   // It shows for 10 s from then (the frames since the check have counted down a little).
   EXPECT_GT(console.MessageTimer(), app::kFirstStartHintSteps - 100);
   EXPECT_LE(console.MessageTimer(), app::kFirstStartHintSteps);
+  EXPECT_EQ(testsupport::ConsoleTextLines(console.MessagePixels()), 1) << "the hint fits a line";
   desk.loop.Advance(9000);
   EXPECT_GT(console.MessageTimer(), 0) << "gone after 9 s";
   // The next start says nothing.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/gnome/gnome_backends.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/uinput/uinput_backends.h"
 #include "platform/wayland/wayland_backends.h"
@@ -34,6 +35,7 @@ constexpr SessionRow kSessions[] = {
 
 // Each that applies to the set chosen so far replaces the services it gives, in order.
 const std::initializer_list<PartRow> kParts = {
+    {"gnome", &gnome::Serves, &gnome::Provide},
     {"uinput", &uinput::Serves, &uinput::Provide},
 };
 

@@ -53,18 +53,19 @@ KWinSession::KWinSession(std::vector<std::string> trusted, int width, int height
         << "\nNoDisplay=true\n"
         << "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_plasma_window_management\n";
 
-  bus_ = std::make_unique<SessionBus>(dir_);
-  if (!bus_->Ok()) {
-    error_ = "no session bus";
-    return;
-  }
   std::vector<std::string> env = {"HOME=" + dir_,
                                   "XDG_RUNTIME_DIR=" + runtime_,
                                   "XDG_DATA_HOME=" + dir_ + "/data",
                                   "XDG_CONFIG_HOME=" + dir_ + "/config",
                                   "XDG_CACHE_HOME=" + dir_ + "/cache",
-                                  "DBUS_SESSION_BUS_ADDRESS=" + bus_->Address(),
                                   "QT_QPA_PLATFORM=offscreen"};
+  // The services the bus starts write into the session's folders, not the caller's.
+  bus_ = std::make_unique<SessionBus>(dir_, env);
+  if (!bus_->Ok()) {
+    error_ = "no session bus";
+    return;
+  }
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->Address());
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   // KWin reads the entries from the service cache.
   const pid_t cache = SpawnTied({"kbuildsycoca5", "--noincremental"}, env,
@@ -113,10 +114,7 @@ std::vector<std::string> KWinSession::ClientEnvironment() const {
 }
 
 void KWinSession::ExportToThisProcess() const {
-  for (const std::string& entry : ClientEnvironment()) {
-    const auto eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-  }
+  ExportEnvironment(ClientEnvironment());
 }
 
 }  // namespace testsupport

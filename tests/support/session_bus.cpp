@@ -7,11 +7,13 @@
 
 namespace testsupport {
 
-SessionBus::SessionBus(const std::string& folder) {
+SessionBus::SessionBus(const std::string& folder, const std::vector<std::string>& env) {
   const std::string socket = folder + "/session-bus";
   address_ = "unix:path=" + socket;
-  daemon_ = std::make_unique<Process>(std::vector<std::string>{
-      "/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_});
+  daemon_ = std::make_unique<Process>(
+      std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                               "--address=" + address_},
+      env);
   ok_ = daemon_->Started() &&
         WaitUntil(10000, [&] { return std::filesystem::exists(socket) || !daemon_->Running(); }) &&
         daemon_->Running();

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
@@ -11,8 +12,9 @@ namespace testsupport {
 
 class SessionBus {
  public:
-  // A bus listening on a socket in folder.
-  explicit SessionBus(const std::string& folder);
+  // A bus listening on a socket in folder; env ("NAME=value") is added to the environment of
+  // the bus and of the services it starts (a test session's home and folders).
+  explicit SessionBus(const std::string& folder, const std::vector<std::string>& env = {});
   bool Ok() const { return ok_; }
   // "unix:path=..."
   const std::string& Address() const { return address_; }

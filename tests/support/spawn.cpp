@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -78,6 +79,13 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
     out.push_back(add);
   }
   return out;
+}
+
+void ExportEnvironment(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    const auto eq = entry.find('=');
+    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+  }
 }
 
 }  // namespace testsupport

@@ -22,5 +22,7 @@ pid_t SpawnTied(const std::vector<std::string>& argv, const std::vector<std::str
 
 // The current environment with the entries of changes added or replacing those of that name.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes);
+// Sets the entries ("NAME=value") in this process's environment (and its children's).
+void ExportEnvironment(const std::vector<std::string>& entries);
 
 }  // namespace testsupport

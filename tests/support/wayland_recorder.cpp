@@ -92,11 +92,14 @@ void OnKeymap(void* data, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uin
 }
 // Keys held as the keyboard arrives count as pressed now.
 void OnKbEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface*, wl_array* keys) {
+  R(data).SetFocused(true);
   const auto* held = static_cast<const std::uint32_t*>(keys->data);
   for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i)
     R(data).OnKeyEvent(held[i], true);
 }
-void OnKbLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+void OnKbLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+  R(data).SetFocused(false);
+}
 void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
            std::uint32_t state) {
   R(data).OnKeyEvent(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);

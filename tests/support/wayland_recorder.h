@@ -57,6 +57,12 @@ class WaylandRecorder {
   bool CloseRequested() const { return closeRequested_; }
   void OnClose() { closeRequested_ = true; }
   bool HasKeyboard() const { return keyboard_ != nullptr; }
+  // The compositor's keyboard focus is on the surface now.
+  bool Focused() const { return focused_; }
+  void SetFocused(bool focused) { focused_ = focused; }
+  // The size the compositor last configured.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   // Keys and buttons held now, as the events told.
   int HeldKeys() const;
   int HeldButtons() const;
@@ -101,6 +107,7 @@ class WaylandRecorder {
   int bufferWidth_ = 0, bufferHeight_ = 0;
   bool shown_ = false;
   bool closeRequested_ = false;
+  bool focused_ = false;
   std::vector<RecordedEvent> events_;
 };
 

@@ -89,10 +89,7 @@ std::vector<std::string> WaylandSession::ClientEnvironment() const {
 }
 
 void WaylandSession::ExportToThisProcess() const {
-  for (const std::string& entry : ClientEnvironment()) {
-    const auto eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-  }
+  ExportEnvironment(ClientEnvironment());
 }
 
 int WaylandSession::Run(const std::vector<std::string>& argv, int timeoutMs) const {

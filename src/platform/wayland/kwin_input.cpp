@@ -11,9 +11,9 @@
 #include <set>
 
 #include "fake-input-client.h"
-#include "platform/loop.h"
 #include "platform/linux/us_keymap.h"
-#include "platform/wayland/wheel_notches.h"
+#include "platform/linux/wheel_notches.h"
+#include "platform/loop.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
 
@@ -29,7 +29,7 @@ constexpr std::uint32_t kInteractiveQuietMs = 250;
 struct FakeInput {
   bool authenticated = false;
   std::set<std::uint32_t> buttons, keys;  // evdev codes held
-  WheelNotches vertical, horizontal;
+  linux_shared::WheelNotches vertical, horizontal;
   std::uintptr_t interactiveTimer = 0;  // nonzero while a move or resize runs
 };
 

@@ -13,9 +13,9 @@
 #include <set>
 
 #include "platform/linux/us_keymap.h"
+#include "platform/linux/wheel_notches.h"
 #include "platform/loop.h"
 #include "platform/wayland/kwin_input.h"
-#include "platform/wayland/wheel_notches.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
@@ -119,7 +119,7 @@ class VirtualPointer final : public PointerBackend {
 
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   std::set<unsigned> held_;
-  WheelNotches vertical_, horizontal_;
+  linux_shared::WheelNotches vertical_, horizontal_;
 };
 
 // Keys through a virtual keyboard whose keymap is the plain US layout of our own, so that each

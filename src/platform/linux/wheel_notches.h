@@ -5,7 +5,7 @@
 
 #include "platform/pointer.h"
 
-namespace platform::wayland {
+namespace platform::linux_shared {
 
 class WheelNotches {
  public:
@@ -21,4 +21,4 @@ class WheelNotches {
   std::int32_t pending_ = 0;
 };
 
-}  // namespace platform::wayland
+}  // namespace platform::linux_shared

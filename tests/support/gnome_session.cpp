@@ -1,0 +1,158 @@
+// GNOME Shell nested in Xvfb for tests. The system bus lives in the shell's mount namespace:
+// fresh /run/dbus and /run/systemd there (a leftover /run/systemd/seats would make it look for
+// a seat), a dbus-daemon started in it, ended by its pid with the shell.
+#include "support/gnome_session.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/process.h"
+#include "support/spawn.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Connects(const std::string& socket) {
+  wl_display* d = fs::exists(socket) ? wl_display_connect(socket.c_str()) : nullptr;
+  if (d == nullptr) return false;
+  const bool answered = wl_display_roundtrip(d) >= 0;
+  wl_display_disconnect(d);
+  return answered;
+}
+
+}  // namespace
+
+GnomeSession::GnomeSession(int width, int height) {
+  char tmpl[] = "/tmp/tarvel-gnome-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) return;
+  dir_ = tmpl;
+  runtime_ = dir_ + "/runtime";
+  mkdir(runtime_.c_str(), 0700);
+  x_ = std::make_unique<XServer>(false, width, height);
+  if (!x_->Ok()) {
+    error_ = "no X server";
+    return;
+  }
+  std::vector<std::string> env = {
+      "HOME=" + dir_, "XDG_RUNTIME_DIR=" + runtime_, "XDG_CONFIG_HOME=" + dir_ + "/config",
+      "XDG_CACHE_HOME=" + dir_ + "/cache", "XDG_DATA_HOME=" + dir_ + "/data",
+      "DISPLAY=" + x_->Display(), "SYSBUS_PID=" + dir_ + "/system-bus.pid",
+      // The nested output fills the X screen, so that the pointer
+      // the shell moves there stays over it.
+      "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(width) + "x" + std::to_string(height)};
+  // The services the bus starts (settings, the accessibility bus) write into the session's
+  // folders, not the caller's.
+  bus_ = std::make_unique<SessionBus>(dir_, env);
+  if (!bus_->Ok()) {
+    error_ = "no session bus";
+    return;
+  }
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->Address());
+  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  socket_ = runtime_ + "/wayland-tarvel";
+  const std::string script =
+      "mkdir -p /run/systemd /run/dbus && mount -t tmpfs tmpfs /run/systemd && "
+      "mount -t tmpfs tmpfs /run/dbus && "
+      "dbus-daemon --system --fork --print-pid >\"$SYSBUS_PID\" && "
+      "exec gnome-shell --nested --wayland --no-x11 --wayland-display wayland-tarvel";
+  shell_ = SpawnTied({"unshare", "-m", "sh", "-c", script}, env,
+                     {dir_ + "/shell.out", dir_ + "/shell.err"});
+  if (shell_ <= 0) {
+    error_ = "gnome-shell did not start";
+    return;
+  }
+  ok_ = WaitUntil(60000,
+                  [&] {
+                    if (waitpid(shell_, nullptr, WNOHANG) == shell_) {
+                      shell_ = -1;
+                      return true;
+                    }
+                    return Connects(socket_);
+                  }) &&
+        shell_ > 0;
+  if (!ok_) {
+    error_ = "GNOME Shell did not come up: " + ReadAll(dir_ + "/shell.err");
+    return;
+  }
+  // The shell starts in its overview, over every window: a session the user works in is
+  // out of it.
+  const std::vector<std::string> leave = {"/usr/bin/gdbus",
+                                          "call",
+                                          "--session",
+                                          "--dest",
+                                          "org.gnome.Shell",
+                                          "--object-path",
+                                          "/org/gnome/Shell",
+                                          "--method",
+                                          "org.freedesktop.DBus.Properties.Set",
+                                          "org.gnome.Shell",
+                                          "OverviewActive",
+                                          "<false>"};
+  const std::vector<std::string> ask = {"/usr/bin/gdbus",
+                                        "call",
+                                        "--session",
+                                        "--dest",
+                                        "org.gnome.Shell",
+                                        "--object-path",
+                                        "/org/gnome/Shell",
+                                        "--method",
+                                        "org.freedesktop.DBus.Properties.Get",
+                                        "org.gnome.Shell",
+                                        "OverviewActive"};
+  // Its start animation may open the overview again: out of it for a second and a half in a row.
+  int outFor = 0;
+  ok_ = WaitUntil(60000, [&] {
+    Process(leave, {"DBUS_SESSION_BUS_ADDRESS=" + bus_->Address()}).Wait(10000);
+    Process query(ask, {"DBUS_SESSION_BUS_ADDRESS=" + bus_->Address()}, "", dir_ + "/overview");
+    const bool out =
+        query.Wait(10000) == 0 && ReadAll(dir_ + "/overview").find("false") != std::string::npos;
+    outFor = out ? outFor + 1 : 0;
+    if (outFor < 4) usleep(500000);
+    return outFor >= 4;
+  });
+  if (!ok_) error_ = "GNOME Shell stays in its overview: " + ReadAll(dir_ + "/overview");
+}
+
+GnomeSession::~GnomeSession() {
+  if (shell_ > 0) {
+    kill(shell_, SIGTERM);
+    waitpid(shell_, nullptr, 0);
+  }
+  if (!dir_.empty()) {
+    const long bus = std::atol(ReadAll(dir_ + "/system-bus.pid").c_str());
+    if (bus > 0) kill(static_cast<pid_t>(bus), SIGTERM);
+  }
+  bus_.reset();
+  x_.reset();
+  if (!dir_.empty()) fs::remove_all(dir_);
+}
+
+std::vector<std::string> GnomeSession::ClientEnvironment() const {
+  return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_,
+          "DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=" + bus_->Address(),
+          "XDG_CONFIG_HOME=" + dir_ + "/config"};
+}
+
+void GnomeSession::ExportToThisProcess() const {
+  ExportEnvironment(ClientEnvironment());
+}
+
+}  // namespace testsupport

@@ -264,8 +264,10 @@ TEST_F(WholeProgram, SecondStartOnTheDisplayEndsWithStatusOneAndLeavesTheFirstAl
 }
 
 // A process that pressed a button and a key through XTest and was killed before releasing
-// them, while another process kept its connection open: the world lets go of both at start.
-TEST_F(WholeProgram, StartReleasesWhatADeadProgramLeftHeldThroughXTest) {
+// them, while another process kept its connection open: the world lets go at start of what an
+// earlier world's record names (the button, as a world that died holding it leaves it written
+// down), and leaves the key alone, as another client's live press (an on-screen keyboard's).
+TEST_F(WholeProgram, StartReleasesWhatADeadWorldLeftHeldAndNoOtherClientsPress) {
   testsupport::XClient client(x.Display());
   ASSERT_TRUE(client.Ok());
   const KeyCode key = XKeysymToKeycode(client.Raw(), XStringToKeysym("Shift_L"));
@@ -308,13 +310,19 @@ TEST_F(WholeProgram, StartReleasesWhatADeadProgramLeftHeldThroughXTest) {
   };
   EXPECT_TRUE(buttonDown());
   EXPECT_TRUE(keyDown());
+  const std::string record = root + "/home/state/tarvel/held-input-_" + x.Display().substr(1);
+  fs::create_directories(fs::path(record).parent_path());
+  std::ofstream(record) << "button 1\n";
 
   testsupport::Process program({app + "/tarvel", "runas"}, Env());
   EXPECT_TRUE(testsupport::WaitUntil(
       2 * kStateMs, [&] { return FindOfType(client, "_NET_WM_WINDOW_TYPE_NORMAL") != 0; }));
   EXPECT_FALSE(buttonDown());
-  EXPECT_FALSE(keyDown());
+  EXPECT_TRUE(keyDown()) << "another client's press was let go";
+  EXPECT_EQ(fs::file_size(record), 0u) << "the record of the world that died stays";
   kill(keeper, SIGKILL);  // not our child: the init process reaps it
+  XTestFakeKeyEvent(client.Raw(), key, False, CurrentTime);
+  XSync(client.Raw(), False);
 }
 
 }  // namespace

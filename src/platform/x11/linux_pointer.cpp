@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/x11/held_input.h"
 #include "platform/x11/x11.h"
 #include "platform/x11/x11_backends.h"
 
@@ -13,7 +14,7 @@ namespace platform {
 namespace {
 
 void Button(Display* d, unsigned button, bool press) {
-  XTestFakeButtonEvent(d, button, press ? True : False, CurrentTime);
+  x11::FakeButton(d, button, press);
 }
 
 // Wheel data in units of WHEEL_DELTA per notch; the core protocol scrolls by whole notches,

@@ -3,20 +3,26 @@
 // and moves by exact steps, buttons press and release, the wheel turns in whole notches only,
 // virtual-key codes arrive as the keys that type their keysyms; the compositor's activated
 // window is the one in front, with its title and application id, and takes the requests to
-// activate and to close; on an empty workspace none is.
+// activate and to close; on an empty workspace none is. What a program held is let go when
+// the session ends it.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/hooks.h"
 #include "platform/keyboard_input.h"
+#include "platform/loop.h"
 #include "platform/pointer.h"
+#include "platform/process.h"
 #include "platform/shell_windows.h"
+#include "platform/termination.h"
 #include "platform/wayland/wayland_backends.h"
 #include "support/process.h"
 #include "support/run_loop.h"
@@ -52,6 +58,22 @@ bool PointerSeenAt(int x, int y) {
     return m != nullptr && m->x == x && m->y == y;
   });
 }
+
+// With TEST_HOLDER set, this test program is a program of its own that holds the right
+// button and the Down key through the platform and runs its loop until a termination signal
+// ends it as the program ends (its close, then ExitProcess).
+class Holder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+    platform::keybd_event(0x28, 0, 0, 0);
+    platform::WatchTermination([] { platform::ExitProcess(0); });
+    platform::RunMessageLoop();
+    platform::ExitProcess(1);
+  }
+};
+const bool kHolder =
+    std::getenv("TEST_HOLDER") != nullptr && ::testing::AddGlobalTestEnvironment(new Holder);
 
 class DesktopControlWayland : public ::testing::Test {
  protected:
@@ -210,18 +232,19 @@ TEST_F(DesktopControlWayland, TheActivatedWindowIsInFrontAndTakesActivateAndClos
   platform::UnhookWinEvent(hook);
 }
 
-TEST_F(DesktopControlWayland, WhatTheProgramHoldsIsReleasedBeforeItEnds) {
+// A program that holds a button and a key and is then ended as the session ends programs (a
+// termination signal): the window under them sees both let go.
+TEST_F(DesktopControlWayland, WhatAProgramHeldIsLetGoWhenItIsEnded) {
   ASSERT_TRUE(PointerSeenAt(500, 400));
-  platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
-  platform::keybd_event(0x28, 0, 0, 0);
+  testsupport::Process holder({"/proc/self/exe"}, {"TEST_HOLDER=1"});
   ASSERT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
     return recorder->HeldButtons() == 1 && recorder->HeldKeys() == 1;
-  }));
-  // What ExitProcess does first.
-  platform::wayland::ReleaseSimulatedInput();
+  })) << "the program held nothing";
+  kill(holder.Pid(), SIGTERM);
+  EXPECT_EQ(holder.Wait(testsupport::kStateMs), std::optional<int>(0));
   EXPECT_TRUE(recorder->WaitFor(testsupport::kStateMs, [] {
     return recorder->HeldButtons() == 0 && recorder->HeldKeys() == 0;
-  }));
+  })) << "a button or key stays down after the program ended";
 }
 
 }  // namespace

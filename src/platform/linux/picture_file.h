@@ -24,9 +24,8 @@ class RegularFile {
   const struct stat& Stat() const { return st_; }
 
  private:
-  // Before fd_: its initialiser fills st_, which must not be cleared after.
-  struct stat st_ {};
   int fd_;
+  struct stat st_ {};
 };
 
 // What a decoder may produce: at most maxPixels as the picture declares them (scalable

@@ -77,10 +77,11 @@ void StartScope(GPid pid, const std::string& appId) {
   g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
-// Where the session's applications write their output: the user's journal, as a stream named
-// by the application, where the journal runs; else the X session's log (~/.xsession-errors, as
-// the session's start-up scripts keep it) where it is a regular file of the user's; else -1,
-// the world's own output (which, for a world the session started, is the session's).
+// Where the session's applications write their output: the user's journal where it runs (a
+// stream GIO's launch helper names again after the program); else the X session's log
+// (~/.xsession-errors, as the session's start-up scripts keep it) where it is a regular file of the
+// user's; else -1, the world's own output (which, for a world the session started, is the
+// session's).
 int SessionOutput(const std::string& id) {
   const int journal = sd_journal_stream_fd(id.c_str(), LOG_INFO, 0);
   if (journal >= 0) return journal;

@@ -33,7 +33,9 @@ constexpr SessionRow kSessions[] = {
     {"x11", &x11::Serves, &x11::Provide},
 };
 
-// Each that applies to the set chosen so far replaces the services it gives, in order.
+// Each that applies to the set chosen so far replaces the services it gives, in order. uinput
+// stays last: it serves only where nothing before it gave input for other programs (a part
+// that does says so through its session's SimulatedInputOffered).
 const std::initializer_list<PartRow> kParts = {
     {"gnome", &gnome::Serves, &gnome::Provide},
     {"uinput", &uinput::Serves, &uinput::Provide},

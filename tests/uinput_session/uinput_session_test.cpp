@@ -4,9 +4,11 @@
 // where it is put and moves by exactly the steps asked (the session accelerates no absolute
 // device), buttons press and release, the wheel turns in notches from high-resolution steps,
 // virtual-key codes arrive as their keys, and at exit what is held is let go and the device is
-// gone. The udev rule the install puts in place gives the user logged in at the seat the device.
+// gone. The world itself draws over the whole output there, with its device while it runs. The
+// udev rule the install puts in place gives the user logged in at the seat the device.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -22,9 +24,11 @@
 #include "platform/session.h"
 #include "platform/uinput/uinput_device.h"
 #include "support/process.h"
+#include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "support/test_machine.h"
 #include "support/wayland_recorder.h"
+#include "support/world_home.h"
 
 namespace {
 
@@ -221,6 +225,40 @@ TEST(UinputSession, UnderCageThePadsPointerButtonsWheelAndKeysReachAnotherProgra
 TEST(UinputSession, UnderWestonThePadsPointerButtonsWheelAndKeysReachAnotherProgram) {
   if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 300});
   DrivesAClientAndLetsGoAtExit(kWeston, false);
+}
+
+// The whole program under cage on the display device: it draws over the whole output, its
+// device is there while it runs and goes when SIGTERM ends it with status 0.
+TEST(UinputSession, TheWorldUnderCageFillsTheOutputWithItsDeviceWhileItRuns) {
+  if (!testsupport::InTestMachine()) return testsupport::ExpectPassesInMachine({.timeoutS = 400});
+  Compositor session(kCage, true);
+  ASSERT_FALSE(session.socket.empty()) << ReadAll(testsupport::MachineShare() + "/compositor.log");
+  testsupport::Home home("uinput-world");
+  home.CopyProgram();
+  home.LinkShippedWorld();
+  home.NotFirstStart();
+  auto env = home.Environment();
+  env.insert(env.end(), {"WAYLAND_DISPLAY=" + session.socket, "XDG_RUNTIME_DIR=" + session.runtime,
+                         "DISPLAY=", "TARVEL_REPORT_FIRST_PRESENT=1"});
+  const std::string log = testsupport::MachineShare() + "/tarvel.log";
+  testsupport::Process program({home.app + "/tarvel", "runas"}, env, log);
+  ASSERT_TRUE(testsupport::WaitUntil(240000, [&] {
+    return ReadAll(log).find("tarvel: first frame presented") != std::string::npos ||
+           !program.Running();
+  }));
+  ASSERT_TRUE(program.Running()) << ReadAll(log);
+  EXPECT_TRUE(OurDeviceListed());
+  // The corner farthest from the origin shows the world, not the compositor's black.
+  const std::string shot = testsupport::MachineShare() + "/world.png";
+  testsupport::Process grim({"/usr/bin/grim", shot}, {"WAYLAND_DISPLAY=" + session.socket,
+                                                      "XDG_RUNTIME_DIR=" + session.runtime});
+  ASSERT_EQ(grim.Wait(kStateMs), std::optional<int>(0));
+  const auto picture = testsupport::ReadPicture(shot);
+  ASSERT_GT(picture.w, 0);
+  EXPECT_NE(picture.Pixel(picture.w - 8, picture.h - 8), 0u) << shot;
+  kill(program.Pid(), SIGTERM);
+  EXPECT_EQ(program.Wait(kStateMs), std::optional<int>(0)) << ReadAll(log);
+  EXPECT_FALSE(OurDeviceListed());
 }
 
 // What a display manager does: a session of an unprivileged user on seat0 through PAM; the

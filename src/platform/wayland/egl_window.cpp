@@ -9,6 +9,7 @@
 #include <wayland-egl.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/wayland/wayland_forms.h"
 #include "platform/wayland/wayland_session.h"
@@ -50,10 +51,8 @@ class EglWindow final : public GlWindow {
                                        EGL_BLUE_SIZE,
                                        8,
                                        EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (eglChooseConfig(display_, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1)
-      return Fail(error, "no EGL configuration for a window");
+    EGLConfig config = ChooseConfig(configAttributes);
+    if (config == nullptr) return Fail(error, "no EGL configuration for a window");
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                         3,
                                         EGL_CONTEXT_MINOR_VERSION,
@@ -102,6 +101,26 @@ class EglWindow final : public GlWindow {
   }
 
  private:
+  // The first configuration with 8 bits of each colour: EGL lists deeper ones first, and where
+  // the compositor takes 10-bit buffers (cage on a display device) the first was a 10-bit one,
+  // in which Mesa's software renderer crashed at the first frame.
+  EGLConfig ChooseConfig(const EGLint* attributes) {
+    EGLint count = 0;
+    if (eglChooseConfig(display_, attributes, nullptr, 0, &count) != EGL_TRUE || count < 1)
+      return nullptr;
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    if (eglChooseConfig(display_, attributes, configs.data(), count, &count) != EGL_TRUE)
+      return nullptr;
+    for (EGLint i = 0; i < count; ++i) {
+      EGLint red = 0, green = 0, blue = 0;
+      eglGetConfigAttrib(display_, configs[i], EGL_RED_SIZE, &red);
+      eglGetConfigAttrib(display_, configs[i], EGL_GREEN_SIZE, &green);
+      eglGetConfigAttrib(display_, configs[i], EGL_BLUE_SIZE, &blue);
+      if (red == 8 && green == 8 && blue == 8) return configs[i];
+    }
+    return nullptr;
+  }
+
   bool Fail(std::string* error, const char* what) {
     *error = EglError(what);
     return false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "support/temp_folder.h"
 #include "support/test_machine.h"
@@ -20,18 +21,26 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Each display device the machine offers comes up as a KMS device (named by the driver of its
+// PCI function).
 TEST(TestMachine, RunsACommandWithADisplayDeviceAndUinputAndBringsBackItsResults) {
-  testsupport::TempFolder tmp("machine");
-  const auto run = testsupport::RunInMachine(
-      {"sh", "-c",
-       "id -u; test -c /dev/dri/card0 && echo display; test -c /dev/uinput && echo uinput; "
-       "cat /sys/class/drm/card0-*/modes | head -n 1; echo written >\"$TARVEL_MACHINE_OUT/a\"; "
-       "exit 3"},
-      tmp.Path() + "/out", {.systemd = false, .timeoutS = 120, .screen = "800x600"});
-  EXPECT_EQ(run.status, 3) << run.output;
-  EXPECT_NE(run.output.find("0\ndisplay\nuinput\n800x600\n"), std::string::npos) << run.output;
-  EXPECT_EQ(ReadAll(run.dir + "/a"), "written\n");
-  EXPECT_NE(ReadAll(run.dir + "/console.log").find("TARVEL-MACHINE-DONE 3"), std::string::npos);
+  for (const auto& [gpu, driver] :
+       {std::pair<std::string, std::string>{"virtio-vga", "virtio-pci"}, {"qxl-vga", "qxl"}}) {
+    SCOPED_TRACE(gpu);
+    testsupport::TempFolder tmp("machine");
+    const auto run = testsupport::RunInMachine(
+        {"sh", "-c",
+         "id -u; test -c /dev/dri/card0 && echo display; test -c /dev/uinput && echo uinput; "
+         "cat /sys/class/drm/card0-*/modes | head -n 1; basename \"$(readlink "
+         "/sys/class/drm/card0/device/driver)\"; echo written >\"$TARVEL_MACHINE_OUT/a\"; "
+         "exit 3"},
+        tmp.Path() + "/out", {.systemd = false, .timeoutS = 120, .screen = "800x600", .gpu = gpu});
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("0\ndisplay\nuinput\n800x600\n" + driver + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadAll(run.dir + "/a"), "written\n");
+    EXPECT_NE(ReadAll(run.dir + "/console.log").find("TARVEL-MACHINE-DONE 3"), std::string::npos);
+  }
 }
 
 TEST(TestMachine, WithSystemdAUserGetsALogindSessionOnTheSeat) {

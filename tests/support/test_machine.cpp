@@ -28,8 +28,13 @@ MachineRun RunInMachine(const std::vector<std::string>& argv, const std::string&
                         const MachineOptions& options) {
   MachineRun run;
   run.dir = dir;
-  std::vector<std::string> cmd = {TARVEL_SOURCE_DIR "/tests/machine/run", "--timeout",
-                                  std::to_string(options.timeoutS), "--screen", options.screen};
+  std::vector<std::string> cmd = {TARVEL_SOURCE_DIR "/tests/machine/run",
+                                  "--timeout",
+                                  std::to_string(options.timeoutS),
+                                  "--screen",
+                                  options.screen,
+                                  "--gpu",
+                                  options.gpu};
   if (options.systemd) cmd.push_back("--systemd");
   cmd.push_back(dir);
   cmd.insert(cmd.end(), argv.begin(), argv.end());

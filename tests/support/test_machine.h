@@ -10,6 +10,7 @@ struct MachineOptions {
   bool systemd = false;  // systemd as init: logind sessions, as a display manager makes them
   int timeoutS = 480;    // for the command once it runs
   std::string screen = "1024x768";
+  std::string gpu = "virtio-vga";  // or qxl-vga (see tests/machine/run)
 };
 
 struct MachineRun {

@@ -16,6 +16,7 @@
 
 #include "support/process.h"
 #include "support/spawn.h"
+#include "support/xclient.h"
 
 namespace testsupport {
 
@@ -67,6 +68,16 @@ GnomeSession::GnomeSession(int width, int height) {
   }
   env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->Address());
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  // The pointer starts at the screen's centre, as a session's does (Xvfb puts it in the
+  // corner), and the corner opens no overview when the pointer passes it.
+  XClient(x_->Display()).MoveTo(width / 2, height / 2);
+  Process hotCorner(
+      {"/usr/bin/gsettings", "set", "org.gnome.desktop.interface", "enable-hot-corners", "false"},
+      env);
+  if (hotCorner.Wait(kStateMs) != 0) {
+    error_ = "gsettings could not turn the hot corner off";
+    return;
+  }
   socket_ = runtime_ + "/wayland-tarvel";
   const std::string script =
       "mkdir -p /run/systemd /run/dbus && mount -t tmpfs tmpfs /run/systemd && "

@@ -101,8 +101,12 @@ const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {&OnToplevel,
 
 class ToplevelWindows final : public ShellWindowBackend {
  public:
+  // Without a list, one of our forms is in front while it holds the keyboard.
   HWND GetForegroundWindow() override {
-    WatchToplevels();
+    if (!WatchToplevels()) {
+      WatchSeat();
+      return KeyboardForm();
+    }
     return L().foreground;
   }
   bool SetForegroundWindow(HWND hwnd) override {

@@ -38,7 +38,8 @@ struct Seat {
 
   wl_seat* seat = nullptr;
   HWND pointerForm = 0;
-  double x = 0, y = 0;  // over pointerForm
+  HWND keyboardForm = 0;  // the form whose surface holds the keyboard
+  double x = 0, y = 0;    // over pointerForm
   bool positionKnown = false;
   POINT position;                 // in the output's pixels
   std::uint32_t buttonsDown = 0;  // MK_ bits
@@ -115,7 +116,8 @@ void OnKeymap(void*, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::u
 
 // Keys already held when the surface gets the keyboard count as pressed now: their presses
 // went elsewhere (or came before our keyboard existed), their releases come here.
-void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array* keys) {
+void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
+  S().keyboardForm = FormOf(surface);
   const auto* held = static_cast<const std::uint32_t*>(keys->data);
   const std::size_t count = keys->size / sizeof(std::uint32_t);
   for (std::size_t i = 0; i < count; ++i)
@@ -125,6 +127,7 @@ void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array* 
 // Keys held when the keyboard goes to another window are released here: their releases go
 // to that window, and the world would walk on.
 void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
+  S().keyboardForm = 0;
   const std::set<std::uint32_t> held = S().keysDown;
   for (std::uint32_t key : held) DeliverKey(key, false, 0);
 }
@@ -318,6 +321,10 @@ POINT PointerPosition() {
   if (S().positionKnown) return S().position;
   const Output& o = Session().outputInfo;
   return POINT{o.x + o.width / 2, o.y + o.height / 2};
+}
+
+HWND KeyboardForm() {
+  return S().keyboardForm;
 }
 
 void NotePointerPosition(POINT point) {

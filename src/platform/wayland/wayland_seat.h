@@ -20,6 +20,8 @@ wl_seat* BoundSeat();
 // Where the pointer last was: over one of our surfaces (whose origin is the output's), or
 // where we last put it; the output's centre before either. Clients are told no more.
 POINT PointerPosition();
+// The form whose surface holds the keyboard, 0 when none of ours does.
+HWND KeyboardForm();
 // Records where the program put the pointer.
 void NotePointerPosition(POINT point);
 

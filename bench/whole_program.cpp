@@ -7,8 +7,11 @@
 //   the first round's figure is reported too;
 // - resident memory after 3 s in the world with the boxes (goal at most 256 MiB): VmHWM, the
 //   peak, and VmRSS from /proc;
-// - the CPU use of the world in front (no goal) and of the world covered whole by a window of
-//   another client (goal at most 5 % of one core), each over 3 s;
+// - the CPU use of the world in front (no goal) beside the frames a second it shows meanwhile
+//   (goal at most the output's 60 Hz: frames wait for the refresh, which Xvfb's GL does not do
+//   by itself; counted as the window's damage reports, each taken before the next can come), and
+//   of the world covered whole by a window of another client (goal at most 5 % of one core),
+//   each over 3 s;
 // - the paused world's CPU use (goal at most 1 % of one core): a double click shoots the box
 //   ahead, its document opens (the default application records it) and the world pauses; the
 //   process's CPU time over the next 3 s.
@@ -18,6 +21,7 @@
 // (goal at most 5 % of one core), each over 3 s: frames follow the compositor's callbacks, and
 // sway sends none to what a full-screen window hides.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -47,6 +52,7 @@ const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.35), "
 const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(256), ""};
 const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(256), ""};
 const bench::Figure kFront{"front_world_cpu_percent", "%", {}, ""};
+const bench::Figure kFrontFps{"front_world_frames_per_second", "fps", bench::AtMost(60.5), ""};
 const bench::Figure kCovered{"covered_world_cpu_percent", "%", bench::AtMost(5), ""};
 const bench::Figure kPaused{"paused_world_cpu_percent", "%", bench::AtMost(1), ""};
 const bench::Figure kWaylandFront{"wayland_front_world_cpu_percent", "%", {}, ""};
@@ -92,6 +98,38 @@ std::optional<double> CpuSeconds(pid_t pid) {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The frames a second shown in window over 3 s: each damage report is taken (subtracted) at
+// once, so that the next change of the window's contents, the next frame, reports again.
+std::optional<double> FramesPerSecond(Display* d, Window window) {
+  int event = 0, error = 0;
+  if (!XDamageQueryExtension(d, &event, &error)) return std::nullopt;
+  const Damage damage = XDamageCreate(d, window, XDamageReportNonEmpty);
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+  XDamageSubtract(d, damage, None, None);
+  int frames = 0;
+  const double t0 = Monotonic();
+  while (Monotonic() - t0 < 3) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == event + XDamageNotify) {
+        ++frames;
+        XDamageSubtract(d, damage, None, None);
+        XFlush(d);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  const double seconds = Monotonic() - t0;
+  XDamageDestroy(d, damage);
+  XSync(d, False);
+  return frames / seconds;
+}
+
 // The program's world window (class Tarvel, type normal), or 0.
 Window WorldWindow(testsupport::XClient& client) {
   for (Window w : client.FindWindows("Tarvel")) {
@@ -102,18 +140,21 @@ Window WorldWindow(testsupport::XClient& client) {
   return 0;
 }
 
-// The process's CPU use over 3 s, in % of one core.
-std::optional<double> CpuPercent(pid_t pid) {
+// The process's CPU use over 3 s (or while during runs, at least as long), in % of one core.
+std::optional<double> CpuPercent(
+    pid_t pid, const std::function<void()>& during = [] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+    }) {
   const std::optional<double> cpu0 = CpuSeconds(pid);
   const double t0 = Monotonic();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  during();
   const std::optional<double> cpu1 = CpuSeconds(pid);
   if (!cpu0 || !cpu1) return std::nullopt;
   return (*cpu1 - *cpu0) / (Monotonic() - t0) * 100;
 }
 
 struct Round {
-  std::optional<double> start, peak, resident, front, covered, paused;
+  std::optional<double> start, peak, resident, front, frontFps, covered, paused;
 };
 
 struct WaylandRound {
@@ -191,7 +232,7 @@ class Bench {
     const Window world = client.Ok() ? WorldWindow(client) : 0;
     int gx = 0, gy = 0, gw = 0, gh = 0;
     if (world == 0 || !client.Geometry(world, gx, gy, gw, gh)) return Fail(r, "no world window");
-    r.front = CpuPercent(program.Pid());
+    r.front = CpuPercent(program.Pid(), [&] { r.frontFps = FramesPerSecond(client.Raw(), world); });
     {
       // A window of this client over the whole screen; the world no longer draws under it.
       Display* d = client.Raw();
@@ -261,8 +302,8 @@ double MedianOfKnown(const std::vector<R>& rounds, std::optional<double> R::*fig
 }  // namespace
 
 int main() {
-  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kCovered, kPaused, kWaylandFront,
-                   kWaylandCovered});
+  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kFrontFps, kCovered, kPaused,
+                   kWaylandFront, kWaylandCovered});
   testsupport::XServer x(true, kWidth, kHeight);
   if (!x.Ok()) {
     std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
@@ -279,6 +320,7 @@ int main() {
   bench::Report(kPeak, MedianOfKnown(rounds, &Round::peak));
   bench::Report(kResident, MedianOfKnown(rounds, &Round::resident));
   bench::Report(kFront, MedianOfKnown(rounds, &Round::front));
+  bench::Report(kFrontFps, MedianOfKnown(rounds, &Round::frontFps));
   bench::Report(kCovered, MedianOfKnown(rounds, &Round::covered));
   bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
   std::vector<WaylandRound> waylandRounds;

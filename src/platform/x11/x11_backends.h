@@ -25,6 +25,9 @@ SessionBackend& LinuxSession();
 namespace x11 {
 // See platform::ClaimDisplay: the X screen's selection.
 DisplayClaim ClaimScreenSelection();
+// A GL frame was presented into the form while frames wait for the display's refresh: the
+// form wants no further frame (FrameWanted) until period seconds after this one was due.
+void Presented(HWND form, double period);
 // See platform::ReleaseHeldSimulatedInput.
 void ReleaseXTestDevices();
 

@@ -14,7 +14,8 @@
 // Adding a back end:
 //   1. Put it in its own folder, platform/NAME/, including only the interface headers
 //      (platform/*.h), platform/linux/ for what is shared, and its own files; never another
-//      session's folder.
+//      back end's folder (the build compiles every folder of platform/ against a view that
+//      holds just these, with no edit of the build files).
 //   2. In one header of that folder declare `bool Serves()` (or `bool Serves(const Services&)`
 //      for a part: whether it applies, given the set chosen so far) and
 //      `void Provide(Services& set)`, which points the fields it serves at its back ends
@@ -26,7 +27,7 @@
 //   session field too, with a back end that forwards the rest to the one it replaces.
 //
 // Tests: UseServices installs a whole set at once (platform/fake/fake_platform.h is the fake
-// desktop's); each Use...Backend function of the interface headers installs one service.
+// desktop's); UseService installs one service (each fake does so for its lifetime).
 #pragma once
 #include <memory>
 #include <string>

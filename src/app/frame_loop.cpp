@@ -12,6 +12,7 @@
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
 #include "input/modInputSimulation.h"
+#include "input/modScreenKeyboard.h"
 #include "platform/forms.h"
 #include "platform/pointer.h"
 #include "platform/session.h"
@@ -67,6 +68,12 @@ void frmMain::TMRPoll_Timer() {
   const double accelR = TriggerFactor(rt, TriggerAcceleration);
   const double accelL = TriggerFactor(lt, TriggerAcceleration);
   const double speed = 12;
+
+  // While the keyboard on screen is open the left stick and the triggers drive it alone.
+  if (DesktopMode && input::ScreenKeyboardOpen()) {
+    input::KeyboardAxes(LThumbDead ? 0 : LThumb.x, LThumbDead ? 0 : LThumb.y, lt, rt);
+    return;
+  }
 
   // 2. Left stick.
   LeftStick(accelR, accelL);

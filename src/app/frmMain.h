@@ -124,6 +124,9 @@ class frmMain {
   void itemclass_OnTake(const std::string& sender, std::int32_t index);
   void buttonClass_OnPush(std::int32_t iButton);
   // The gamepad's events (the others have no action).
+  // Guide, or Back with Y: opens or closes the keyboard on screen (a console notice when it
+  // cannot open).
+  void ToggleScreenKeyboard();
   void xinputClass_OnDeviceConnected();
   void xinputClass_OnDeviceDisconnected();
   void xinputClass_OnButtonADown();

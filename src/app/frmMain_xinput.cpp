@@ -4,12 +4,17 @@
 // desktop actions do not exist yet do the part that exists (the world's shots).
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/frmMain.h"
 #include "core/shared_state.h"
 #include "desktop/modProcesses.h"
 #include "input/modInputSimulation.h"
 #include "input/modKeyHook.h"
+#include "input/modScreenKeyboard.h"
 #include "platform/loop.h"
 #include "platform/pointer.h"
 
@@ -25,22 +30,62 @@ std::int16_t Round16(double v) {
 }  // namespace
 
 void frmMain::WireGamepad() {
+  using input::KeyboardDirection;
   input::clsXInput& x = *xinputClass;
+  // While the keyboard on screen is open the buttons drive it alone.
+  const auto keyboard = [] { return input::ScreenKeyboardOpen(); };
+  const auto direction = [keyboard](KeyboardDirection d, std::int32_t vk) {
+    return std::pair<std::function<void()>, std::function<void()>>{
+        [keyboard, d, vk] {
+          if (keyboard())
+            input::KeyboardDirectionDown(d);
+          else
+            input::PressArrowKey(vk);
+        },
+        [d] { input::KeyboardDirectionUp(d); }};
+  };
   x.OnDeviceConnected = [this] { xinputClass_OnDeviceConnected(); };
   x.OnDeviceDisconnected = [this] { xinputClass_OnDeviceDisconnected(); };
   x.OnButtonADown = [this] { xinputClass_OnButtonADown(); };
   x.OnButtonAUp = [] { input::PadPrimaryRelease(); };
   x.OnButtonBDown = [this] { xinputClass_OnButtonBDown(); };
-  x.OnButtonXDown = [] { input::PadCloseWindow(); };
-  x.OnButtonYDown = [] { input::ToggleDesktopMode(); };
-  x.OnButtonUpDown = [] { input::PressArrowKey(38); };
-  x.OnButtonDownDown = [] { input::PressArrowKey(40); };
-  x.OnButtonLeftDown = [] { input::PressArrowKey(37); };
-  x.OnButtonRightDown = [] { input::PressArrowKey(39); };
-  x.OnButtonLSHDown = [] { input::MinimizeTarget(); };
-  x.OnButtonRSHDown = [] { input::MaximizeTarget(); };
-  x.OnButtonLSDown = [] { input::SendWindowBack(); };
-  x.OnButtonRSDown = [] { input::BringWindowFront(); };
+  x.OnButtonXDown = [keyboard] {
+    if (keyboard())
+      input::KeyboardSpace();
+    else
+      input::PadCloseWindow();
+  };
+  x.OnButtonYDown = [this, keyboard] {
+    if (DesktopMode && BackHeld)
+      ToggleScreenKeyboard();
+    else if (!keyboard())
+      input::ToggleDesktopMode();
+  };
+  x.OnButtonGuideDown = [this] {
+    if (DesktopMode) ToggleScreenKeyboard();
+  };
+  std::tie(x.OnButtonUpDown, x.OnButtonUpUp) = direction(KeyboardDirection::Up, 38);
+  std::tie(x.OnButtonDownDown, x.OnButtonDownUp) = direction(KeyboardDirection::Down, 40);
+  std::tie(x.OnButtonLeftDown, x.OnButtonLeftUp) = direction(KeyboardDirection::Left, 37);
+  std::tie(x.OnButtonRightDown, x.OnButtonRightUp) = direction(KeyboardDirection::Right, 39);
+  x.OnButtonLSHDown = [keyboard] {
+    if (keyboard())
+      input::KeyboardShift();
+    else
+      input::MinimizeTarget();
+  };
+  x.OnButtonRSHDown = [keyboard] {
+    if (keyboard())
+      input::KeyboardSymbols();
+    else
+      input::MaximizeTarget();
+  };
+  x.OnButtonLSDown = [keyboard] {
+    if (!keyboard()) input::SendWindowBack();
+  };
+  x.OnButtonRSDown = [keyboard] {
+    if (!keyboard()) input::BringWindowFront();
+  };
   x.OnButtonStartDown = [this] { xinputClass_OnButtonStartDown(); };
   x.OnButtonStartUp = [this] { xinputClass_OnButtonStartUp(); };
   x.OnButtonBackDown = [this] { xinputClass_OnButtonBackDown(); };
@@ -55,6 +100,12 @@ void frmMain::WireGamepad() {
   x.OnRTriggerChange = [this](std::int32_t v) { xinputClass_OnRTriggerChange(v); };
 }
 
+void frmMain::ToggleScreenKeyboard() {
+  std::string error;
+  if (!input::ToggleScreenKeyboard(&error) && consoleClass)
+    consoleClass->Print("The keyboard on screen cannot open: " + error);
+}
+
 void frmMain::xinputClass_OnDeviceConnected() {
   isconnected = true;
   input::RemoveKeyHook();
@@ -67,19 +118,28 @@ void frmMain::xinputClass_OnDeviceDisconnected() {
 }
 
 void frmMain::xinputClass_OnButtonADown() {
-  input::PadPrimaryPress();
+  if (input::ScreenKeyboardOpen())
+    input::KeyboardTypeHighlighted();
+  else
+    input::PadPrimaryPress();
 }
 
 void frmMain::xinputClass_OnButtonBDown() {
-  input::PadCancel();
+  if (input::ScreenKeyboardOpen())
+    input::KeyboardBackspace();
+  else
+    input::PadCancel();
 }
 
 void frmMain::xinputClass_OnButtonStartDown() {
-  desktop::KillProcessByName("TarvelContextMenu.exe");
+  if (input::ScreenKeyboardOpen())
+    input::KeyboardEnter();
+  else
+    desktop::KillProcessByName("TarvelContextMenu.exe");
 }
 
 void frmMain::xinputClass_OnButtonStartUp() {
-  input::PadSecondaryClick();
+  if (!input::ScreenKeyboardOpen()) input::PadSecondaryClick();
 }
 
 void frmMain::xinputClass_OnButtonBackDown() {

@@ -28,7 +28,7 @@ struct PadButton {
 
 using C = clsXInput;
 constexpr Diagonal kNone{0, nullptr, nullptr};
-const PadButton kButtons[14] = {
+const PadButton kButtons[15] = {
     {platform::XINPUT_GAMEPAD_A, &C::ButtonADown, &C::ButtonAUp, {kNone, kNone}},
     {platform::XINPUT_GAMEPAD_B, &C::ButtonBDown, &C::ButtonBUp, {kNone, kNone}},
     {platform::XINPUT_GAMEPAD_X, &C::ButtonXDown, &C::ButtonXUp, {kNone, kNone}},
@@ -59,6 +59,7 @@ const PadButton kButtons[14] = {
     {platform::XINPUT_GAMEPAD_RIGHT_THUMB, &C::ButtonRSDown, &C::ButtonRSUp, {kNone, kNone}},
     {platform::XINPUT_GAMEPAD_BACK, &C::ButtonBackDown, &C::ButtonBackUp, {kNone, kNone}},
     {platform::XINPUT_GAMEPAD_START, &C::ButtonStartDown, &C::ButtonStartUp, {kNone, kNone}},
+    {platform::XINPUT_GAMEPAD_GUIDE, &C::ButtonGuideDown, &C::ButtonGuideUp, {kNone, kNone}},
 };
 
 const char* BatteryTypeWord(std::uint8_t type) {
@@ -184,7 +185,7 @@ void clsXInput::CompareStick(std::int16_t x, std::int16_t y, std::int16_t lastX,
 }
 
 void clsXInput::CompareButtons(std::uint16_t buttons) {
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 15; ++i) {
     const PadButton& b = kButtons[i];
     const bool pressed = (buttons & b.mask) != 0;
     if (held_[i] == pressed) continue;

@@ -57,6 +57,7 @@ class clsXInput {
   std::function<void()> OnButtonLSHDown, OnButtonLSHUp, OnButtonRSHDown, OnButtonRSHUp;
   std::function<void()> OnButtonLSDown, OnButtonLSUp, OnButtonRSDown, OnButtonRSUp;
   std::function<void()> OnButtonBackDown, OnButtonBackUp, OnButtonStartDown, OnButtonStartUp;
+  std::function<void()> OnButtonGuideDown, OnButtonGuideUp;
   std::function<void()> OnDeviceConnected, OnDeviceDisconnected;
   // Raw stick values, -32768 to 32767, y positive up.
   std::function<void(double x, double y)> OnLThumbChange, OnLThumbAlive, OnLThumbDead;
@@ -98,6 +99,8 @@ class clsXInput {
   void ButtonRSUp() { Raise(OnButtonRSUp); }
   void ButtonBackDown() { Raise(OnButtonBackDown); }
   void ButtonBackUp() { Raise(OnButtonBackUp); }
+  void ButtonGuideDown() { Raise(OnButtonGuideDown); }
+  void ButtonGuideUp() { Raise(OnButtonGuideUp); }
   void ButtonStartDown() { Raise(OnButtonStartDown); }
   void ButtonStartUp() { Raise(OnButtonStartUp); }
   void DeviceConnected() { Raise(OnDeviceConnected); }
@@ -137,7 +140,7 @@ class clsXInput {
   bool lThumbDead_ = true;
   bool rThumbDead_ = true;
   // Held flags in the order A, B, X, Y, Up, Down, Left, Right, LSH, RSH, LS, RS, Back, Start.
-  bool held_[14] = {};
+  bool held_[15] = {};
 };
 
 }  // namespace input

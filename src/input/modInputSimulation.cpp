@@ -11,6 +11,7 @@
 #include "desktop/modProcesses.h"
 #include "desktop/modShellWatch.h"
 #include "input/clsXInput.h"
+#include "input/modScreenKeyboard.h"
 #include "platform/hooks.h"
 #include "platform/keyboard_input.h"
 #include "platform/pointer.h"
@@ -301,6 +302,7 @@ void ScrollFromTriggers(bool leftTrigger) {
 
 void ReleaseSimulatedInput() {
   PadPrimaryRelease();
+  CloseScreenKeyboard();
 }
 
 }  // namespace input

@@ -78,8 +78,8 @@ void MaximizeTarget();
 void MinimizeTarget();
 // One trigger-scroll step of the frame loop: the left trigger's (first) or the right's.
 void ScrollFromTriggers(bool leftTrigger);
-// Releases every simulated button still down: when desktop mode ends, the controller goes
-// away and the program ends.
+// Releases every simulated button still down and closes the keyboard on screen: when desktop
+// mode ends, the controller goes away and the program ends.
 void ReleaseSimulatedInput();
 
 }  // namespace input

@@ -21,6 +21,8 @@ inline constexpr std::uint16_t XINPUT_GAMEPAD_LEFT_THUMB = 0x0040;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_RIGHT_THUMB = 0x0080;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_LEFT_SHOULDER = 0x0100;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_RIGHT_SHOULDER = 0x0200;
+// The Guide button (the bit XInput's extended reading gives it).
+inline constexpr std::uint16_t XINPUT_GAMEPAD_GUIDE = 0x0400;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_A = 0x1000;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_B = 0x2000;
 inline constexpr std::uint16_t XINPUT_GAMEPAD_X = 0x4000;

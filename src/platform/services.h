@@ -49,6 +49,7 @@ class WindowBackend;
 class ShellWindowBackend;
 class HookBackend;
 class SessionBackend;
+class ScreenKeyboardBackend;
 class GlWindow;
 
 // One set of the platform's services; nullptr: not given (a session's row leaves the shared
@@ -68,6 +69,8 @@ struct Services {
   ShellWindowBackend* shellWindows = nullptr;
   HookBackend* hooks = nullptr;
   SessionBackend* session = nullptr;
+  // Optional: a session without a keyboard on screen leaves it empty.
+  ScreenKeyboardBackend* screenKeyboard = nullptr;
   std::unique_ptr<GlWindow> (*createGlWindow)(HWND hwnd, std::string* error) = nullptr;
 };
 

@@ -52,15 +52,14 @@ TEST(SdlGamepad, ButtonsReadWithTheirMasks) {
       {SDL_CONTROLLER_BUTTON_B, 0x2000},
       {SDL_CONTROLLER_BUTTON_X, 0x4000},
       {SDL_CONTROLLER_BUTTON_Y, 0x8000},
+      // The bit XInput's extended reading gives Guide.
+      {SDL_CONTROLLER_BUTTON_GUIDE, 0x0400},
   };
   for (const auto& c : cases) {
     pad.Button(c.button, true);
     EXPECT_EQ(Read().wButtons, c.mask) << "button " << c.button;
     pad.Button(c.button, false);
   }
-  // The guide button has no XInput bit.
-  pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, true);
-  EXPECT_EQ(Read().wButtons, 0);
 }
 
 TEST(SdlGamepad, SticksAreUpPositiveAndTriggersAreBytes) {

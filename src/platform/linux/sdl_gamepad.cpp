@@ -31,6 +31,7 @@ constexpr ButtonMap kButtons[] = {
     {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
     {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
     {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+    {SDL_CONTROLLER_BUTTON_GUIDE, XINPUT_GAMEPAD_GUIDE},
 };
 
 // SDL's trigger axis runs 0 to 32767; XInput's trigger is a byte.

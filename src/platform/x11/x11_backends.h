@@ -6,6 +6,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/monitors.h"
 #include "platform/pointer.h"
+#include "platform/screen_keyboard.h"
 #include "platform/services.h"
 #include "platform/session.h"
 #include "platform/shell_windows.h"
@@ -21,6 +22,7 @@ ShellWindowBackend& LinuxShellWindows();
 HookBackend& LinuxHooks();
 FormBackend& LinuxForms();
 SessionBackend& LinuxSession();
+ScreenKeyboardBackend& X11ScreenKeyboard();
 
 namespace x11 {
 // See platform::ClaimDisplay: the X screen's selection.

@@ -1,0 +1,247 @@
+// The keyboard on screen, the whole program in this process with SDL's virtual pad under a
+// private X server with openbox: on a German and on a US layout, a GTK text field (zenity's
+// entry) receives a text with letters the US layout has no key for, typed with the pad alone
+// by walking the highlight over the keys as they are shown; the field keeps the focus
+// throughout; closing the keyboard, unplugging the pad and ending the world each leave no key
+// down and the keyboard mapping as it was.
+#include <gtest/gtest.h>
+// X11 after GoogleTest: its macros clash with GoogleTest's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frmMain.h"
+#include "core/shared_state.h"
+#include "input/clsXInput.h"
+#include "input/modScreenKeyboard.h"
+#include "render/device_setup.h"
+#include "support/process.h"
+#include "support/run_loop.h"
+#include "support/virtual_pad.h"
+#include "support/world_home.h"
+#include "support/xclient.h"
+#include "support/xserver.h"
+
+namespace {
+
+using testsupport::kStateMs;
+using testsupport::RunLoopUntil;
+
+constexpr const char* kText = "Grüße, wörld! 42";
+// Set in the process of this test's own that runs the world to its end on the parent's server.
+constexpr const char* kInside = "TARVEL_SCREEN_KEYBOARD_INSIDE";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Window ActiveWindow(Display* d) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window w = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1)
+    w = *reinterpret_cast<const unsigned long*>(data);
+  if (data != nullptr) XFree(data);
+  return w;
+}
+
+// The keyboard mapping and whether any key is down, as another client sees them.
+std::vector<KeySym> Mapping(Display* d) {
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  std::vector<KeySym> out(map, map + (high - low + 1) * per);
+  XFree(map);
+  return out;
+}
+bool AnyKeyDown(Display* d) {
+  char keys[32] = {};
+  XQueryKeymap(d, keys);
+  for (char k : keys)
+    if (k != 0) return true;
+  return false;
+}
+
+class ScreenKeyboard : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<testsupport::WorldHome>("screen-keyboard");
+    if (std::getenv(kInside) != nullptr) return;  // the parent's server, already set up
+    x = std::make_unique<testsupport::XServer>(true, 1920, 1080);
+    ASSERT_TRUE(x->Ok());
+    x->Export();
+    testsupport::Process layout({"/usr/bin/setxkbmap", "-display", x->Display(), GetParam()});
+    ASSERT_EQ(layout.Wait(kStateMs), 0) << "setxkbmap " << GetParam();
+  }
+  void TearDown() override {
+    app::DiscardMainForm();
+    render::ReleaseGraphics();
+    world.reset();
+  }
+
+  // The world shown with the pad plugged in, the pad handed to the desktop.
+  void StartOnTheDesktop() {
+    pad = std::make_unique<testsupport::VirtualPad>();
+    ASSERT_TRUE(pad->Ok()) << SDL_GetError();
+    app::MainForm().Show();
+    ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return app::isconnected; }));
+    app::DesktopMode = true;
+    app::WorldActive = false;
+  }
+
+  // One press and release of a button, each read by the program before the next.
+  void Tap(SDL_GameControllerButton button) {
+    pad->Button(button, true);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons != 0; }));
+    pad->Button(button, false);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
+  }
+
+  // Finds the key labelled c, turning Shift and the page over as needed; false when no
+  // combination shows it.
+  bool Show(const std::string& c, std::size_t& row, std::size_t& column) {
+    const SDL_GameControllerButton turns[] = {SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                              SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
+    for (int turn = 0;; ++turn) {
+      const auto& rows = input::ScreenKeyboardKeys().rows;
+      for (row = 0; row < rows.size(); ++row)
+        for (column = 0; column < rows[row].size(); ++column)
+          if (rows[row][column] == c) return true;
+      if (turn == 3) return false;
+      Tap(turns[turn]);
+    }
+  }
+
+  // Walks the highlight to the key of c with the d-pad and strikes it with A.
+  void TypeCharacter(const std::string& c) {
+    if (c == " ") return Tap(SDL_CONTROLLER_BUTTON_X);
+    std::size_t row = 0, column = 0;
+    ASSERT_TRUE(Show(c, row, column)) << "no key shows " << c;
+    const auto& v = input::ScreenKeyboardKeys();
+    for (int steps = 0; (v.row != row || v.column != column) && steps < 60; ++steps) {
+      if (v.row != row)
+        Tap(v.row < row ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+      else
+        Tap(v.column < column ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    }
+    ASSERT_EQ(v.rows[v.row][v.column], c);
+    Tap(SDL_CONTROLLER_BUTTON_A);
+  }
+
+  std::unique_ptr<testsupport::XServer> x;
+  std::unique_ptr<testsupport::WorldHome> world;
+  std::unique_ptr<testsupport::VirtualPad> pad;
+};
+
+TEST_P(ScreenKeyboard, TypesIntoTheFocusedFieldAndLeavesNothingHeld) {
+  testsupport::XClient client(x->Display());
+  ASSERT_TRUE(client.Ok());
+  Display* d = client.Raw();
+  const std::vector<KeySym> mapping = Mapping(d);
+
+  const std::string typed = world->root + "/typed";
+  testsupport::Process entry({"/usr/bin/zenity", "--entry", "--title=field"}, world->Environment(),
+                             "", typed);
+  const Window field = client.WaitForWindow("Zenity", "field", 2 * kStateMs);
+  ASSERT_NE(field, 0u);
+  ASSERT_TRUE(testsupport::WaitUntil(kStateMs, [&] { return ActiveWindow(d) == field; }));
+
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDesktop());
+  ASSERT_TRUE(testsupport::WaitUntil(kStateMs, [&] {
+    testsupport::SendRootMessage(d, field, "_NET_ACTIVE_WINDOW", 2);
+    return ActiveWindow(d) == field;
+  }));
+
+  // Guide opens it; the text goes in key by key; Back with Y closes it.
+  Tap(SDL_CONTROLLER_BUTTON_GUIDE);
+  ASSERT_TRUE(input::ScreenKeyboardOpen()) << "Guide did not open the keyboard";
+  const auto shown = client.FindWindows("TarvelKeyboard");
+  ASSERT_EQ(shown.size(), 1u) << "no keyboard window is shown";
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(d, shown[0], &attributes);
+  EXPECT_TRUE(attributes.override_redirect) << "the keyboard window is managed";
+  EXPECT_GE(attributes.y + attributes.height / 2, 1080 / 2) << "not over the lower part";
+  const std::string text = kText;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    SCOPED_TRACE(text.substr(0, i + n));
+    TypeCharacter(text.substr(i, n));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
+    i += n;
+  }
+  pad->Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::BackHeld; }));
+  pad->Button(SDL_CONTROLLER_BUTTON_Y, true);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !input::ScreenKeyboardOpen(); }))
+      << "Back with Y did not close the keyboard";
+  pad->Button(SDL_CONTROLLER_BUTTON_Y, false);
+  pad->Button(SDL_CONTROLLER_BUTTON_BACK, false);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
+  EXPECT_TRUE(app::DesktopMode) << "Back with Y left desktop mode";
+  EXPECT_FALSE(AnyKeyDown(d)) << "a key is held after closing";
+  EXPECT_EQ(Mapping(d), mapping) << "a borrowed key code was not given back after closing";
+
+  // Start is Enter: the entry ends with the text it holds.
+  Tap(SDL_CONTROLLER_BUTTON_GUIDE);
+  ASSERT_TRUE(input::ScreenKeyboardOpen());
+  Tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(entry.Wait(kStateMs), 0);
+  EXPECT_EQ(ReadAll(typed), text + "\n");
+
+  // A character the layout lacks borrows a key code; unplugging the pad gives it back.
+  Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  ASSERT_EQ(input::ScreenKeyboardKeys().page, input::KeyboardPage::Symbols);
+  TypeCharacter("€");
+  pad->Unplug();
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !input::ScreenKeyboardOpen(); }))
+      << "the keyboard stayed open without the pad";
+  EXPECT_FALSE(AnyKeyDown(d)) << "a key is held after the unplug";
+  EXPECT_EQ(Mapping(d), mapping) << "a borrowed key code was not given back after the unplug";
+
+  pad->Plug();
+}
+
+// The world ends (its own end, which ends the process) with the keyboard open and a borrowed
+// key code: a process of this test's own runs it on the server, this one looks afterwards.
+TEST_P(ScreenKeyboard, TheWorldsEndGivesBackWhatItHeld) {
+  testsupport::XClient client(std::getenv("DISPLAY"));
+  ASSERT_TRUE(client.Ok());
+  Display* d = client.Raw();
+  if (std::getenv(kInside) == nullptr) {
+    const std::vector<KeySym> mapping = Mapping(d);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string suite =
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    testsupport::Process inside({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                 "--gtest_filter=" + suite + "." + name},
+                                {std::string(kInside) + "=1"});
+    ASSERT_TRUE(inside.Wait(4 * kStateMs).has_value()) << "the world did not end";
+    EXPECT_FALSE(AnyKeyDown(d)) << "a key is held after the world's end";
+    EXPECT_EQ(Mapping(d), mapping) << "a borrowed key code was not given back at the world's end";
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDesktop());
+  Tap(SDL_CONTROLLER_BUTTON_GUIDE);
+  ASSERT_TRUE(input::ScreenKeyboardOpen());
+  TypeCharacter("ẞ");
+  app::MainForm().Unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScreenKeyboard, ::testing::Values("de", "us"));
+
+}  // namespace

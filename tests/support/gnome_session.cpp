@@ -1,6 +1,7 @@
 // GNOME Shell nested in Xvfb for tests. The system bus lives in the shell's mount namespace:
 // fresh /run/dbus and /run/systemd there (a leftover /run/systemd/seats would make it look for
-// a seat), a dbus-daemon started in it, ended by its pid with the shell.
+// a seat), a dbus-daemon started in it as the shell's child, ended with the shell however the
+// shell ends (and by its pid when the session stops).
 #include "support/gnome_session.h"
 
 #include <signal.h>
@@ -82,7 +83,9 @@ GnomeSession::GnomeSession(int width, int height) {
   const std::string script =
       "mkdir -p /run/systemd /run/dbus && mount -t tmpfs tmpfs /run/systemd && "
       "mount -t tmpfs tmpfs /run/dbus && "
-      "dbus-daemon --system --fork --print-pid >\"$SYSBUS_PID\" && "
+      "{ setpriv --pdeathsig TERM dbus-daemon --system --nofork --print-pid "
+      ">\"$SYSBUS_PID\" & } && "
+      "while [ ! -S /run/dbus/system_bus_socket ]; do sleep 0.05; done && "
       "exec gnome-shell --nested --wayland --no-x11 --wayland-display wayland-tarvel";
   shell_ = SpawnTied({"unshare", "-m", "sh", "-c", script}, env,
                      {dir_ + "/shell.out", dir_ + "/shell.err"});

@@ -50,7 +50,9 @@ std::uint64_t BootTicks() {
 // the window manager takes it in.
 void NoteWindow(const XEvent& event) {
   if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(S().display))
-    S().firstSeen.emplace(event.xcreatewindow.window, BootTicks());
+    // A new window now, whatever window had its id before: the server hands the ids of a
+    // client that left to the next, and a managed window's end is told to its frame only.
+    S().firstSeen[event.xcreatewindow.window] = BootTicks();
   else if (event.type == DestroyNotify)
     S().firstSeen.erase(event.xdestroywindow.window);
 }
@@ -122,13 +124,21 @@ Display* Connection() {
   return s.display;
 }
 
+// The root's news of windows made and destroyed.
+static Bool IsWindowNews(Display* d, XEvent* event, XPointer) {
+  return (event->type == CreateNotify || event->type == DestroyNotify) &&
+         event->xany.window == DefaultRootWindow(d);
+}
+
 std::uint64_t FirstSeen(Window w) {
   Display* d = Connection();
   if (d == nullptr) return 0;
-  // A window made a moment ago may have its news still in the queue.
+  // A window made a moment ago may have its news still in the queue, behind the end of an
+  // earlier window of the same id (the server gives the ids of a client that left to the next
+  // one): taken in the order they came, or the earlier window's time would stand for it.
   XSync(d, False);
   XEvent event;
-  while (XCheckTypedWindowEvent(d, DefaultRootWindow(d), CreateNotify, &event)) NoteWindow(event);
+  while (XCheckIfEvent(d, &event, &IsWindowNews, nullptr)) NoteWindow(event);
   const auto it = S().firstSeen.find(w);
   return it != S().firstSeen.end() ? it->second : S().openedAt;
 }

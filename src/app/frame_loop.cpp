@@ -69,9 +69,10 @@ void frmMain::TMRPoll_Timer() {
   const double accelL = TriggerFactor(lt, TriggerAcceleration);
   const double speed = 12;
 
-  // While the keyboard on screen is open the left stick and the triggers drive it alone.
+  // While the keyboard on screen is open the left stick drives it and the triggers (their
+  // events) move the text cursor: nothing else moves or scrolls.
   if (DesktopMode && input::ScreenKeyboardOpen()) {
-    input::KeyboardAxes(LThumbDead ? 0 : LThumb.x, LThumbDead ? 0 : LThumb.y, lt, rt);
+    input::KeyboardStick(LThumbDead ? 0 : LThumb.x, LThumbDead ? 0 : LThumb.y);
     return;
   }
 

@@ -188,10 +188,12 @@ void frmMain::CentrePointerInWorld() {
 
 void frmMain::xinputClass_OnLTriggerChange(std::int32_t value) {
   input::PadState.Gamepad.bLeftTrigger = static_cast<std::uint8_t>(value);
+  if (input::ScreenKeyboardOpen()) input::KeyboardTrigger(true, static_cast<std::uint8_t>(value));
 }
 
 void frmMain::xinputClass_OnRTriggerChange(std::int32_t value) {
   input::PadState.Gamepad.bRightTrigger = static_cast<std::uint8_t>(value);
+  if (input::ScreenKeyboardOpen()) input::KeyboardTrigger(false, static_cast<std::uint8_t>(value));
 }
 
 void frmMain::TMRPollBatteries_Timer() {

@@ -310,19 +310,23 @@ void KeyboardSymbols() {
   Redraw();
 }
 
-void KeyboardAxes(double x, double y, std::uint8_t leftTrigger, std::uint8_t rightTrigger) {
+void KeyboardStick(double x, double y) {
   KeyboardState& s = S();
   if (!s.open) return;
   Press(s.stickHeld, KeyboardDirection::Left, x < -kStickPress);
   Press(s.stickHeld, KeyboardDirection::Right, x > kStickPress);
   Press(s.stickHeld, KeyboardDirection::Up, y > kStickPress);
   Press(s.stickHeld, KeyboardDirection::Down, y < -kStickPress);
-  const bool triggers[2] = {leftTrigger >= kTriggerPress, rightTrigger >= kTriggerPress};
-  for (int i = 0; i < 2; ++i) {
-    if (triggers[i] && !s.triggerHeld[i])
-      if (auto* b = Open()) b->Stroke(i == 0 ? platform::EditKey::Left : platform::EditKey::Right);
-    s.triggerHeld[i] = triggers[i];
-  }
+}
+
+void KeyboardTrigger(bool left, std::uint8_t value) {
+  KeyboardState& s = S();
+  if (!s.open) return;
+  bool& held = s.triggerHeld[left ? 0 : 1];
+  const bool pulled = value >= kTriggerPress;
+  if (pulled && !held)
+    if (auto* b = Open()) b->Stroke(left ? platform::EditKey::Left : platform::EditKey::Right);
+  held = pulled;
 }
 
 }  // namespace input

@@ -39,8 +39,10 @@ void KeyboardSpace();            // X
 void KeyboardEnter();            // Start
 void KeyboardShift();            // left shoulder: the other case
 void KeyboardSymbols();          // right shoulder: the other page
-// Each frame: the left stick (x right, y up, -1 to 1) as a direction held, the triggers (0 to
-// 255) as the text cursor's left and right.
-void KeyboardAxes(double x, double y, std::uint8_t leftTrigger, std::uint8_t rightTrigger);
+// Each frame: the left stick (x right, y up, -1 to 1) as a direction held.
+void KeyboardStick(double x, double y);
+// A trigger's new value (0 to 255): pulled past half way, the text cursor moves a step (the left
+// trigger left, the right one right).
+void KeyboardTrigger(bool left, std::uint8_t value);
 
 }  // namespace input

@@ -109,6 +109,19 @@ class ScreenKeyboard : public ::testing::TestWithParam<const char*> {
     EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
   }
 
+  // One full pull and release of a trigger, each read by the program before the next (the
+  // keyboard acts on the reading itself).
+  void Pull(SDL_GameControllerAxis trigger) {
+    auto value = [trigger] {
+      const auto& g = input::PadState.Gamepad;
+      return trigger == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? g.bLeftTrigger : g.bRightTrigger;
+    };
+    pad->Trigger(trigger, 255);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return value() == 255; }));
+    pad->Trigger(trigger, 0);
+    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return value() == 0; }));
+  }
+
   // Finds the key labelled c, turning Shift and the page over as needed; false when no
   // combination shows it.
   bool Show(const std::string& c, std::size_t& row, std::size_t& column) {
@@ -174,16 +187,35 @@ TEST_P(ScreenKeyboard, TypesIntoTheFocusedFieldAndLeavesNothingHeld) {
   XGetWindowAttributes(d, shown[0], &attributes);
   EXPECT_TRUE(attributes.override_redirect) << "the keyboard window is managed";
   EXPECT_GE(attributes.y + attributes.height / 2, 1080 / 2) << "not over the lower part";
+  // A direction held repeats.
+  const std::size_t first = input::ScreenKeyboardKeys().column;
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] {
+    return input::ScreenKeyboardKeys().column >= first + 3;
+  })) << "holding right did not repeat";
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
+  // All but its last two characters key by key; then "2", the cursor left, "4", the cursor
+  // right, a stray "q" and B deleting it.
   const std::string text = kText;
-  for (std::size_t i = 0; i < text.size();) {
+  const std::string head = text.substr(0, text.size() - 2);
+  ASSERT_EQ(text.substr(head.size()), "42");
+  for (std::size_t i = 0; i < head.size();) {
     std::size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    while (i + n < head.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
     SCOPED_TRACE(text.substr(0, i + n));
     TypeCharacter(text.substr(i, n));
     if (HasFatalFailure()) return;
     EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
     i += n;
   }
+  TypeCharacter("2");
+  Pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  TypeCharacter("4");
+  Pull(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  TypeCharacter("q");
+  Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
   pad->Button(SDL_CONTROLLER_BUTTON_BACK, true);
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::BackHeld; }));
   pad->Button(SDL_CONTROLLER_BUTTON_Y, true);

@@ -46,7 +46,9 @@ pid_t SpawnTied(const std::vector<std::string>& argv, const std::vector<std::str
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() == parent &&  // else the parent ended before the tie was made
         (output.stdoutPath.empty() || Redirect(1, output.stdoutPath.c_str())) &&
-        (output.stderrPath.empty() || Redirect(2, output.stderrPath.c_str()))) {
+        (output.stderrPath.empty() ||
+         (output.stderrPath == output.stdoutPath ? dup2(1, 2) == 2
+                                                 : Redirect(2, output.stderrPath.c_str())))) {
       environ = envp.data();
       execvp(args[0], args.data());
     }

@@ -11,7 +11,7 @@ namespace testsupport {
 
 struct SpawnOutput {
   std::string stdoutPath;  // empty: inherited
-  std::string stderrPath;  // empty: inherited
+  std::string stderrPath;  // empty: inherited; the same as stdoutPath: both into one file
 };
 
 // Starts argv[0] (searched in PATH when it has no slash) with the environment env ("NAME=value"

@@ -499,6 +499,33 @@ TEST(IconPicture, PicturesThatDeclareAHugeSizeAreRefusedBeforeTheyTakeMemory) {
   }
 }
 
+// A big picture within the limits is decoded at about its box's size, not at its own size
+// and then scaled: a 4000 x 4000 JPEG (48 MB decoded) shown as a picture on the desktop and
+// as a launcher's own icon costs a few MiB, and shows its colour.
+TEST(IconPicture, BigPicturesAreDecodedAtTheSizeOfTheirBox) {
+  std::string d = Folder("big");
+  const std::string photo = d + "/photo.jpg";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4000, 4000);
+  gdk_pixbuf_fill(pixbuf, 0x2040E0FF);
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, photo.c_str(), "jpeg", nullptr, "quality", "95", nullptr));
+  g_object_unref(pixbuf);
+  const std::string link =
+      EntryFile(d + "/photo.desktop", "Type=Link\nURL=file:///\nIcon=" + photo + "\n", 0700);
+  // The first icons start GTK and its icon theme: a small picture comes first.
+  SavePng(d + "/small.png", 32, 32, 0x2040E0);
+  ASSERT_GT(
+      PixelsOf(platform::ShellIcon(platform::DesktopEntry(d + "/small.png"), 32).value(), 0x2040E0),
+      900);
+  for (const std::string& path : {photo, link}) {
+    ResetPeak();
+    const long before = PeakMiB();
+    const platform::DesktopEntry entry(path);
+    const auto icon = platform::ShellIcon(entry, 32);
+    EXPECT_LT(PeakMiB() - before, 16) << path;
+    EXPECT_GT(PixelsOf(icon.value_or(platform::Picture{}), 0x2040E0), 32 * 24) << path;
+  }
+}
+
 // Under an icon theme that lacks the icons entries name, the boxes show what toolkits show:
 // the generic forms of the name ("image-viewer", then "image"), else the generic icon of the
 // entry's type, else GTK's own missing-image picture; never an empty square.

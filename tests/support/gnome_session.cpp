@@ -1,7 +1,9 @@
 // GNOME Shell nested in Xvfb for tests. The system bus lives in the shell's mount namespace:
 // fresh /run/dbus and /run/systemd there (a leftover /run/systemd/seats would make it look for
 // a seat), a dbus-daemon started in it as the shell's child, ended with the shell however the
-// shell ends (and by its pid when the session stops).
+// shell ends (and by its pid when the session stops). Run by a user without privileges, the
+// mount namespace comes with a user namespace of its own, where the bus cannot change to its
+// service user: it then runs with a system bus configuration that names none.
 #include "support/gnome_session.h"
 
 #include <signal.h>
@@ -80,14 +82,28 @@ GnomeSession::GnomeSession(int width, int height) {
     return;
   }
   socket_ = runtime_ + "/wayland-tarvel";
+  const bool root = geteuid() == 0;
+  std::string busConfig = "--system";
+  if (!root) {
+    const std::string conf = dir_ + "/system-bus.conf";
+    std::ofstream(conf) << "<busconfig><type>system</type>"
+                           "<listen>unix:path=/run/dbus/system_bus_socket</listen>"
+                           "<auth>EXTERNAL</auth><policy context=\"default\">"
+                           "<allow user=\"*\"/><allow own=\"*\"/>"
+                           "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                           "</policy></busconfig>\n";
+    busConfig = "--config-file=" + conf;
+  }
   const std::string script =
       "mkdir -p /run/systemd /run/dbus && mount -t tmpfs tmpfs /run/systemd && "
       "mount -t tmpfs tmpfs /run/dbus && "
-      "{ setpriv --pdeathsig TERM dbus-daemon --system --nofork --print-pid "
+      "{ setpriv --pdeathsig TERM dbus-daemon " +
+      busConfig +
+      " --nofork --print-pid "
       ">\"$SYSBUS_PID\" & } && "
       "while [ ! -S /run/dbus/system_bus_socket ]; do sleep 0.05; done && "
       "exec gnome-shell --nested --wayland --no-x11 --wayland-display wayland-tarvel";
-  shell_ = SpawnTied({"unshare", "-m", "sh", "-c", script}, env,
+  shell_ = SpawnTied({"unshare", root ? "-m" : "-rm", "sh", "-c", script}, env,
                      {dir_ + "/shell.out", dir_ + "/shell.err"});
   if (shell_ <= 0) {
     error_ = "gnome-shell did not start";

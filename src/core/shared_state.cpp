@@ -1,8 +1,8 @@
 // Storage of the application core's shared state, and its reset.
 #include "core/shared_state.h"
 
-#include "core/shared_routines.h"
 #include "core/player_view.h"
+#include "core/shared_routines.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 // The per-model registers of the main and the shadow pass.
 #include "entities/object_constants.h"
 
-#include "core/shared_routines.h"
 #include "core/player_view.h"
+#include "core/shared_routines.h"
 #include "render/device_setup.h"
 #include "world/modWorld.h"
 

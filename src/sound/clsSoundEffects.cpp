@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/shared_routines.h"
 #include "core/player_view.h"
+#include "core/shared_routines.h"
 #include "dx9_vb/sound.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"

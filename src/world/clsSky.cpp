@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "core/shared_routines.h"
 #include "core/player_view.h"
+#include "core/shared_routines.h"
 #include "platform/paths.h"
 #include "render/device_setup.h"
 

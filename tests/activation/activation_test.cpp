@@ -152,7 +152,8 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
       form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.name;
     EXPECT_EQ(form.consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps) << c.name;
-    EXPECT_EQ(testsupport::ConsoleTextLines(form.consoleClass->MessagePixels()), c.consoleLines) << c.name;
+    EXPECT_EQ(testsupport::ConsoleTextLines(form.consoleClass->MessagePixels()), c.consoleLines)
+        << c.name;
     EXPECT_TRUE(app::WorldActive) << c.name;
     EXPECT_FALSE(app::DesktopMode) << c.name;
   }

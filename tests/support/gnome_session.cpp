@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/spawn.h"
 #include "support/xclient.h"
 
@@ -26,13 +27,6 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool Connects(const std::string& socket) {
   wl_display* d = fs::exists(socket) ? wl_display_connect(socket.c_str()) : nullptr;

@@ -14,22 +14,12 @@
 #include <sstream>
 
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/spawn.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 KWinSession::KWinSession(std::vector<std::string> trusted, int width, int height) {
   char tmpl[] = "/tmp/tarvel-kwin-XXXXXX";

@@ -10,19 +10,11 @@
 #include <iterator>
 
 #include "support/process.h"
+#include "support/read_all.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-}  // namespace
 
 MachineRun RunInMachine(const std::vector<std::string>& argv, const std::string& dir,
                         const MachineOptions& options) {

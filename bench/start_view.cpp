@@ -61,8 +61,8 @@ int main() {
       SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
   platform::HWND hwnd = platform::RegisterSdlWindow(window);
   platform::SetAppPathForTests(TARVEL_BIN_DIR);
-  app::ScreenWidth = kWidth;
-  app::ScreenHeight = kHeight;
+  core::ScreenWidth = kWidth;
+  core::ScreenHeight = kHeight;
   render::CreateGraphicsDevice(hwnd);
   world::clsMap map;
   entities::clsButton buttons;

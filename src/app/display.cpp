@@ -16,9 +16,9 @@ void frmMain::PlaceMainWindow() {
 void frmMain::MeasureScreen() {
   const auto bounds = GetMy().Computer.Screen.PrimaryScreen().Bounds;
   if (!bounds) return;  // no primary monitor: the sizes stay as they are
-  ScreenWidth = bounds->Width_;
-  ScreenHeight = bounds->Height;
-  ScreenCentre = platform::POINT{ScreenWidth / 2, ScreenHeight / 2};
+  core::ScreenWidth = bounds->Width_;
+  core::ScreenHeight = bounds->Height;
+  core::ScreenCentre = platform::POINT{core::ScreenWidth / 2, core::ScreenHeight / 2};
 }
 
 std::int32_t frmMain::SetWindowZOrder(platform::HWND hwnd, platform::HWND insertAfter,

@@ -71,7 +71,7 @@ void frmMain::TMRPoll_Timer() {
 
   // While the keyboard on screen is open the left stick drives it and the triggers (their
   // events) move the text cursor: nothing else moves or scrolls.
-  if (DesktopMode && input::ScreenKeyboardOpen()) {
+  if (core::DesktopMode && input::ScreenKeyboardOpen()) {
     input::KeyboardStick(LThumbDead ? 0 : LThumb.x, LThumbDead ? 0 : LThumb.y);
     return;
   }
@@ -81,11 +81,11 @@ void frmMain::TMRPoll_Timer() {
 
   // 3. Right stick.
   std::int32_t dxR = 0, dyR = 0;
-  if (!RThumbDead && isconnected) {
+  if (!RThumbDead && core::isconnected) {
     const double m = StepMagnitude(RThumb.x, RThumb.y, speed, accelR, accelL);
     dxR = RoundEven(RThumb.x * m);
     dyR = RoundEven(RThumb.y * m);
-    if (DesktopMode) RightStick(dxR, dyR);
+    if (core::DesktopMode) RightStick(dxR, dyR);
   }
 
   // 4. Look input.
@@ -97,7 +97,7 @@ void frmMain::TMRPoll_Timer() {
       dPitch = (c.y - LastCursor.y) * static_cast<double>(MouseSensY);
       LastCursor = c;
     }
-  } else if (!DesktopMode) {
+  } else if (!core::DesktopMode) {
     dYaw = -dxR / 200.0 * StickSensX;
     dPitch = dyR / 200.0 * StickSensY;
   }
@@ -119,7 +119,7 @@ void frmMain::TMRPoll_Timer() {
   CosPitch = std::cos(Pitch);
 
   // 6. Move direction, or in desktop mode the trigger scrolling.
-  if (!DesktopMode) {
+  if (!core::DesktopMode) {
     MoveDirection(lt);
   } else {
     input::ScrollFromTriggers(true);
@@ -127,57 +127,57 @@ void frmMain::TMRPoll_Timer() {
   }
 
   // 7. Simulation and drawing.
-  if (WorldActive) SimulateAndDraw();
+  if (core::WorldActive) SimulateAndDraw();
 }
 
 void frmMain::LeftStick(double accelR, double accelL) {
   const double lx = LThumb.x, ly = LThumb.y;
   if (LThumbDead) {
-    if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
-    if (PadRight) ReleasePadKey(PadRight, KeyRight);
-    if (PadForward) ReleasePadKey(PadForward, KeyForward);
-    if (PadBack) ReleasePadKey(PadBack, KeyBack);
-  } else if (isconnected && DesktopMode) {
+    if (PadLeft) ReleasePadKey(PadLeft, core::KeyLeft);
+    if (PadRight) ReleasePadKey(PadRight, core::KeyRight);
+    if (PadForward) ReleasePadKey(PadForward, core::KeyForward);
+    if (PadBack) ReleasePadKey(PadBack, core::KeyBack);
+  } else if (core::isconnected && core::DesktopMode) {
     desktop::ClassifyForeground(0);
     const double m = StepMagnitude(lx, ly, PointerSpeed, accelR, accelL, PointerCurve);
     const std::int32_t dx = RoundEven(lx * m);
     const std::int32_t dy = RoundEven(ly * m);
-    if (!PointerFrozen)
+    if (!core::PointerFrozen)
       platform::mouse_event(platform::MOUSEEVENTF_MOVE, dx, -dy, 0,
                             platform::GetMessageExtraInfo());
-  } else if (isconnected) {
+  } else if (core::isconnected) {
     // Emulated walking keys: 0.15 forward and back, 0.45 to the sides.
     if (ly > 0.15) {
-      ReleasePadKey(PadBack, KeyBack);
-      PressPadKey(PadForward, KeyForward);
+      ReleasePadKey(PadBack, core::KeyBack);
+      PressPadKey(PadForward, core::KeyForward);
     } else if (ly < -0.15) {
-      ReleasePadKey(PadForward, KeyForward);
-      PressPadKey(PadBack, KeyBack);
+      ReleasePadKey(PadForward, core::KeyForward);
+      PressPadKey(PadBack, core::KeyBack);
     } else {
-      ReleasePadKey(PadForward, KeyForward);
-      ReleasePadKey(PadBack, KeyBack);
+      ReleasePadKey(PadForward, core::KeyForward);
+      ReleasePadKey(PadBack, core::KeyBack);
     }
     if (lx > 0.45) {
-      ReleasePadKey(PadLeft, KeyLeft);
-      PressPadKey(PadRight, KeyRight);
+      ReleasePadKey(PadLeft, core::KeyLeft);
+      PressPadKey(PadRight, core::KeyRight);
     } else if (lx < -0.45) {
-      ReleasePadKey(PadRight, KeyRight);
-      PressPadKey(PadLeft, KeyLeft);
+      ReleasePadKey(PadRight, core::KeyRight);
+      PressPadKey(PadLeft, core::KeyLeft);
     } else {
-      ReleasePadKey(PadLeft, KeyLeft);
-      ReleasePadKey(PadRight, KeyRight);
+      ReleasePadKey(PadLeft, core::KeyLeft);
+      ReleasePadKey(PadRight, core::KeyRight);
     }
   }
 }
 
 void frmMain::RightStick(std::int32_t dxR, std::int32_t dyR) {
-  const platform::HWND t = DragTarget;
+  const platform::HWND t = core::DragTarget;
   if (!platform::IsWindow(t) || input::IsRefusedWindow(t)) return;
   platform::RECT r;
   if (!platform::GetWindowRect(t, &r)) return;
   const std::int32_t width = r.right - r.left;
   const std::int32_t height = r.bottom - r.top;
-  if (BackHeld) {
+  if (core::BackHeld) {
     const std::int32_t w = width + dxR;
     const std::int32_t h = height - dyR;
     if (w > 16 && h > 16 &&
@@ -196,20 +196,20 @@ void frmMain::RightStick(std::int32_t dxR, std::int32_t dyR) {
 
 void frmMain::MoveDirection(std::uint8_t leftTrigger) {
   auto held = [](std::int32_t key) {
-    return (PadKeyState[key] && isconnected) || (KeyState[key] && !isconnected);
+    return (PadKeyState[key] && core::isconnected) || (KeyState[key] && !core::isconnected);
   };
   dx9::Vec3 dir{0, 0, 0};
-  if (held(KeyForward)) {
+  if (held(core::KeyForward)) {
     dir.z += CosYaw;
     dir.x += SinYaw;
-  } else if (held(KeyBack)) {
+  } else if (held(core::KeyBack)) {
     dir.z -= CosYaw;
     dir.x -= SinYaw;
   }
-  if (held(KeyLeft)) {
+  if (held(core::KeyLeft)) {
     dir.z += SinYaw;
     dir.x -= CosYaw;
-  } else if (held(KeyRight)) {
+  } else if (held(core::KeyRight)) {
     dir.z -= SinYaw;
     dir.x += CosYaw;
   }
@@ -237,7 +237,7 @@ void frmMain::SimulateAndDraw() {
   if (level == dx9::D3DERR_DEVICELOST) return;
   if (level == dx9::D3DERR_DEVICENOTRESET) {
     ClearPadKeys();
-    WorldActive = true;
+    core::WorldActive = true;
     render::ApplyDeviceState();
   }
   DrawFrame();
@@ -293,7 +293,7 @@ void frmMain::DrawFrame() {
 void frmMain::ResetInputState() {
   // The world's first hand-over to the desktop says whether the session lets the gamepad drive
   // it at all.
-  if (WorldActive && !HandedToDesktop) {
+  if (core::WorldActive && !HandedToDesktop) {
     HandedToDesktop = true;
     if (const std::string notice = platform::DesktopControlNotice();
         !notice.empty() && consoleClass)
@@ -301,13 +301,13 @@ void frmMain::ResetInputState() {
   }
   LThumb = ThumbPosition{};
   RThumb = ThumbPosition{};
-  DesktopMode = true;
+  core::DesktopMode = true;
   RThumbDead = true;
   LThumbDead = true;
-  if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
-  if (PadRight) ReleasePadKey(PadRight, KeyRight);
-  if (PadForward) ReleasePadKey(PadForward, KeyForward);
-  if (PadBack) ReleasePadKey(PadBack, KeyBack);
+  if (PadLeft) ReleasePadKey(PadLeft, core::KeyLeft);
+  if (PadRight) ReleasePadKey(PadRight, core::KeyRight);
+  if (PadForward) ReleasePadKey(PadForward, core::KeyForward);
+  if (PadBack) ReleasePadKey(PadBack, core::KeyBack);
   WalkVel = dx9::Vec3{0, 0, 0};
 }
 

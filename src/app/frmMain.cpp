@@ -166,7 +166,7 @@ void frmMain::CreateObjects() {
       },
       [this] { ResetInputState(); },
       [this] { MeasureScreen(); },
-      [] { return ScreenCentre; },
+      [] { return core::ScreenCentre; },
       [this] { return LThumbDead && RThumbDead; },
       [this](platform::HWND w, platform::HWND after, std::int32_t x, std::int32_t y,
              std::int32_t cx, std::int32_t cy, bool show,
@@ -188,17 +188,18 @@ void frmMain::Form_Load() {
       {[&] { PlaceMainWindow(); }, "window placement"},
       // 4.
       {[&] {
-         KeyForward = 87;
-         KeyBack = 83;
-         KeyLeft = 65;
-         KeyRight = 68;
+         core::KeyForward = 87;
+         core::KeyBack = 83;
+         core::KeyLeft = 65;
+         core::KeyRight = 68;
          AnisotropyLevel = 4;
          MouseSensX = 0.00003f * 20;
          MouseSensY = 0.00003f * 20 * 1;
        },
        "settings"},
       // 5.
-      {[&] { MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); }, "map path"},
+      {[&] { core::MapPath = platform::ResolveAppPath("\\3DEngine\\Maps\\Quits.map"); },
+       "map path"},
       // 6. Presents wait for the display's retrace where the driver can (no more frames than
       // the display shows; the 10 ms frame cap holds either way). The constant is a Single,
       // not the exact pi.
@@ -232,7 +233,7 @@ void frmMain::Form_Load() {
       {[&] { cloudClass->Init(); }, "clouds"},
       // 12. A map that gives no ground ends the start-up: the player could only fall.
       {[&] {
-         mapClass->LoadMap(MapPath);
+         mapClass->LoadMap(core::MapPath);
          if (!mapClass->LoadFailure.empty()) FailStart(mapClass->LoadFailure);
        },
        "map"},
@@ -280,7 +281,7 @@ void frmMain::Form_Load() {
       {[&] { input::InstallWinEventHook(); }, "foreground hook"},
       // 22.
       {[&] {
-         if (!isconnected) input::InstallKeyHook();
+         if (!core::isconnected) input::InstallKeyHook();
        },
        "key hook"},
       // 23.
@@ -297,9 +298,9 @@ void frmMain::Form_Load() {
        "form timers"},
       // 26.
       {[&] {
-         DesktopMode = false;
-         WorldActive = true;
-         SimulateInput = true;
+         core::DesktopMode = false;
+         core::WorldActive = true;
+         core::SimulateInput = true;
        },
        "world on"},
   });
@@ -371,8 +372,8 @@ void frmMain::Form_MouseDown(int Button, int, int, int) {
   MouseLook = true;
   platform::POINT at;
   if (platform::GetCursorPos(&at)) LastCursor = at;
-  DesktopMode = false;
-  WorldActive = true;
+  core::DesktopMode = false;
+  core::WorldActive = true;
 }
 
 void frmMain::Form_MouseUp(int Button, int, int, int) {
@@ -381,7 +382,7 @@ void frmMain::Form_MouseUp(int Button, int, int, int) {
       MouseLook = false;
       break;
     case platform::vbRightButton:
-      RightClickPending = true;
+      core::RightClickPending = true;
       if (itemclass) itemclass->Fire();
       break;
     case platform::vbMiddleButton:
@@ -395,7 +396,7 @@ void frmMain::Form_MouseUp(int Button, int, int, int) {
 // The world draws every frame while it is active; paused, it shows its last frame again
 // where another window uncovered it, without simulating or drawing anew.
 void frmMain::Form_Paint() {
-  if (!WorldActive && render::Device) render::Device->Present();
+  if (!core::WorldActive && render::Device) render::Device->Present();
 }
 
 void frmMain::Form_DblClick() {

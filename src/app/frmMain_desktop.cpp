@@ -73,8 +73,8 @@ void frmMain::ProjectileClass_OnStrike(std::int32_t, std::int32_t jButton, float
       itemclass && jButton >= 0 && jButton < static_cast<std::int32_t>(itemclass->Targets.size())
           ? itemclass->Targets[jButton]
           : std::string();
-  if (RightClickPending) {
-    RightClickPending = false;
+  if (core::RightClickPending) {
+    core::RightClickPending = false;
     PauseForLaunch(
         RunShellExecute("Open", ContextMenuProgram(), Quoted(target), "", platform::SW_SHOWNORMAL),
         ContextMenuProgram(), kContextMenuName);
@@ -91,8 +91,8 @@ void frmMain::ProjectileClass_OnStrike(std::int32_t, std::int32_t jButton, float
 
 void frmMain::ProjectileClass_OnMiss(std::int32_t, std::int32_t, float, float, float, float) {
   ResetInputState();
-  if (RightClickPending) {
-    RightClickPending = false;
+  if (core::RightClickPending) {
+    core::RightClickPending = false;
     PauseForLaunch(RunShellExecute("", ContextMenuProgram(),
                                    Quoted(desktop::clsDesktopShell().GetSpecialFolderPath(16)), "",
                                    platform::SW_SHOWNORMAL),
@@ -104,10 +104,10 @@ void frmMain::PauseForLaunch(std::intptr_t result, const std::string& file,
                              const std::string& name) {
   const LaunchFailure failure = LaunchFailureOf(result, file, name);
   if (failure.console.empty()) {
-    WorldActive = false;
+    core::WorldActive = false;
     return;
   }
-  DesktopMode = false;
+  core::DesktopMode = false;
   std::fprintf(stderr, "tarvel: %s\n", failure.log.c_str());
   std::fflush(stderr);
   if (consoleClass) consoleClass->Print(failure.console);

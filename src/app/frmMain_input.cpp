@@ -13,20 +13,20 @@
 namespace app {
 
 void frmMain::ConnectInputEvents() {
-  khclass->OnKeyWDown = [] { KeyState.Set(KeyForward, true); };
-  khclass->OnKeyWUp = [] { KeyState.Set(KeyForward, false); };
-  khclass->OnKeyADown = [] { KeyState.Set(KeyLeft, true); };
-  khclass->OnKeyAUp = [] { KeyState.Set(KeyLeft, false); };
-  khclass->OnKeySDown = [] { KeyState.Set(KeyBack, true); };
-  khclass->OnKeySUp = [] { KeyState.Set(KeyBack, false); };
-  khclass->OnKeyDDown = [] { KeyState.Set(KeyRight, true); };
-  khclass->OnKeyDUp = [] { KeyState.Set(KeyRight, false); };
+  khclass->OnKeyWDown = [] { KeyState.Set(core::KeyForward, true); };
+  khclass->OnKeyWUp = [] { KeyState.Set(core::KeyForward, false); };
+  khclass->OnKeyADown = [] { KeyState.Set(core::KeyLeft, true); };
+  khclass->OnKeyAUp = [] { KeyState.Set(core::KeyLeft, false); };
+  khclass->OnKeySDown = [] { KeyState.Set(core::KeyBack, true); };
+  khclass->OnKeySUp = [] { KeyState.Set(core::KeyBack, false); };
+  khclass->OnKeyDDown = [] { KeyState.Set(core::KeyRight, true); };
+  khclass->OnKeyDUp = [] { KeyState.Set(core::KeyRight, false); };
   // Esc closes the world's context menu; closing it gives the world back, as a left click
   // would (a menu that closes leaves the user where they were).
   khclass->OnKeyEscDown = [] {
     if (!desktop::KillProcessByName("TarvelContextMenu.exe")) return;
-    DesktopMode = false;
-    WorldActive = true;
+    core::DesktopMode = false;
+    core::WorldActive = true;
   };
   input::KeyHookReceiver = khclass.get();
   input::EventHookReceiver.ResetInputState = [this] { ResetInputState(); };
@@ -36,13 +36,13 @@ void frmMain::ConnectInputEvents() {
 }
 
 void frmMain::tmrWheel1_Timer() {
-  if (isconnected || input::WheelDelta == 0) return;
+  if (core::isconnected || input::WheelDelta == 0) return;
   if (input::WheelDelta > 0) {
-    if (KeyState[KeyBack]) KeyState.Set(KeyBack, false);
-    if (!KeyState[KeyForward]) KeyState.Set(KeyForward, true);
+    if (KeyState[core::KeyBack]) KeyState.Set(core::KeyBack, false);
+    if (!KeyState[core::KeyForward]) KeyState.Set(core::KeyForward, true);
   } else {
-    if (KeyState[KeyForward]) KeyState.Set(KeyForward, false);
-    if (!KeyState[KeyBack]) KeyState.Set(KeyBack, true);
+    if (KeyState[core::KeyForward]) KeyState.Set(core::KeyForward, false);
+    if (!KeyState[core::KeyBack]) KeyState.Set(core::KeyBack, true);
   }
   // Arming the release: a countdown that runs already goes on from its first arming.
   tmrWheel2->Interval = 3 * std::abs(input::WheelDelta);
@@ -51,8 +51,8 @@ void frmMain::tmrWheel1_Timer() {
 
 void frmMain::tmrWheel2_Timer() {
   input::WheelDelta = 0;
-  if (KeyState[KeyForward]) KeyState.Set(KeyForward, false);
-  if (KeyState[KeyBack]) KeyState.Set(KeyBack, false);
+  if (KeyState[core::KeyForward]) KeyState.Set(core::KeyForward, false);
+  if (KeyState[core::KeyBack]) KeyState.Set(core::KeyBack, false);
   tmrWheel2->Enabled(false);
 }
 

@@ -47,16 +47,18 @@ void frmMain::ApplySettings(const Settings& s) {
   StickSensY = s.StickTurnSpeed * (s.InvertStickY ? -1 : 1);
 
   // New walking keys: whatever the old ones held is let go first, so no direction sticks.
-  if (s.Forward != KeyForward || s.Back != KeyBack || s.Left != KeyLeft || s.Right != KeyRight) {
-    for (std::int32_t key : {KeyForward, KeyBack, KeyLeft, KeyRight}) KeyState.Set(key, false);
-    if (PadLeft) ReleasePadKey(PadLeft, KeyLeft);
-    if (PadRight) ReleasePadKey(PadRight, KeyRight);
-    if (PadForward) ReleasePadKey(PadForward, KeyForward);
-    if (PadBack) ReleasePadKey(PadBack, KeyBack);
-    KeyForward = s.Forward;
-    KeyBack = s.Back;
-    KeyLeft = s.Left;
-    KeyRight = s.Right;
+  if (s.Forward != core::KeyForward || s.Back != core::KeyBack || s.Left != core::KeyLeft ||
+      s.Right != core::KeyRight) {
+    for (std::int32_t key : {core::KeyForward, core::KeyBack, core::KeyLeft, core::KeyRight})
+      KeyState.Set(key, false);
+    if (PadLeft) ReleasePadKey(PadLeft, core::KeyLeft);
+    if (PadRight) ReleasePadKey(PadRight, core::KeyRight);
+    if (PadForward) ReleasePadKey(PadForward, core::KeyForward);
+    if (PadBack) ReleasePadKey(PadBack, core::KeyBack);
+    core::KeyForward = s.Forward;
+    core::KeyBack = s.Back;
+    core::KeyLeft = s.Left;
+    core::KeyRight = s.Right;
   }
 
   input::DeadZone = s.DeadZone;

@@ -56,13 +56,13 @@ void frmMain::WireGamepad() {
       input::PadCloseWindow();
   };
   x.OnButtonYDown = [this, keyboard] {
-    if (DesktopMode && BackHeld)
+    if (core::DesktopMode && core::BackHeld)
       ToggleScreenKeyboard();
     else if (!keyboard())
       input::ToggleDesktopMode();
   };
   x.OnButtonGuideDown = [this] {
-    if (DesktopMode) ToggleScreenKeyboard();
+    if (core::DesktopMode) ToggleScreenKeyboard();
   };
   std::tie(x.OnButtonUpDown, x.OnButtonUpUp) = direction(KeyboardDirection::Up, 38);
   std::tie(x.OnButtonDownDown, x.OnButtonDownUp) = direction(KeyboardDirection::Down, 40);
@@ -107,12 +107,12 @@ void frmMain::ToggleScreenKeyboard() {
 }
 
 void frmMain::xinputClass_OnDeviceConnected() {
-  isconnected = true;
+  core::isconnected = true;
   input::RemoveKeyHook();
 }
 
 void frmMain::xinputClass_OnDeviceDisconnected() {
-  isconnected = false;
+  core::isconnected = false;
   input::InstallKeyHook();
   input::ReleaseSimulatedInput();
 }
@@ -143,11 +143,11 @@ void frmMain::xinputClass_OnButtonStartUp() {
 }
 
 void frmMain::xinputClass_OnButtonBackDown() {
-  BackHeld = true;
+  core::BackHeld = true;
 }
 
 void frmMain::xinputClass_OnButtonBackUp() {
-  BackHeld = false;
+  core::BackHeld = false;
 }
 
 void frmMain::xinputClass_OnLThumbChange(double x, double y) {
@@ -181,9 +181,9 @@ void frmMain::xinputClass_OnRThumbAlive(double, double) {
 }
 
 void frmMain::CentrePointerInWorld() {
-  if (DesktopMode) return;
+  if (core::DesktopMode) return;
   MeasureScreen();
-  platform::SetCursorPos(ScreenCentre.x, ScreenCentre.y);
+  platform::SetCursorPos(core::ScreenCentre.x, core::ScreenCentre.y);
 }
 
 void frmMain::xinputClass_OnLTriggerChange(std::int32_t value) {

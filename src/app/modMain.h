@@ -1,6 +1,5 @@
 // The start-up procedure Main of modMain; its shared routines are in core/shared_routines.h.
 #pragma once
-#include "core/shared_routines.h"
 
 namespace app {
 

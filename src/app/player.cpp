@@ -42,7 +42,7 @@ void ResetPlayer() {
   PlayerPos = world::StartPoint;
   Yaw = 0;
   Pitch = 0;
-  PlayerVel = {};
+  core::PlayerVel = {};
   WalkVel = {};
   Gravity = -0.001f;
   EyeHeight = 4;
@@ -55,7 +55,8 @@ void ResetPlayer() {
 void SetWalkVelocity(const dx9::Vec3& dir, std::uint8_t leftTrigger) {
   const float len = dx9::Vec3Length(dir);
   if (Airborne) {
-    WalkVel = len > 0.1f ? Scale(dir, 0.1f / len) : dx9::Vec3{PlayerVel.x, 0, PlayerVel.z};
+    WalkVel =
+        len > 0.1f ? Scale(dir, 0.1f / len) : dx9::Vec3{core::PlayerVel.x, 0, core::PlayerVel.z};
     return;
   }
   if (len > 0.1f) {
@@ -70,7 +71,7 @@ void SetWalkVelocity(const dx9::Vec3& dir, std::uint8_t leftTrigger) {
 
 void MovePlayer() {
   dx9::Vec3& P = PlayerPos;
-  dx9::Vec3& V = PlayerVel;
+  dx9::Vec3& V = core::PlayerVel;
   dx9::Vec3& S = StepVec;
   dx9::Vec3& N = GroundNormal;
 
@@ -167,10 +168,10 @@ void MovePlayer() {
 }
 
 void UpdateCamera() {
-  LookDir = dx9::Vec3{SinYaw * CosPitch, -SinPitch, CosYaw * CosPitch};
-  UpDir = dx9::Vec3{SinYaw * SinPitch, CosPitch, CosYaw * SinPitch};
-  RightDir = dx9::Vec3{CosYaw, 0, -SinYaw};
-  dx9::MatrixLookAtLH(ViewMatrix, PlayerPos, Add(PlayerPos, LookDir), dx9::Vec3{0, 1, 0});
+  core::LookDir = dx9::Vec3{SinYaw * CosPitch, -SinPitch, CosYaw * CosPitch};
+  core::UpDir = dx9::Vec3{SinYaw * SinPitch, CosPitch, CosYaw * SinPitch};
+  core::RightDir = dx9::Vec3{CosYaw, 0, -SinYaw};
+  dx9::MatrixLookAtLH(ViewMatrix, PlayerPos, Add(PlayerPos, core::LookDir), dx9::Vec3{0, 1, 0});
 }
 
 bool IsPlayerNear(const dx9::Vec3& point, float r) {

@@ -41,10 +41,10 @@ void SaveState(const std::string& path, const entities::clsItems& items,
 
 void WritePlayerState(std::ostream& file) {
   entities::WriteRecord(file, PlayerPos);
-  entities::WriteRecord(file, PlayerVel);
-  entities::WriteRecord(file, LookDir);
-  entities::WriteRecord(file, UpDir);
-  entities::WriteRecord(file, RightDir);
+  entities::WriteRecord(file, core::PlayerVel);
+  entities::WriteRecord(file, core::LookDir);
+  entities::WriteRecord(file, core::UpDir);
+  entities::WriteRecord(file, core::RightDir);
   entities::WriteRecord(file, Yaw);
   entities::WriteRecord(file, Pitch);
 }

@@ -1,8 +1,8 @@
 // Storage of the player's values the world's objects read.
 #include "core/player_view.h"
 
-namespace app {
+namespace core {
 
 PlayerView PlayerViewState;
 
-}  // namespace app
+}  // namespace core

@@ -5,7 +5,7 @@
 #pragma once
 #include "dx9_vb/d3dx_math.h"
 
-namespace app {
+namespace core {
 
 struct PlayerView {
   dx9::Vec3 PlayerVel{};  // units per step
@@ -20,4 +20,4 @@ inline dx9::Vec3& LookDir = PlayerViewState.LookDir;
 inline dx9::Vec3& UpDir = PlayerViewState.UpDir;
 inline dx9::Vec3& RightDir = PlayerViewState.RightDir;
 
-}  // namespace app
+}  // namespace core

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace app {
+namespace core {
 
 namespace {
 double RandomSeed = 0.0;
@@ -37,4 +37,4 @@ dx9::D3DVERTEXELEMENT9 VertexElementEnd() {
   return dx9::D3DVERTEXELEMENT9{0xFF, 0, dx9::D3DDECLTYPE_UNUSED, 0, 0, 0};
 }
 
-}  // namespace app
+}  // namespace core

@@ -7,7 +7,7 @@
 #include "dx9_vb/d3d9_types.h"
 #include "dx9_vb/d3dx_math.h"
 
-namespace app {
+namespace core {
 
 // The next value of the application's fixed sequence, in [0, 1).
 double NextRandom();
@@ -21,4 +21,4 @@ dx9::D3DVERTEXELEMENT9 VertexElement(std::uint16_t stream, std::uint16_t offset,
                                      std::uint8_t usageIndex);
 dx9::D3DVERTEXELEMENT9 VertexElementEnd();
 
-}  // namespace app
+}  // namespace core

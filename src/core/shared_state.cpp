@@ -4,7 +4,7 @@
 #include "core/player_view.h"
 #include "core/shared_routines.h"
 
-namespace app {
+namespace core {
 
 SharedState Shared;
 
@@ -14,4 +14,4 @@ void ResetCoreState() {
   ResetRandomSeed();
 }
 
-}  // namespace app
+}  // namespace core

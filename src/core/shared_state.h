@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 
-namespace app {
+namespace core {
 
 // The state in one struct, so that its start values stand in one place and a reset reaches every
 // field.
@@ -66,4 +66,4 @@ inline platform::HWND& DragTarget = Shared.DragTarget;
 // of core/shared_routines.h) back to its start values: tests.
 void ResetCoreState();
 
-}  // namespace app
+}  // namespace core

@@ -69,10 +69,10 @@ bool CheckDesktopIcons(std::string& DesktopSignature, entities::clsItems& items,
   std::string signature = DesktopSignatureOf(listA, listB);
   if (signature == DesktopSignature) return false;
   DesktopSignature = signature;
-  const bool wasActive = app::WorldActive;
-  app::WorldActive = true;
+  const bool wasActive = core::WorldActive;
+  core::WorldActive = true;
   RebuildIcons(items, canvas);
-  app::WorldActive = wasActive;
+  core::WorldActive = wasActive;
   return true;
 }
 

@@ -78,15 +78,15 @@ void ClassifyForeground(platform::HWND w) {
   const platform::WindowRole role = platform::GetWindowRole(w);
   for (const ForegroundRule& rule : kForegroundRules) {
     if (rule.role != role) continue;
-    app::SimulateInput = rule.simulateInput;
-    app::PointerFrozen = rule.pointerFrozen;
+    core::SimulateInput = rule.simulateInput;
+    core::PointerFrozen = rule.pointerFrozen;
   }
-  if (role == platform::WindowRole::GamepadProgram) app::BackHeld = false;
+  if (role == platform::WindowRole::GamepadProgram) core::BackHeld = false;
 }
 
 void ReturnToDesktop() {
-  app::SimulateInput = true;
-  app::PointerFrozen = false;
+  core::SimulateInput = true;
+  core::PointerFrozen = false;
   const platform::HWND f = platform::GetForegroundWindow();
   if (IsModernWindow(f)) SetStyleNoActivate(f);
   const platform::HWND taskbar = FindTaskbar(nullptr);

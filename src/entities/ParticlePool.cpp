@@ -36,11 +36,12 @@ void ParticlePool::Init() {
       render::LoadTexture(Device, platform::ResolveAppPath(Kind.texture), 0, 0, 0, 0,
                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_FILTER_LINEAR, 0);
   const D3DVERTEXELEMENT9 elements[] = {
-      app::VertexElement(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0),
-      app::VertexElement(0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD,
-                         0),
-      app::VertexElement(0, 20, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0),
-      app::VertexElementEnd()};
+      core::VertexElement(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION,
+                          0),
+      core::VertexElement(0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD,
+                          0),
+      core::VertexElement(0, 20, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0),
+      core::VertexElementEnd()};
   Declaration = Device->CreateVertexDeclaration(elements);
   VS = Device->CreateVertexShader(platform::ResolveAppPath(Kind.vertexShader));
   PS = Device->CreatePixelShader(platform::ResolveAppPath(Kind.pixelShader));
@@ -49,7 +50,7 @@ void ParticlePool::Init() {
 void ParticlePool::Spawn(const Vec3& position, const Vec3& velocity, float growth) {
   if (states.empty()) return;  // before Init
   if (count >= Kind.capacity) Remove(0);
-  float angle = 2.0f * 3.14159265f * static_cast<float>(app::NextRandom());
+  float angle = 2.0f * 3.14159265f * static_cast<float>(core::NextRandom());
   const float aspect = render::AspectRatio != 0 ? render::AspectRatio : 1.0f;
   for (int c = 0; c < 4; ++c) {
     angle = angle - 1.5708f;

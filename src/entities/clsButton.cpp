@@ -143,7 +143,7 @@ void clsButton::Press() {
     if (DistanceSq(Buttons[i].position, render::PlayerPos) >= PressReachSq) continue;
     Push(i);
     ButtonRecord& b = Buttons[i];
-    if (dx9::Vec3Dot(b.facing, app::LookDir) >= FacingLimit) continue;
+    if (dx9::Vec3Dot(b.facing, core::LookDir) >= FacingLimit) continue;
     for (std::int32_t j = 1; j <= DoorSlots(); ++j) {
       if (world::Doors[j].link != b.link) continue;
       if (Links.KillProcessByName) Links.KillProcessByName(ContextMenuImage);

@@ -110,9 +110,9 @@ void clsConsole::Update() {
 
 void clsConsole::Draw() {
   if (!Device || Sprite == nullptr) return;
-  const float W = static_cast<float>(app::ScreenWidth), H = static_cast<float>(app::ScreenHeight);
-  const float halfW = static_cast<float>(app::ScreenWidth / 2);
-  const float halfH = static_cast<float>(app::ScreenHeight / 2);
+  const float W = static_cast<float>(core::ScreenWidth), H = static_cast<float>(core::ScreenHeight);
+  const float halfW = static_cast<float>(core::ScreenWidth / 2);
+  const float halfH = static_cast<float>(core::ScreenHeight / 2);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
   Device->SetRenderState(D3DRS_ZENABLE, 0);
   Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);

@@ -77,7 +77,7 @@ void clsItems::SetStartPoint(const world::MapPoint& p) {
 
 void clsItems::UpdateMuzzle() {
   dx9::Vec3 drop;
-  dx9::Vec3Scale(drop, app::UpDir, MuzzleDrop);
+  dx9::Vec3Scale(drop, core::UpDir, MuzzleDrop);
   dx9::Vec3Subtract(Muzzle, render::PlayerPos, drop);
 }
 
@@ -136,7 +136,7 @@ void clsItems::AddShadeKey(render::DrawKey& key) const {
 void clsItems::Fire() {
   if (!Projectile) return;
   dx9::Vec3 direction;
-  dx9::Vec3Add(direction, app::LookDir, app::PlayerVel);
+  dx9::Vec3Add(direction, core::LookDir, core::PlayerVel);
   Projectile->Fire(Muzzle, direction);
 }
 

@@ -25,13 +25,13 @@ dx9::Vec3 clsProjectile::Fire(const dx9::Vec3& start, const dx9::Vec3& step) {
       dx9::Vec3Subtract(d, Items->Items[i].pos, LastPos);
       if (dx9::Vec3LengthSq(d) < ReachSq) {
         const dx9::Vec3 hit = LastPos;
-        Strike(0, i, hit.x, hit.y, hit.z, static_cast<float>(app::NextRandom()));
+        Strike(0, i, hit.x, hit.y, hit.z, static_cast<float>(core::NextRandom()));
         return hit;
       }
     }
   }
   const dx9::Vec3 end = LastPos;
-  Miss(0, ItemCount(Items), end.x, end.y, end.z, static_cast<float>(app::NextRandom()));
+  Miss(0, ItemCount(Items), end.x, end.y, end.z, static_cast<float>(core::NextRandom()));
   return dx9::Vec3{0, 0, 0};
 }
 

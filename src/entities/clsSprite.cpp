@@ -12,15 +12,15 @@ using namespace dx9;
 using render::Device;
 
 void clsSprite::Init() {
-  ScaleX = 2.0f / static_cast<float>(app::ScreenWidth);
-  ScaleY = 2.0f / static_cast<float>(app::ScreenHeight);
+  ScaleX = 2.0f / static_cast<float>(core::ScreenWidth);
+  ScaleY = 2.0f / static_cast<float>(core::ScreenHeight);
   if (Device) {
     const D3DVERTEXELEMENT9 elements[] = {
-        app::VertexElement(0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION,
-                           0),
-        app::VertexElement(0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD,
-                           0),
-        app::VertexElementEnd()};
+        core::VertexElement(0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION,
+                            0),
+        core::VertexElement(0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD,
+                            0),
+        core::VertexElementEnd()};
     Declaration = Device->CreateVertexDeclaration(elements);
     SpriteVS = Device->CreateVertexShader(
         platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Sprite.vsh.shader"));

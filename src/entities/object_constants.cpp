@@ -21,10 +21,10 @@ void ToObjectSpace(dx9::Vec4& reg, const dx9::Vec3& v, const dx9::Matrix& worldT
 
 std::array<dx9::D3DVERTEXELEMENT9, 4> ModelVertexElements() {
   return {
-      app::VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
-      app::VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
-      app::VertexElement(0, 24, dx9::D3DDECLTYPE_FLOAT2, 0, dx9::D3DDECLUSAGE_TEXCOORD, 0),
-      app::VertexElementEnd(),
+      core::VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
+      core::VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
+      core::VertexElement(0, 24, dx9::D3DDECLTYPE_FLOAT2, 0, dx9::D3DDECLUSAGE_TEXCOORD, 0),
+      core::VertexElementEnd(),
   };
 }
 

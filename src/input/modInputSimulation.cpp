@@ -62,7 +62,7 @@ std::string TrimmedLower(const std::string& s) {
 // left the front since the last classification.
 bool MaySimulate() {
   desktop::ClassifyForeground(0);
-  return app::SimulateInput;
+  return core::SimulateInput;
 }
 
 // The top-level window under the pointer that the closing actions may act on, else 0.
@@ -79,8 +79,8 @@ platform::HWND WindowToClose() {
 // 0 when they must not act.
 platform::HWND WindowToReorder() {
   if (!MaySimulate()) return 0;
-  app::DragTarget = 0;
-  if (app::PointerFrozen) return 0;
+  core::DragTarget = 0;
+  if (core::PointerFrozen) return 0;
   platform::POINT at;
   if (!platform::GetCursorPos(&at)) return 0;
   const platform::HWND w = desktop::TopWindowAtPoint(at);
@@ -96,8 +96,8 @@ std::int32_t ZOrder(platform::HWND w, platform::HWND insertAfter, bool show) {
 
 // The window the shoulders act on: DragTarget, else the window in front (which becomes it).
 platform::HWND ShoulderTarget() {
-  if (!platform::IsWindow(app::DragTarget)) app::DragTarget = platform::GetForegroundWindow();
-  return app::DragTarget;
+  if (!platform::IsWindow(core::DragTarget)) core::DragTarget = platform::GetForegroundWindow();
+  return core::DragTarget;
 }
 
 void Call(const std::function<void()>& f) {
@@ -118,8 +118,8 @@ bool IsRefusedWindow(platform::HWND w) {
 
 void PadPrimaryPress() {
   if (!MaySimulate()) return;
-  if (app::PointerFrozen || desktop::IsAppFrameForeground()) return;
-  if (app::DesktopMode) {
+  if (core::PointerFrozen || desktop::IsAppFrameForeground()) return;
+  if (core::DesktopMode) {
     Mouse(platform::MOUSEEVENTF_LEFTDOWN);
     SimLeftDown = true;
   } else {
@@ -135,7 +135,7 @@ void PadPrimaryRelease() {
 
 void PadCancel() {
   desktop::KillProcessByName("TarvelContextMenu.exe");
-  if (app::DesktopMode) SendEscape();
+  if (core::DesktopMode) SendEscape();
 }
 
 void SendEscape() {
@@ -159,8 +159,8 @@ void SendEscape() {
 void PressWinB() {}
 
 void PadCloseWindow() {
-  if (!app::DesktopMode) return;
-  if (app::BackHeld)
+  if (!core::DesktopMode) return;
+  if (core::BackHeld)
     KillWindowUnderCursor();
   else
     CloseWindowUnderCursor();
@@ -195,30 +195,30 @@ void KillWindowUnderCursor() {
 }
 
 void ToggleDesktopMode() {
-  if (app::DesktopMode) {
+  if (core::DesktopMode) {
     ReleaseSimulatedInput();
-    app::DesktopMode = false;
+    core::DesktopMode = false;
     Call(ControlHost.MeasureScreen);
     if (ControlHost.ScreenCentre) {
       const platform::POINT centre = ControlHost.ScreenCentre();
       platform::SetCursorPos(centre.x, centre.y);
     }
-    app::WorldActive = true;
+    core::WorldActive = true;
   } else {
     Call(ControlHost.ResetInputState);
-    app::WorldActive = false;
+    core::WorldActive = false;
   }
 }
 
 void PadSecondaryClick() {
-  if (!app::DesktopMode) {
-    app::RightClickPending = true;
+  if (!core::DesktopMode) {
+    core::RightClickPending = true;
     Call(ControlHost.Fire);
     return;
   }
   // The pop-up may have opened since the last classification.
   if (!MaySimulate()) return;
-  if (app::PointerFrozen) {
+  if (core::PointerFrozen) {
     KeyStroke(VK_APPS);
   } else {
     Mouse(platform::MOUSEEVENTF_RIGHTDOWN);
@@ -228,7 +228,7 @@ void PadSecondaryClick() {
 
 void PressArrowKey(std::int32_t vk) {
   if (!MaySimulate()) return;
-  if (!app::PointerFrozen && !desktop::IsShellAppForeground())
+  if (!core::PointerFrozen && !desktop::IsShellAppForeground())
     KeyStroke(static_cast<std::uint8_t>(vk));
 }
 
@@ -240,7 +240,7 @@ void SendWindowBack() {
     return;
   }
   if (w != ControlHost.hWnd && IsRefusedWindow(w)) return;
-  app::DragTarget = w == ControlHost.hWnd ? 0 : w;
+  core::DragTarget = w == ControlHost.hWnd ? 0 : w;
   ZOrder(w, platform::HWND_NOTOPMOST, true);
   ZOrder(w, platform::HWND_BOTTOM, false);
   ZOrder(ControlHost.hWnd, platform::HWND_BOTTOM, false);
@@ -255,7 +255,7 @@ void BringWindowFront() {
     return;
   }
   if (w == ControlHost.hWnd || IsRefusedWindow(w)) return;
-  app::DragTarget = w;
+  core::DragTarget = w;
   ZOrder(w, platform::HWND_TOPMOST, true);
   ZOrder(w, platform::HWND_NOTOPMOST, true);
   platform::SetForegroundWindow(w);
@@ -293,7 +293,7 @@ void ScrollFromTriggers(bool leftTrigger) {
   std::int32_t s = RoundEven(c * ScrollSpeed);
   s = RoundEven(s / 2.0);
   const std::int32_t step = leftTrigger ? s : -s;
-  if (app::BackHeld)
+  if (core::BackHeld)
     platform::mouse_event(platform::MOUSEEVENTF_HWHEEL, 0, 0, -step,
                           platform::GetMessageExtraInfo());
   else

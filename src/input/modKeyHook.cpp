@@ -37,13 +37,13 @@ platform::LRESULT KeyHookProc(int code, platform::WPARAM message, platform::LPAR
     // The walking keys are the bound ones (W, A, S, D unless the settings bind others).
     if (clsKeyHook* kh = KeyHookReceiver; kh != nullptr && record != 0) {
       const auto vk = static_cast<std::int32_t>(lastRecord.vkCode);
-      if (vk == app::KeyForward)
+      if (vk == core::KeyForward)
         press ? kh->KeyWDown() : kh->KeyWUp();
-      else if (vk == app::KeyLeft)
+      else if (vk == core::KeyLeft)
         press ? kh->KeyADown() : kh->KeyAUp();
-      else if (vk == app::KeyBack)
+      else if (vk == core::KeyBack)
         press ? kh->KeySDown() : kh->KeySUp();
-      else if (vk == app::KeyRight)
+      else if (vk == core::KeyRight)
         press ? kh->KeyDDown() : kh->KeyDUp();
       else if (vk == vkEscape)
         press ? kh->KeyEscDown() : kh->KeyEscUp();

@@ -120,7 +120,7 @@ void clsSoundEffects::Load(SoundId id) {
 }
 
 void clsSoundEffects::PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source) {
-  voice.SetPosition(source, render::PlayerPos, app::LookDir, kUp);
+  voice.SetPosition(source, render::PlayerPos, core::LookDir, kUp);
 }
 
 void clsSoundEffects::PlaceAtDoor(DirectSound3DBuffer& voice, int sector) {
@@ -179,7 +179,7 @@ void clsSoundEffects::PlayStep(float strength) {
     buffer->SetVolume(Nearest((strength - 1.0) * 2500.0));
     buffer->SetCurrentPosition(0);
   }
-  double r = app::NextRandom();
+  double r = core::NextRandom();
   if (buffer) {
     buffer->SetFrequency(Nearest(44100.0 - r * 5000.0));
     buffer->Play();
@@ -213,7 +213,7 @@ void clsSoundEffects::PlayBomb(const dx9::Vec3& position) {
   dx9::Vec3Subtract(d, position, render::PlayerPos);
   if (dx9::Vec3LengthSq(d) > kBombReachSq) return;
   DirectSound3DBuffer& voice = Voice(Bomb, nextBomb_);
-  voice.SetFreq(Nearest(11000.0 - app::NextRandom() * 200.0));
+  voice.SetFreq(Nearest(11000.0 - core::NextRandom() * 200.0));
   PlaceAt(voice, position);
   voice.Play();
   nextBomb_ = 1 - nextBomb_;

@@ -73,9 +73,9 @@ void clsLandScape::CreateDeviceObjects() {
   if (IndexBuffer) IndexBuffer->SetData(0, indexBytes, Indices.data(), 0);
 
   const dx9::D3DVERTEXELEMENT9 elements[] = {
-      app::VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
-      app::VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
-      app::VertexElementEnd()};
+      core::VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
+      core::VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
+      core::VertexElementEnd()};
   LandDeclaration = device->CreateVertexDeclaration(elements);
   LandVS = device->CreateVertexShader(
       platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Land.vsh.shader"));

@@ -311,14 +311,14 @@ void clsMap::UploadBatches() {
 
 void clsMap::LoadVertexShaders() {
   if (!render::Device) return;
-  using app::VertexElement;
+  using core::VertexElement;
   const dx9::D3DVERTEXELEMENT9 elements[] = {
       VertexElement(0, 0, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_POSITION, 0),
       VertexElement(0, 12, dx9::D3DDECLTYPE_FLOAT2, 0, dx9::D3DDECLUSAGE_TEXCOORD, 0),
       VertexElement(0, 20, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_TANGENT, 0),
       VertexElement(0, 32, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_BINORMAL, 0),
       VertexElement(0, 44, dx9::D3DDECLTYPE_FLOAT3, 0, dx9::D3DDECLUSAGE_NORMAL, 0),
-      app::VertexElementEnd()};
+      core::VertexElementEnd()};
   MapDeclaration = render::Device->CreateVertexDeclaration(elements);
   MapVS = render::Device->CreateVertexShader(ShaderPath("Map.vsh.shader"));
   MapZVS = render::Device->CreateVertexShader(ShaderPath("MapZ.vsh.shader"));

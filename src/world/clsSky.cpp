@@ -23,8 +23,9 @@ clsSky::clsSky() {
   VertexBuffer = Device->CreateVertexBuffer(sizeof dome, 0, 0x42, D3DPOOL_MANAGED);
   if (VertexBuffer) VertexBuffer->SetData(0, sizeof dome, dome, 0);
   const D3DVERTEXELEMENT9 elements[] = {
-      app::VertexElement(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0),
-      app::VertexElementEnd()};
+      core::VertexElement(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION,
+                          0),
+      core::VertexElementEnd()};
   SkyDeclaration = Device->CreateVertexDeclaration(elements);
   SkyVS = Device->CreateVertexShader(
       platform::ResolveAppPath("\\3DEngine\\ShaderCompiler\\Out\\Sky.vsh.shader"));
@@ -44,7 +45,7 @@ void clsSky::Draw(const Vec3&, const render::Ref<render::Direct3DTexture9>& upTe
                   const render::Ref<render::Direct3DTexture9>&) {
   if (!Device) return;
   Matrix R, M;
-  MatrixLookAtLH(R, Vec3{0, 0, 0}, app::LookDir, app::UpDir);
+  MatrixLookAtLH(R, Vec3{0, 0, 0}, core::LookDir, core::UpDir);
   MatrixMultiply(M, R, render::ProjMatrix);
   render::StoreTransposed(&render::VSConstants[0], M);
   Device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, 4);

@@ -44,9 +44,9 @@ class Activation : public ::testing::Test {
     for (int i = 0; i < 4; ++i)
       form.itemclass->Add(world::MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "none.jpg",
                           dir + "/entry " + std::to_string(i));
-    app::WorldActive = true;
-    app::DesktopMode = false;
-    app::RightClickPending = false;
+    core::WorldActive = true;
+    core::DesktopMode = false;
+    core::RightClickPending = false;
   }
   void TearDown() override {
     platform::UseService(&platform::Services::shell, nullptr);
@@ -84,17 +84,17 @@ TEST_F(Activation, ShotResultsTable) {
     platform::UseService(&platform::Services::shell, &shell);
     form.blastClass = std::make_unique<entities::clsBlast>();
     form.blastClass->Init();
-    app::WorldActive = true;
-    app::DesktopMode = false;
-    app::RightClickPending = c.rightClick;
+    core::WorldActive = true;
+    core::DesktopMode = false;
+    core::RightClickPending = c.rightClick;
     if (c.strike)
       form.ProjectileClass_OnStrike(0, 3, 1, 2, 3, 0.5f);
     else
       form.ProjectileClass_OnMiss(0, 4, 0, 0, 0, 0);
     EXPECT_EQ(shell.calls, c.expectedCalls) << c.name;
-    EXPECT_EQ(app::WorldActive, c.worldActiveAfter) << c.name;
-    EXPECT_TRUE(app::DesktopMode) << c.name;
-    EXPECT_FALSE(app::RightClickPending) << c.name;
+    EXPECT_EQ(core::WorldActive, c.worldActiveAfter) << c.name;
+    EXPECT_TRUE(core::DesktopMode) << c.name;
+    EXPECT_FALSE(core::RightClickPending) << c.name;
     // The flash: one blast at the point struck that grows while it lives; none for a miss.
     ASSERT_EQ(form.blastClass->Count(), c.strike ? 1 : 0) << c.name;
     if (c.strike) {
@@ -140,9 +140,9 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
     RecordingShell shell;
     shell.result = c.result;
     platform::UseService(&platform::Services::shell, &shell);
-    app::WorldActive = true;
-    app::DesktopMode = false;
-    app::RightClickPending = c.rightClick;
+    core::WorldActive = true;
+    core::DesktopMode = false;
+    core::RightClickPending = c.rightClick;
     form.consoleClass->Print("");
     for (int i = 0; i < entities::clsConsole::kMessageSteps; ++i) form.consoleClass->Update();
     testing::internal::CaptureStderr();
@@ -154,8 +154,8 @@ TEST_F(Activation, FailedStartsSayWhyAndLeaveTheWorldInPlay) {
     EXPECT_EQ(form.consoleClass->MessageTimer(), entities::clsConsole::kMessageSteps) << c.name;
     EXPECT_EQ(testsupport::ConsoleTextLines(form.consoleClass->MessagePixels()), c.consoleLines)
         << c.name;
-    EXPECT_TRUE(app::WorldActive) << c.name;
-    EXPECT_FALSE(app::DesktopMode) << c.name;
+    EXPECT_TRUE(core::WorldActive) << c.name;
+    EXPECT_FALSE(core::DesktopMode) << c.name;
   }
   form.consoleClass->Free();
 }
@@ -168,7 +168,7 @@ TEST_F(Activation, SiblingGetsTheExactPathAsItsOnlyArgument) {
   fs::permissions(dir + "/TarvelContextMenu", fs::perms::owner_all);
   const std::string hostile = dir + "/a b \"quoted\"; $(touch pwned) `id`.txt";
   form.itemclass->Targets[3] = hostile;
-  app::RightClickPending = true;
+  core::RightClickPending = true;
   form.ProjectileClass_OnStrike(0, 3, 0, 0, 0, 0);
   ASSERT_TRUE(testsupport::WaitUntil(5000, [&] { return fs::exists(got); }));
   std::string arguments;

@@ -54,23 +54,23 @@ TEST(Display, MeasureScreenGivesSizeAndCentre) {
   for (auto [w, h, cx, cy] : {std::tuple{1366, 768, 683, 384}, {1365, 767, 682, 383}}) {
     desk.monitors.monitors = {MonitorRecord{{0, 0, w, h}, {0, 0, w, h - 30}, true}};
     form.MeasureScreen();
-    EXPECT_EQ(app::ScreenWidth, w);
-    EXPECT_EQ(app::ScreenHeight, h);
-    EXPECT_EQ(app::ScreenCentre, (platform::POINT{cx, cy}));
+    EXPECT_EQ(core::ScreenWidth, w);
+    EXPECT_EQ(core::ScreenHeight, h);
+    EXPECT_EQ(core::ScreenCentre, (platform::POINT{cx, cy}));
   }
 }
 
 TEST(Display, WithoutAPrimaryMonitorNothingChanges) {
   apptest::FakeDesktop desk;
   desk.monitors.monitors = {MonitorRecord{{0, 0, 800, 600}, {0, 0, 800, 600}, false}};
-  app::ScreenWidth = 111;
-  app::ScreenHeight = 222;
+  core::ScreenWidth = 111;
+  core::ScreenHeight = 222;
   app::frmMain form;
   form.hWnd = desk.windows.Add({});
   form.MeasureScreen();
   form.PlaceMainWindow();
-  EXPECT_EQ(app::ScreenWidth, 111);
-  EXPECT_EQ(app::ScreenHeight, 222);
+  EXPECT_EQ(core::ScreenWidth, 111);
+  EXPECT_EQ(core::ScreenHeight, 222);
   EXPECT_TRUE(desk.windows.moves.empty());
 }
 

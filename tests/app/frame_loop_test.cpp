@@ -24,7 +24,7 @@ class FrameLoop : public ::testing::Test {
   // The fake desktop starts every module as a fresh process has it (the world not active, no
   // key held, the view level and facing +z); here a gamepad is connected.
   void SetUp() override {
-    app::isconnected = true;
+    core::isconnected = true;
     form.MouseSensX = form.MouseSensY = 0.0006f;
   }
 
@@ -75,17 +75,17 @@ TEST_F(FrameLoop, LeftStickEmulatesWalkingKeysPastTheThresholds) {
 }
 
 TEST_F(FrameLoop, WithoutAGamepadTheSticksDoNothing) {
-  app::isconnected = false;
+  core::isconnected = false;
   LeftStick(0, 1);
   form.TMRPoll_Timer();
   EXPECT_EQ(PadKeys(), "");
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   form.TMRPoll_Timer();
   EXPECT_TRUE(desk.pointer.events.empty());
 }
 
 TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   struct {
     double x, y;
     int dx, dy;
@@ -122,12 +122,12 @@ TEST_F(FrameLoop, DesktopPointerStepsAtLeastFourPixelsRoundingHalvesToEven) {
   desk.shellWindows.state[popup].role = platform::WindowRole::ShellPopup;
   desk.shellWindows.foreground = popup;
   form.TMRPoll_Timer();
-  EXPECT_TRUE(app::PointerFrozen);
+  EXPECT_TRUE(core::PointerFrozen);
   EXPECT_TRUE(desk.pointer.events.empty());
 }
 
 TEST_F(FrameLoop, SettingsShapeThePointerStepAndTheStickTurn) {
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   struct {
     double speed;
     int curve;
@@ -160,7 +160,7 @@ TEST_F(FrameLoop, SettingsShapeThePointerStepAndTheStickTurn) {
   input::PadState = {};
 
   // The right stick turns twice as fast, its vertical look inverted; the mouse's too.
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   app::Settings s;
   s.StickTurnSpeed = 2;
   s.InvertStickY = 1;
@@ -184,7 +184,7 @@ TEST_F(FrameLoop, SettingsShapeThePointerStepAndTheStickTurn) {
 }
 
 TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   const platform::RECT r{100, 100, 500, 400};
   const FakeWindow protectedOnes[] = {{0, "ThunderRT6FormDC", "Tarvel Launcher", r},
                                       {0, "ThunderRT6FormDC", "Tarvel Wallpaper", r},
@@ -202,9 +202,9 @@ TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {
   ASSERT_NE(desk.windows.FindWindowA("Shell_TrayWnd", ""), panel);
   RightStick(1, 1);
   for (platform::HWND t : targets) {
-    app::DragTarget = t;
+    core::DragTarget = t;
     for (bool back : {false, true}) {
-      app::BackHeld = back;
+      core::BackHeld = back;
       form.TMRPoll_Timer();
     }
   }
@@ -212,7 +212,7 @@ TEST_F(FrameLoop, RightStickNeverMovesProtectedWindows) {
 }
 
 TEST_F(FrameLoop, RightStickMovesWithinTheVirtualScreen) {
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   struct {
     platform::RECT start;
     double x, y;
@@ -224,7 +224,7 @@ TEST_F(FrameLoop, RightStickMovesWithinTheVirtualScreen) {
   };
   for (const auto& c : cases) {
     platform::HWND t = desk.windows.Add(FakeWindow{0, "Editor", "text", c.start});
-    app::DragTarget = t;
+    core::DragTarget = t;
     desk.windows.moves.clear();
     RightStick(c.x, c.y);
     form.TMRPoll_Timer();
@@ -238,16 +238,16 @@ TEST_F(FrameLoop, RightStickMovesWithinTheVirtualScreen) {
 }
 
 TEST_F(FrameLoop, RightStickWithBackSizesOnlySizableWindowsAbove16Pixels) {
-  app::DesktopMode = true;
-  app::BackHeld = true;
+  core::DesktopMode = true;
+  core::BackHeld = true;
   const platform::HWND sizable =
       desk.windows.Add(FakeWindow{0, "Editor", "a", {0, 0, 40, 40}, platform::WS_THICKFRAME});
   const platform::HWND fixed = desk.windows.Add(FakeWindow{0, "Dialog", "b", {0, 0, 400, 300}});
   RightStick(-1, 1);  // narrower by 12 and shorter by 12 per frame
-  app::DragTarget = fixed;
+  core::DragTarget = fixed;
   form.TMRPoll_Timer();
   EXPECT_TRUE(desk.windows.moves.empty());
-  app::DragTarget = sizable;
+  core::DragTarget = sizable;
   for (int i = 0; i < 5; ++i) form.TMRPoll_Timer();
   // 40 -> 28 -> 16 would be refused: one frame sized it.
   ASSERT_EQ(desk.windows.moves.size(), 1u);
@@ -274,13 +274,13 @@ TEST_F(FrameLoop, RightStickTurnsTheViewTheWayItIsPushedAlikeOnBothAxes) {
     app::SinYaw = std::sin(1.0f), app::CosYaw = std::cos(1.0f);
     app::SinPitch = 0, app::CosPitch = 1;
     app::UpdateCamera();
-    const dx9::Vec3 look = app::LookDir, right = app::RightDir, up = app::UpDir;
+    const dx9::Vec3 look = core::LookDir, right = core::RightDir, up = core::UpDir;
     RightStick(c.x, c.y);
     form.TMRPoll_Timer();
     app::UpdateCamera();
-    EXPECT_NEAR(std::asin(dx9::Vec3Dot(app::LookDir, right)), c.right, 1e-5) << c.what;
-    EXPECT_NEAR(std::asin(dx9::Vec3Dot(app::LookDir, up)), c.up, 1e-5) << c.what;
-    EXPECT_GT(dx9::Vec3Dot(app::LookDir, look), 0.99f) << c.what;
+    EXPECT_NEAR(std::asin(dx9::Vec3Dot(core::LookDir, right)), c.right, 1e-5) << c.what;
+    EXPECT_NEAR(std::asin(dx9::Vec3Dot(core::LookDir, up)), c.up, 1e-5) << c.what;
+    EXPECT_GT(dx9::Vec3Dot(core::LookDir, look), 0.99f) << c.what;
   }
 }
 
@@ -310,7 +310,7 @@ TEST_F(FrameLoop, YawWrapsOncePerFrameAndPitchIsClamped) {
 }
 
 TEST_F(FrameLoop, ForwardWinsOverBackAndLeftOverRight) {
-  app::isconnected = false;  // the keyboard's table counts
+  core::isconnected = false;  // the keyboard's table counts
   for (int key : {87, 83, 65, 68}) app::KeyState.Set(key, true);
   app::Airborne = false;
   app::WalkSpeed = 0.05f;
@@ -323,7 +323,7 @@ TEST_F(FrameLoop, ForwardWinsOverBackAndLeftOverRight) {
   app::PadKeyState.Set(83, true);
   form.TMRPoll_Timer();
   EXPECT_FLOAT_EQ(app::WalkVel.z, 0);
-  app::isconnected = true;
+  core::isconnected = true;
   form.LThumbDead = true;
   form.PadBack = true;  // held by the emulation
   app::PadKeyState.Set(83, true);
@@ -374,7 +374,7 @@ TEST_F(FrameLoop, ResetInputStateReleasesEverythingAndHandsThePadToTheDesktop) {
   form.ResetInputState();
   EXPECT_EQ(PadKeys(), "");
   EXPECT_FALSE(form.PadForward || form.PadLeft);
-  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_TRUE(core::DesktopMode);
   EXPECT_TRUE(form.LThumbDead && form.RThumbDead);
   EXPECT_EQ(form.LThumb.x, 0);
   EXPECT_EQ(form.RThumb.y, 0);

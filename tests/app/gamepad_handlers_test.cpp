@@ -33,15 +33,15 @@ class GamepadHandlers : public ::testing::Test {
 TEST_F(GamepadHandlers, ConnectionTradesTheKeyboardHookForThePad) {
   pad.stateResult = platform::ERROR_SUCCESS;
   Poll();
-  EXPECT_TRUE(app::isconnected);
+  EXPECT_TRUE(core::isconnected);
   EXPECT_FALSE(hooks.KeysObserved());
   pad.stateResult = platform::ERROR_DEVICE_NOT_CONNECTED;
   Poll();
-  EXPECT_FALSE(app::isconnected);
+  EXPECT_FALSE(core::isconnected);
   EXPECT_TRUE(hooks.KeysObserved());
   pad.stateResult = platform::ERROR_SUCCESS;
   Poll();
-  EXPECT_TRUE(app::isconnected);
+  EXPECT_TRUE(core::isconnected);
   EXPECT_FALSE(hooks.KeysObserved());
 }
 
@@ -58,15 +58,15 @@ TEST_F(GamepadHandlers, SticksTriggersAndBack) {
   EXPECT_DOUBLE_EQ(form.LThumb.y, -16384.0 / 32767);
   EXPECT_DOUBLE_EQ(form.RThumb.x, -32768.0 / 32767);
   EXPECT_EQ(input::PadState.Gamepad.bLeftTrigger, 200);
-  EXPECT_TRUE(app::BackHeld);
+  EXPECT_TRUE(core::BackHeld);
   pad.state.Gamepad.wButtons = 0;
   Poll();
-  EXPECT_FALSE(app::BackHeld);
+  EXPECT_FALSE(core::BackHeld);
 }
 
 TEST_F(GamepadHandlers, AStickComingAliveInTheWorldCentresThePointer) {
   app::frmMain& form = app::MainForm();
-  ASSERT_FALSE(app::DesktopMode);
+  ASSERT_FALSE(core::DesktopMode);
   pad.stateResult = platform::ERROR_SUCCESS;
   pad.state.Gamepad.sThumbRX = 100;  // into the dead zone: the stick is at rest
   Poll();
@@ -75,9 +75,9 @@ TEST_F(GamepadHandlers, AStickComingAliveInTheWorldCentresThePointer) {
   pad.state.Gamepad.sThumbRX = 20000;
   Poll();
   EXPECT_FALSE(form.RThumbDead);
-  EXPECT_EQ(desk.pointer.position, (platform::POINT{app::ScreenCentre.x, app::ScreenCentre.y}));
+  EXPECT_EQ(desk.pointer.position, (platform::POINT{core::ScreenCentre.x, core::ScreenCentre.y}));
   // In desktop mode the pointer stays where it is (the right stick drags windows there).
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   pad.state.Gamepad.sThumbRX = 100;
   Poll();
   EXPECT_TRUE(form.RThumbDead);
@@ -90,7 +90,7 @@ TEST_F(GamepadHandlers, AStickComingAliveInTheWorldCentresThePointer) {
 
 TEST_F(GamepadHandlers, TriggerScrollingOnTheDesktopStopsWhileAStickMoves) {
   pad.stateResult = platform::ERROR_SUCCESS;
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   struct Case {
     const char* what;
     short lx, rx;
@@ -105,7 +105,7 @@ TEST_F(GamepadHandlers, TriggerScrollingOnTheDesktopStopsWhileAStickMoves) {
     pad.state.Gamepad.sThumbLX = c.lx;
     pad.state.Gamepad.sThumbRX = c.rx;
     Poll();  // the stick's state arrives
-    app::SimulateInput = true;
+    core::SimulateInput = true;
     desk.pointer.events.clear();
     Poll();
     int wheel = 0;
@@ -117,7 +117,7 @@ TEST_F(GamepadHandlers, TriggerScrollingOnTheDesktopStopsWhileAStickMoves) {
 
 TEST_F(GamepadHandlers, LowBatteryShowsOnTheConsole) {
   app::frmMain& form = app::MainForm();
-  app::WorldActive = false;  // the world paused: the message does not fade meanwhile
+  core::WorldActive = false;  // the world paused: the message does not fade meanwhile
   pad.batteryResult = platform::ERROR_SUCCESS;
   pad.battery = {platform::BATTERY_TYPE_ALKALINE, platform::BATTERY_LEVEL_MEDIUM};
   desk.loop.Advance(10000);
@@ -129,23 +129,23 @@ TEST_F(GamepadHandlers, LowBatteryShowsOnTheConsole) {
 
 TEST_F(GamepadHandlers, StartFiresTheContextMenuShotOnlyInTheWorld) {
   pad.stateResult = platform::ERROR_SUCCESS;
-  app::RightClickPending = false;
-  app::DesktopMode = true;
+  core::RightClickPending = false;
+  core::DesktopMode = true;
   pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_START;
   Poll();
   pad.state.Gamepad.wButtons = 0;
   Poll();
-  EXPECT_FALSE(app::RightClickPending);
-  app::DesktopMode = false;
-  app::WorldActive = true;
+  EXPECT_FALSE(core::RightClickPending);
+  core::DesktopMode = false;
+  core::WorldActive = true;
   pad.state.Gamepad.wButtons = platform::XINPUT_GAMEPAD_START;
   Poll();
-  EXPECT_TRUE(app::WorldActive);  // the shot goes on release
+  EXPECT_TRUE(core::WorldActive);  // the shot goes on release
   pad.state.Gamepad.wButtons = 0;
   Poll();
   // The context-menu shot went off: its handler took the flag and paused the world.
-  EXPECT_FALSE(app::RightClickPending);
-  EXPECT_FALSE(app::WorldActive);
+  EXPECT_FALSE(core::RightClickPending);
+  EXPECT_FALSE(core::WorldActive);
 }
 
 // A session without desktop control says so on the console when Y first hands the pad to the
@@ -166,19 +166,19 @@ TEST(GamepadHandOver, TheFirstSaysWhenTheSessionGivesNoDesktopControl) {
     desk.loop.Advance(10);
   };
   desk.loop.Advance(10);
-  ASSERT_TRUE(app::WorldActive);
+  ASSERT_TRUE(core::WorldActive);
   EXPECT_EQ(console.MessageTimer(), 0) << "said at the start";
 
   pressY();
-  ASSERT_FALSE(app::WorldActive);
+  ASSERT_FALSE(core::WorldActive);
   EXPECT_EQ(console.MessageTimer(), entities::clsConsole::kMessageSteps);
 
   pressY();  // back in the world, where the message fades
-  ASSERT_TRUE(app::WorldActive);
+  ASSERT_TRUE(core::WorldActive);
   for (int ms = 0; ms < 60000 && console.MessageTimer() != 0; ms += 100) desk.loop.Advance(100);
   ASSERT_EQ(console.MessageTimer(), 0);
   pressY();
-  ASSERT_FALSE(app::WorldActive);
+  ASSERT_FALSE(core::WorldActive);
   EXPECT_EQ(console.MessageTimer(), 0) << "said again";
 }
 

@@ -27,8 +27,8 @@ class InputHandlers : public ::testing::Test {
     desk.loop.Advance(1300);  // past the release that runs once after the load
   }
 
-  bool Forward() const { return app::KeyState[app::KeyForward]; }
-  bool Back() const { return app::KeyState[app::KeyBack]; }
+  bool Forward() const { return app::KeyState[core::KeyForward]; }
+  bool Back() const { return app::KeyState[core::KeyBack]; }
   void Roll(int delta) {
     platform::SendMessageA(hwnd, platform::WM_MOUSEWHEEL,
                            platform::MakeWheelWParam(delta, platform::MK_SHIFT), 0);
@@ -43,8 +43,8 @@ TEST_F(InputHandlers, MovementKeysWriteKeyStateAndAutoRepeatSetsTheFlagAgain) {
     std::uint32_t vk;
     std::int32_t binding;
   };
-  for (Case c : {Case{'W', app::KeyForward}, Case{'A', app::KeyLeft}, Case{'S', app::KeyBack},
-                 Case{'D', app::KeyRight}}) {
+  for (Case c : {Case{'W', core::KeyForward}, Case{'A', core::KeyLeft}, Case{'S', core::KeyBack},
+                 Case{'D', core::KeyRight}}) {
     desk.hooks.Key(c.vk, true);
     EXPECT_TRUE(app::KeyState[c.binding]) << c.vk;
     desk.hooks.Key(c.vk, true);
@@ -85,12 +85,12 @@ TEST_F(InputHandlers, OneNotchTowardsHoldsBack) {
 }
 
 TEST_F(InputHandlers, WithAGamepadTheDeltaWaitsUntilItDisconnects) {
-  app::isconnected = true;
+  core::isconnected = true;
   Roll(120);
   desk.loop.Advance(500);
   EXPECT_FALSE(Forward());
   EXPECT_EQ(input::WheelDelta, 120);
-  app::isconnected = false;
+  core::isconnected = false;
   desk.loop.Advance(10);
   EXPECT_TRUE(Forward());
 }
@@ -121,21 +121,21 @@ TEST_F(InputHandlers, RollsDuringAWalkSwapOrKeepTheKeyButNeverRestartTheCountdow
 
 TEST_F(InputHandlers, AForegroundChangeHandsTheGamepadToTheDesktopAndLowersTheWorld) {
   app::frmMain& form = app::MainForm();
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   form.PadForward = true;
-  app::PadKeyState.Set(app::KeyForward, true);
+  app::PadKeyState.Set(core::KeyForward, true);
   form.LThumbDead = false;
   form.LThumb = {0.5, 0.9};
   desk.windows.positions.clear();
 
   input::WinEventProc(0, 0x800B, 0x777, 0, 0, 0, 0);  // a window moved: nothing
   EXPECT_TRUE(desk.windows.positions.empty());
-  EXPECT_FALSE(app::DesktopMode);
+  EXPECT_FALSE(core::DesktopMode);
 
   desk.hooks.Foreground(0x777);
-  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_TRUE(core::DesktopMode);
   EXPECT_FALSE(form.PadForward);
-  EXPECT_FALSE(app::PadKeyState[app::KeyForward]);
+  EXPECT_FALSE(app::PadKeyState[core::KeyForward]);
   EXPECT_TRUE(form.LThumbDead);
   EXPECT_EQ(form.LThumb.y, 0.0);
   ASSERT_EQ(desk.windows.positions.size(), 1u);

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <map>
 
-#include "app/modMain.h"
+#include "core/shared_routines.h"
 
 namespace {
 
 TEST(NextRandom, FirstValuesOfARun) {
-  app::ResetRandomSeed();
+  core::ResetRandomSeed();
   const double expected[] = {0.737, 0.019418, 0.01851525, 0.95932904, 0.13755836};
-  for (double e : expected) EXPECT_NEAR(app::NextRandom(), e, 1e-7);
+  for (double e : expected) EXPECT_NEAR(core::NextRandom(), e, 1e-7);
 }
 
 TEST(NextRandom, ValuesFromTheFirstFoldOnAndAllInRange) {
-  app::ResetRandomSeed();
+  core::ResetRandomSeed();
   // The seed first exceeds the threshold at call 45 and is folded. Of the calls below, 899289
   // brings the seed closest above the threshold (by 0.051) and is folded, 1704475 closest
   // below it (by 0.016) and is not; 94103 and 295884 come near sooner. A threshold moved up by
@@ -27,7 +27,7 @@ TEST(NextRandom, ValuesFromTheFirstFoldOnAndAllInRange) {
       {295884, 0.24380522},  {295885, 0.79687360}, {899289, 0.34587937}, {899290, 0.05148550},
       {1704475, 0.32997493}, {1704476, 0.83243819}};
   for (int call = 1; call <= 1704476; ++call) {
-    const double v = app::NextRandom();
+    const double v = core::NextRandom();
     ASSERT_GE(v, 0.0) << call;
     ASSERT_LT(v, 1.0) << call;
     if (auto e = expected.find(call); e != expected.end()) {
@@ -37,27 +37,27 @@ TEST(NextRandom, ValuesFromTheFirstFoldOnAndAllInRange) {
 }
 
 TEST(NextRandom, TwoRunsGiveTheSameSequence) {
-  app::ResetRandomSeed();
+  core::ResetRandomSeed();
   double first[50];
-  for (double& v : first) v = app::NextRandom();
-  app::ResetRandomSeed();
-  for (double v : first) EXPECT_EQ(app::NextRandom(), v);
+  for (double& v : first) v = core::NextRandom();
+  core::ResetRandomSeed();
+  for (double v : first) EXPECT_EQ(core::NextRandom(), v);
 }
 
 TEST(VertexElement, LayoutAndEnd) {
-  dx9::D3DVERTEXELEMENT9 e = app::VertexElement(1, 0x1234, 2, 0, 3, 4);
+  dx9::D3DVERTEXELEMENT9 e = core::VertexElement(1, 0x1234, 2, 0, 3, 4);
   unsigned char bytes[8];
   std::memcpy(bytes, &e, 8);
   const unsigned char expected[8] = {1, 0, 0x34, 0x12, 2, 0, 3, 4};
   EXPECT_EQ(0, std::memcmp(bytes, expected, 8));
-  dx9::D3DVERTEXELEMENT9 end = app::VertexElementEnd();
+  dx9::D3DVERTEXELEMENT9 end = core::VertexElementEnd();
   EXPECT_EQ(end.Stream, 0xFF);
   EXPECT_EQ(end.Offset, 0);
   EXPECT_EQ(end.Type, 17);
   EXPECT_EQ(end.Method | end.Usage | end.UsageIndex, 0);
-  dx9::Vec4 c = app::MakeVec4(0.1f, 0.2f, 0.3f, 0.4f);
+  dx9::Vec4 c = core::MakeVec4(0.1f, 0.2f, 0.3f, 0.4f);
   EXPECT_EQ(c.w, 0.4f);
-  EXPECT_EQ(app::MakeVec3(1, 2, 3).y, 2.0f);
+  EXPECT_EQ(core::MakeVec3(1, 2, 3).y, 2.0f);
 }
 
 }  // namespace

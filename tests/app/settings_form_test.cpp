@@ -95,7 +95,7 @@ TEST_F(SettingsInForm, WithoutAFileTheLoadKeepsTheFixedFigures) {
   EXPECT_NEAR(yaw, -0.06f, 1e-5);
   EXPECT_NEAR(pitch, -0.06f, 1e-5);
   EXPECT_EQ(input::DeadZone, 0.15);
-  EXPECT_EQ(app::KeyForward, 87);
+  EXPECT_EQ(core::KeyForward, 87);
 }
 
 TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
@@ -121,7 +121,7 @@ TEST_F(SettingsInForm, TheFileRulesFromTheLoadAndASaveAppliesWithinASecond) {
   const auto [yaw, pitch] = TurnOfADrag();
   EXPECT_NEAR(yaw, -0.12f, 1e-5);
   EXPECT_NEAR(pitch, 0.12f, 1e-5);
-  EXPECT_EQ(app::KeyForward, 38);
+  EXPECT_EQ(core::KeyForward, 38);
   EXPECT_FALSE(app::KeyState[87]);
   EXPECT_EQ(input::DeadZone, 0.15) << "a key no longer in the file has its default again";
   presents = Count("dev_Present");
@@ -188,10 +188,10 @@ TEST_F(SettingsInForm, EachKeyAtItsBoundsAndABadValueLandsWhereTheProgramUsesIt)
        "InvertStickY",
        {{"false", 1}, {"true", -1}, {"on", 1}},
        [&] { return form.StickSensY; }},
-      {"Walk", "Forward", {{"Z", 'Z'}, {"Up", 38}, {"Esc", 'W'}}, [] { return app::KeyForward; }},
-      {"Walk", "Back", {{"0", '0'}, {"Down", 40}, {"SS", 'S'}}, [] { return app::KeyBack; }},
-      {"Walk", "Left", {{"1", '1'}, {"Left", 37}, {"", 'A'}}, [] { return app::KeyLeft; }},
-      {"Walk", "Right", {{"9", '9'}, {"Right", 39}, {"-", 'D'}}, [] { return app::KeyRight; }},
+      {"Walk", "Forward", {{"Z", 'Z'}, {"Up", 38}, {"Esc", 'W'}}, [] { return core::KeyForward; }},
+      {"Walk", "Back", {{"0", '0'}, {"Down", 40}, {"SS", 'S'}}, [] { return core::KeyBack; }},
+      {"Walk", "Left", {{"1", '1'}, {"Left", 37}, {"", 'A'}}, [] { return core::KeyLeft; }},
+      {"Walk", "Right", {{"9", '9'}, {"Right", 39}, {"-", 'D'}}, [] { return core::KeyRight; }},
       {"Gamepad",
        "DeadZone",
        {{"0", 0}, {"0.9", 0.9}, {"0.91", 0.15}},
@@ -240,10 +240,10 @@ TEST_F(SettingsInForm, EachKeyAtItsBoundsAndABadValueLandsWhereTheProgramUsesIt)
   for (const char* walk : {"Forward=W\nRight=W\n", "Back=Q\nLeft=Q\n", "Right=W\n"}) {
     SCOPED_TRACE(walk);
     SaveAndWait("[Walk]\nForward=Up\nBack=Down\nLeft=Left\nRight=Right\n");
-    ASSERT_EQ(app::KeyForward, 38);
+    ASSERT_EQ(core::KeyForward, 38);
     SaveAndWait(std::string("[Walk]\n") + walk);
-    EXPECT_EQ(std::string({char(app::KeyForward), char(app::KeyLeft), char(app::KeyBack),
-                           char(app::KeyRight)}),
+    EXPECT_EQ(std::string({char(core::KeyForward), char(core::KeyLeft), char(core::KeyBack),
+                           char(core::KeyRight)}),
               "WASD");
   }
 

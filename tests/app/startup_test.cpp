@@ -169,9 +169,9 @@ class MainForm : public ::testing::Test {
 };
 
 TEST_F(MainForm, LoadRunsItsStepsInOrder) {
-  app::DesktopMode = true;
-  app::WorldActive = false;
-  app::SimulateInput = false;
+  core::DesktopMode = true;
+  core::WorldActive = false;
+  core::SimulateInput = false;
   Start();
   const std::string main = Hex(desk.forms.HandleOf(FormKind::Main));
   ExpectInOrder(desk.log, {
@@ -189,8 +189,8 @@ TEST_F(MainForm, LoadRunsItsStepsInOrder) {
                               "SetTimer 1200",  // tmrWheel2
                               "ShowForm main",
                           });
-  EXPECT_EQ(app::ScreenWidth, 1920);
-  EXPECT_EQ(app::ScreenHeight, 1080);
+  EXPECT_EQ(core::ScreenWidth, 1920);
+  EXPECT_EQ(core::ScreenHeight, 1080);
   // The device is made for the main window with the measured back buffer; no frame is drawn
   // before the load has returned.
   const auto created = dx9::trace::CallsNamed("d3d_CreateDevice");
@@ -199,10 +199,10 @@ TEST_F(MainForm, LoadRunsItsStepsInOrder) {
   EXPECT_EQ(created[0].args[3], 1920);
   EXPECT_EQ(created[0].args[4], 1080);
   EXPECT_TRUE(dx9::trace::CallsNamed("dev_Present").empty());
-  EXPECT_EQ(app::KeyForward, 87);
-  EXPECT_EQ(app::KeyBack, 83);
-  EXPECT_EQ(app::KeyLeft, 65);
-  EXPECT_EQ(app::KeyRight, 68);
+  EXPECT_EQ(core::KeyForward, 87);
+  EXPECT_EQ(core::KeyBack, 83);
+  EXPECT_EQ(core::KeyLeft, 65);
+  EXPECT_EQ(core::KeyRight, 68);
   // The picture samplers minify anisotropically up to 8 times; the shadow map's never does.
   for (std::uint32_t sampler : {0u, 1u, 2u, 3u}) {
     SCOPED_TRACE(sampler);
@@ -217,23 +217,23 @@ TEST_F(MainForm, LoadRunsItsStepsInOrder) {
   const dx9::Vec4 top =
       testsupport::Times({0, std::sin(0.5235988f), std::cos(0.5235988f), 1}, render::ProjMatrix);
   EXPECT_NEAR(top.y / top.w, 1.0f, 1e-5);
-  EXPECT_EQ(app::MapPath, desk.appDir.Root() + "/3DEngine/Maps/Quits.map");
+  EXPECT_EQ(core::MapPath, desk.appDir.Root() + "/3DEngine/Maps/Quits.map");
   // ResetInputState ran before the last step switched the world on.
   EXPECT_TRUE(app::MainForm().LThumbDead);
-  EXPECT_FALSE(app::DesktopMode);
-  EXPECT_TRUE(app::WorldActive);
-  EXPECT_TRUE(app::SimulateInput);
+  EXPECT_FALSE(core::DesktopMode);
+  EXPECT_TRUE(core::WorldActive);
+  EXPECT_TRUE(core::SimulateInput);
 }
 
 TEST_F(MainForm, LoadGoesOnWhenEarlierStepsFail) {
   desk.monitors.monitors.clear();  // nothing to place the window on or to measure
-  app::ScreenWidth = 640;
+  core::ScreenWidth = 640;
   Start();
   EXPECT_EQ(desk.log.IndexOf("MoveWindow"), -1);
-  EXPECT_EQ(app::ScreenWidth, 640);
+  EXPECT_EQ(core::ScreenWidth, 640);
   ExpectInOrder(desk.log, {"SetTimer 1", "SetTimer 10000", "DestroyForm splash", "SetTimer 2000",
                            "ShowForm main"});
-  EXPECT_TRUE(app::WorldActive);
+  EXPECT_TRUE(core::WorldActive);
 }
 
 TEST_F(MainForm, TheSnapshotsWrittenAtLoadHoldThePlayerAtTheStartPoint) {
@@ -269,7 +269,7 @@ TEST_F(MainForm, ALandingAndAStoppingBlockRaiseDustInTheClouds) {
   ASSERT_TRUE(form.cloudClass && form.buttonClass);
   const int before = form.cloudClass->Count();
   app::PlayerPos = {100, 6, 120};  // falling onto the terrain
-  app::PlayerVel = {0, -0.2f, 0};
+  core::PlayerVel = {0, -0.2f, 0};
   app::Airborne = true;
   for (int i = 0; i < 20 && app::Airborne; ++i) app::MovePlayer();
   EXPECT_FALSE(app::Airborne);
@@ -348,7 +348,7 @@ TEST_F(MainForm, ALostDeviceDrawsNothingUntilItCanBeResetThenResetsAndDraws) {
   EXPECT_EQ(Count("dev_Present"), presents);
   EXPECT_EQ(Count("dev_Reset"), 0);
   app::PadKeyState.Set(87, true);
-  app::WorldActive = true;
+  core::WorldActive = true;
   app::MainForm().TMRPoll_Timer();
   EXPECT_EQ(Count("dev_Reset"), 1);
   EXPECT_EQ(Count("dev_Present"), presents + 1);
@@ -389,17 +389,17 @@ TEST_F(MainForm, AHiddenWindowSimulatesButDrawsNothingUntilPartOfItShows) {
 
 TEST_F(MainForm, LeftPressLooksAndReactivatesTheWorld) {
   app::frmMain form;
-  app::DesktopMode = true;
-  app::WorldActive = false;
+  core::DesktopMode = true;
+  core::WorldActive = false;
   desk.pointer.position = {300, 200};
   form.Form_MouseDown(platform::vbRightButton, 0, 0, 0);
   EXPECT_FALSE(form.MouseLook);
-  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_TRUE(core::DesktopMode);
   form.Form_MouseDown(platform::vbLeftButton, 0, 0, 0);
   EXPECT_TRUE(form.MouseLook);
   EXPECT_EQ(form.LastCursor, (platform::POINT{300, 200}));
-  EXPECT_FALSE(app::DesktopMode);
-  EXPECT_TRUE(app::WorldActive);
+  EXPECT_FALSE(core::DesktopMode);
+  EXPECT_TRUE(core::WorldActive);
   // An unreadable pointer leaves the last position as it was.
   desk.pointer.readable = false;
   desk.pointer.position = {1, 1};
@@ -407,11 +407,11 @@ TEST_F(MainForm, LeftPressLooksAndReactivatesTheWorld) {
   EXPECT_EQ(form.LastCursor, (platform::POINT{300, 200}));
   form.Form_MouseUp(platform::vbLeftButton, 0, 0, 0);
   EXPECT_FALSE(form.MouseLook);
-  app::RightClickPending = false;
+  core::RightClickPending = false;
   form.Form_MouseUp(platform::vbMiddleButton, 0, 0, 0);
-  EXPECT_FALSE(app::RightClickPending);
+  EXPECT_FALSE(core::RightClickPending);
   form.Form_MouseUp(platform::vbRightButton, 0, 0, 0);
-  EXPECT_TRUE(app::RightClickPending);
+  EXPECT_TRUE(core::RightClickPending);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(LoadedWorld, StartPointIsOnTheMeadowAndTheViewFacesTheIconWall) {
   // The middle of the icon wall (x 210, rows 4 to 19 above the ground, z 110).
   Vec3 to{210 - app::PlayerPos.x, 11.5f - app::PlayerPos.y, 110 - app::PlayerPos.z}, dir;
   dx9::Vec3Normalize(dir, to);
-  EXPECT_GT(dx9::Vec3Dot(dir, app::LookDir), 0.95f);
+  EXPECT_GT(dx9::Vec3Dot(dir, core::LookDir), 0.95f);
 }
 
 TEST_F(LoadedWorld, ExitButtonIsLinkedToAMovingSectorAndTheOthersToNothing) {

@@ -979,9 +979,9 @@ TEST(RebuildIcons, AtMost36ItemsOnTheGridFromTheUsersDesktopFirst) {
   entities::clsItems items;
   platform::PictureBox canvas(desktop::kCanvasWidth, desktop::kCanvasHeight);
   std::string signature;
-  app::WorldActive = false;
+  core::WorldActive = false;
   ASSERT_TRUE(desktop::CheckDesktopIcons(signature, items, canvas));
-  EXPECT_FALSE(app::WorldActive) << "put back after the rebuild";
+  EXPECT_FALSE(core::WorldActive) << "put back after the rebuild";
   ASSERT_EQ(items.Count, 36);
   for (int n = 0; n < 36; ++n) {
     std::snprintf(name, sizeof name, "/entry%02d.txt", n);

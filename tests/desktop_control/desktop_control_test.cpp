@@ -68,15 +68,15 @@ class DesktopControl : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetModuleState();
-    app::SimulateInput = true;
-    app::DesktopMode = true;
+    core::SimulateInput = true;
+    core::DesktopMode = true;
     main = windows.Add(FakeWindow{0, "Tarvel", "Tarvel", {0, 0, 1920, 1080}, 0, 0, true});
     editor = windows.Add(FakeWindow{0, "Gedit", "notes", {100, 100, 600, 500}, kAllActions});
     input::ControlHost.hWnd = main;
     input::ControlHost.Fire = [this] { ++shots; };
     input::ControlHost.ResetInputState = [this] {
       ++resets;
-      app::DesktopMode = true;
+      core::DesktopMode = true;
     };
     input::ControlHost.MeasureScreen = [] {};
     input::ControlHost.ScreenCentre = [] { return platform::POINT{960, 540}; };
@@ -130,13 +130,13 @@ TEST_F(DesktopControl, ForegroundRolesSetTheGates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.role));
     shell.state[editor].role = c.role;
-    app::SimulateInput = !c.simulateInput;
-    app::PointerFrozen = !c.pointerFrozen;
-    app::BackHeld = true;
+    core::SimulateInput = !c.simulateInput;
+    core::PointerFrozen = !c.pointerFrozen;
+    core::BackHeld = true;
     desktop::ClassifyForeground(0);  // 0: the window in front
-    EXPECT_EQ(app::SimulateInput, c.simulateInput);
-    EXPECT_EQ(app::PointerFrozen, c.pointerFrozen);
-    EXPECT_EQ(app::BackHeld, c.backHeld);
+    EXPECT_EQ(core::SimulateInput, c.simulateInput);
+    EXPECT_EQ(core::PointerFrozen, c.pointerFrozen);
+    EXPECT_EQ(core::BackHeld, c.backHeld);
     EXPECT_EQ(desktop::IsModernWindow(editor), c.role != WindowRole::Ordinary);
     EXPECT_EQ(desktop::IsShellAppForeground(), c.role != WindowRole::Ordinary);
     EXPECT_EQ(desktop::IsAppFrameForeground(), c.role == WindowRole::GamepadProgram);
@@ -146,7 +146,7 @@ TEST_F(DesktopControl, ForegroundRolesSetTheGates) {
   shell.state[popup].role = WindowRole::ShellPopup;
   shell.state[editor].role = WindowRole::Ordinary;
   desktop::ClassifyForeground(popup);
-  EXPECT_TRUE(app::PointerFrozen);
+  EXPECT_TRUE(core::PointerFrozen);
   EXPECT_TRUE(shell.activated.empty());
 }
 
@@ -179,11 +179,11 @@ TEST_F(DesktopControl, ReturnToDesktopActivatesPanelThenDesktop) {
   const HWND panel = AddShellWindow("Shell_TrayWnd", "");
   const HWND desk = AddShellWindow("Progman", "Program Manager");
   shell.state[editor].role = WindowRole::ShellPopup;
-  app::SimulateInput = false;
-  app::PointerFrozen = true;
+  core::SimulateInput = false;
+  core::PointerFrozen = true;
   desktop::ReturnToDesktop();
-  EXPECT_TRUE(app::SimulateInput);
-  EXPECT_FALSE(app::PointerFrozen);
+  EXPECT_TRUE(core::SimulateInput);
+  EXPECT_FALSE(core::PointerFrozen);
   EXPECT_EQ(shell.activated, (std::vector<HWND>{panel, desk}));
   EXPECT_NE(windows.Find(editor)->exStyle & platform::WS_EX_NOACTIVATE, 0);
 }
@@ -206,7 +206,7 @@ TEST_F(DesktopControl, PrimaryPressAndRelease) {
   }
   // In the world A shoots instead.
   shell.state[editor].role = WindowRole::Ordinary;
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   input::PadPrimaryPress();
   EXPECT_EQ(shots, 1);
   EXPECT_TRUE(pointer.events.empty());
@@ -236,7 +236,7 @@ TEST_F(DesktopControl, GatesOpenAgainOnceTheGamepadProgramLeavesTheFront) {
     SCOPED_TRACE(c.action);
     shell.state[editor].role = WindowRole::GamepadProgram;
     desktop::ClassifyForeground(0);
-    ASSERT_FALSE(app::SimulateInput);
+    ASSERT_FALSE(core::SimulateInput);
     shell.state[editor].role = WindowRole::Ordinary;
     c.run();
     EXPECT_TRUE(c.acted());
@@ -252,7 +252,7 @@ TEST_F(DesktopControl, GatesOpenAgainOnceTheGamepadProgramLeavesTheFront) {
   const HWND other = windows.Add(FakeWindow{0, "Mousepad", "todo", {0, 0, 300, 200}});
   shell.foreground = other;
   input::WinEventProc(0, platform::EVENT_SYSTEM_FOREGROUND, other, 0, 0, 0, 0);
-  EXPECT_TRUE(app::SimulateInput);
+  EXPECT_TRUE(core::SimulateInput);
 }
 
 TEST_F(DesktopControl, HeldButtonIsReleasedWhenDesktopModeEnds) {
@@ -260,13 +260,13 @@ TEST_F(DesktopControl, HeldButtonIsReleasedWhenDesktopModeEnds) {
   input::ToggleDesktopMode();  // to the world
   EXPECT_EQ(MouseFlags(), (std::vector<std::uint32_t>{platform::MOUSEEVENTF_LEFTDOWN,
                                                       platform::MOUSEEVENTF_LEFTUP}));
-  EXPECT_FALSE(app::DesktopMode);
-  EXPECT_TRUE(app::WorldActive);
+  EXPECT_FALSE(core::DesktopMode);
+  EXPECT_TRUE(core::WorldActive);
   EXPECT_EQ(pointer.position, (platform::POINT{960, 540}));
   input::ToggleDesktopMode();  // back to the desktop
   EXPECT_EQ(resets, 1);
-  EXPECT_TRUE(app::DesktopMode);
-  EXPECT_FALSE(app::WorldActive);
+  EXPECT_TRUE(core::DesktopMode);
+  EXPECT_FALSE(core::WorldActive);
   input::PadPrimaryRelease();  // the release came already
   EXPECT_EQ(pointer.events.size(), 2u);
 }
@@ -284,9 +284,9 @@ TEST_F(DesktopControl, SecondaryClick) {
   shell.state[editor].role = WindowRole::GamepadProgram;
   input::PadSecondaryClick();
   EXPECT_TRUE(pointer.events.empty() && keys.events.empty());
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   input::PadSecondaryClick();
-  EXPECT_TRUE(app::RightClickPending);
+  EXPECT_TRUE(core::RightClickPending);
   EXPECT_EQ(shots, 1);
 }
 
@@ -302,10 +302,10 @@ TEST_F(DesktopControl, ArrowKeysAndEscape) {
   EXPECT_TRUE(keys.events.empty());
   shell.state[editor].role = WindowRole::Ordinary;
   desktop::ClassifyForeground(0);
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   input::PadCancel();  // in the world B sends nothing
   EXPECT_TRUE(keys.events.empty());
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   input::PadCancel();
   EXPECT_EQ(keys.events, Stroke(27));
 }
@@ -325,10 +325,10 @@ TEST_F(DesktopControl, CloseRefusesTheProtectedWindows) {
   }
   EXPECT_TRUE(shell.closeRequests.empty());
   shell.underPointer = editor;
-  app::DesktopMode = false;
+  core::DesktopMode = false;
   input::PadCloseWindow();  // only in desktop mode
   EXPECT_TRUE(shell.closeRequests.empty());
-  app::DesktopMode = true;
+  core::DesktopMode = true;
   input::PadCloseWindow();
   EXPECT_EQ(shell.closeRequests, (std::vector<std::pair<HWND, std::uint32_t>>{{editor, 400}}));
   EXPECT_EQ(input::PendingClose, 0u);
@@ -338,7 +338,7 @@ TEST_F(DesktopControl, BackAndXEndsTheOwnerOrFallsBackToClosing) {
   testsupport::Process victim({"/bin/sleep", "30"});
   ASSERT_TRUE(victim.Started());
   shell.state[editor].processId = static_cast<std::uint32_t>(victim.Pid());
-  app::BackHeld = true;
+  core::BackHeld = true;
   input::PadCloseWindow();
   EXPECT_EQ(victim.Wait(5000), 128 + 9);  // ended at once
   EXPECT_TRUE(shell.closeRequests.empty());
@@ -357,7 +357,7 @@ TEST_F(DesktopControl, SessionWindowsGetNeitherTheRequestNorTheirEndNorAnotherPl
   shell.state[editor].processId = static_cast<std::uint32_t>(panel.Pid());
   shell.state[editor].session = true;
   for (const bool backHeld : {false, true}) {
-    app::BackHeld = backHeld;
+    core::BackHeld = backHeld;
     input::PadCloseWindow();
   }
   input::SendWindowBack();
@@ -366,7 +366,7 @@ TEST_F(DesktopControl, SessionWindowsGetNeitherTheRequestNorTheirEndNorAnotherPl
   EXPECT_TRUE(panel.Running());
   EXPECT_TRUE(zorder.empty());
   EXPECT_TRUE(shell.activated.empty());
-  EXPECT_EQ(app::DragTarget, 0u);
+  EXPECT_EQ(core::DragTarget, 0u);
 }
 
 // Between the confirmation of the owner and its end the desktop changes: nothing is signalled.
@@ -392,7 +392,7 @@ TEST_F(DesktopControl, BackAndXEndsNothingWhenTheOwnerChangesAfterTheConfirmatio
     shell.afterOwnerQuery = [&](HWND) {
       if (queries++ == 0) c.change();
     };
-    app::BackHeld = true;
+    core::BackHeld = true;
     input::PadCloseWindow();
     shell.afterOwnerQuery = nullptr;
     EXPECT_TRUE(victim.Running());
@@ -429,7 +429,7 @@ TEST_F(DesktopControl, BackAndXSparesAProcessThatReusedTheOwnersPid) {
     owner.Wait(5000);
     successor = StartWithPid(pid, {"/bin/sleep", "30"});
   };
-  app::BackHeld = true;
+  core::BackHeld = true;
   input::PadCloseWindow();
   shell.afterOwnerQuery = nullptr;
   if (successor != pid) {
@@ -447,7 +447,7 @@ TEST_F(DesktopControl, ReorderingSendsBackAndBringsFront) {
   EXPECT_EQ(zorder, (std::vector<ZOrderCall>{{editor, platform::HWND_NOTOPMOST, true, false},
                                              {editor, platform::HWND_BOTTOM, false, false},
                                              {main, platform::HWND_BOTTOM, false, false}}));
-  EXPECT_EQ(app::DragTarget, editor);
+  EXPECT_EQ(core::DragTarget, editor);
   zorder.clear();
   input::BringWindowFront();
   EXPECT_EQ(zorder, (std::vector<ZOrderCall>{{editor, platform::HWND_TOPMOST, true, false},
@@ -466,19 +466,19 @@ TEST_F(DesktopControl, ReorderingSendsBackAndBringsFront) {
     input::BringWindowFront();
   }
   EXPECT_TRUE(zorder.empty());
-  EXPECT_EQ(app::DragTarget, 0u);
+  EXPECT_EQ(core::DragTarget, 0u);
   // A frozen pointer clears the target and does nothing else.
-  app::DragTarget = editor;
+  core::DragTarget = editor;
   shell.state[editor].role = WindowRole::ShellPopup;
   shell.underPointer = editor;
   input::BringWindowFront();
   EXPECT_TRUE(zorder.empty());
-  EXPECT_EQ(app::DragTarget, 0u);
+  EXPECT_EQ(core::DragTarget, 0u);
 }
 
 TEST_F(DesktopControl, ShouldersMaximiseRestoreAndMinimise) {
   input::MaximizeTarget();  // no target: the window in front becomes it
-  EXPECT_EQ(app::DragTarget, editor);
+  EXPECT_EQ(core::DragTarget, editor);
   input::MaximizeTarget();  // maximised: restored
   input::MinimizeTarget();
   input::MaximizeTarget();  // minimised: restored
@@ -491,7 +491,7 @@ TEST_F(DesktopControl, ShouldersMaximiseRestoreAndMinimise) {
   windows.Find(editor)->style = platform::WS_THICKFRAME;  // neither action allowed
   input::MaximizeTarget();
   input::MinimizeTarget();
-  app::DragTarget = main;  // the world window is never maximised
+  core::DragTarget = main;  // the world window is never maximised
   windows.Find(main)->style = kAllActions;
   input::MaximizeTarget();
   EXPECT_TRUE(shell.shown.empty());
@@ -519,7 +519,7 @@ TEST_F(DesktopControl, TriggersScroll) {
     input::ScrollRun = 0;
     input::PadState.Gamepad.bLeftTrigger = c.lt;
     input::PadState.Gamepad.bRightTrigger = c.rt;
-    app::BackHeld = c.backHeld;
+    core::BackHeld = c.backHeld;
     sticksAtRest = c.sticksAtRest;
     for (int i = 0; i < c.frames; ++i) {
       input::ScrollFromTriggers(true);

@@ -64,11 +64,11 @@ class DesktopControlX11 : public ::testing::Test {
     int event = 0, error = 0;
     ASSERT_TRUE(XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error));
     platform::ForgetWindowRoles();  // the ids of the last test's windows come again
-    app::SimulateInput = true;
-    app::PointerFrozen = false;
-    app::DesktopMode = true;
-    app::BackHeld = false;
-    app::DragTarget = 0;
+    core::SimulateInput = true;
+    core::PointerFrozen = false;
+    core::DesktopMode = true;
+    core::BackHeld = false;
+    core::DragTarget = 0;
     input::ControlHost = {};
     input::SimLeftDown = false;
   }
@@ -298,11 +298,11 @@ TEST_F(DesktopControlX11, GamepadProgramInFrontGetsNoSimulatedInput) {
   // openbox focuses the new window a little after it maps; the game must be in front after it.
   WaitUntil(kStateMs, [&] { return platform::GetForegroundWindow() == watcher; });
   Activate(w);
-  app::BackHeld = true;
+  core::BackHeld = true;
   input::PadPrimaryPress();
   EXPECT_FALSE(input::SimLeftDown);
-  EXPECT_FALSE(app::SimulateInput);
-  EXPECT_FALSE(app::BackHeld);
+  EXPECT_FALSE(core::SimulateInput);
+  EXPECT_FALSE(core::BackHeld);
 }
 
 TEST_F(DesktopControlX11, ShellPopupInFrontGetsTheMenuKeyForStart) {
@@ -317,7 +317,7 @@ TEST_F(DesktopControlX11, ShellPopupInFrontGetsTheMenuKeyForStart) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].type, XI_KeyPress);
   EXPECT_EQ(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(seen[0].detail), 0, 0), XK_Menu);
-  EXPECT_TRUE(app::PointerFrozen);
+  EXPECT_TRUE(core::PointerFrozen);
 }
 
 TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
@@ -341,8 +341,8 @@ TEST_F(DesktopControlX11, RolesOfTheShellsTypes) {
     Window w = Make("Shell", c.title, c.type, panelDialog ? panel : 0);
     EXPECT_EQ(platform::GetWindowRole(w), c.role);
     desktop::ClassifyForeground(w);
-    EXPECT_EQ(app::PointerFrozen, c.role == platform::WindowRole::ShellPopup);
-    EXPECT_TRUE(app::SimulateInput);
+    EXPECT_EQ(core::PointerFrozen, c.role == platform::WindowRole::ShellPopup);
+    EXPECT_TRUE(core::SimulateInput);
   }
 }
 
@@ -381,7 +381,7 @@ TEST_F(DesktopControlX11, AsRootBackAndXOnlyAsksToClose) {
   Activate(w);
   EXPECT_EQ(platform::GetWindowThreadProcessId(w).processId, 0u);
   PointAt(w);
-  app::BackHeld = true;
+  core::BackHeld = true;
   input::PadCloseWindow();
   EXPECT_EQ(victim->Wait(kStateMs), 3) << "the close request did not come";
 }
@@ -391,7 +391,7 @@ TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
   Activate(w);
   EXPECT_TRUE(desktop::HasMaximizeBox(w) && desktop::HasMinimizeBox(w) &&
               desktop::HasSizingBorder(w));
-  app::DragTarget = w;
+  core::DragTarget = w;
   input::MaximizeTarget();
   EXPECT_TRUE(WaitUntil(kStateMs, [&] { return platform::IsZoomed(w); }));
   input::MaximizeTarget();
@@ -404,7 +404,7 @@ TEST_F(DesktopControlX11, ShouldersMaximiseAndMinimiseWhereAllowed) {
   Window fixed = Make("Fixed", "fixed", nullptr, 0, true);
   EXPECT_FALSE(desktop::HasMaximizeBox(fixed));
   EXPECT_FALSE(desktop::HasSizingBorder(fixed));
-  app::DragTarget = fixed;
+  core::DragTarget = fixed;
   input::MaximizeTarget();
   Settle();
   EXPECT_FALSE(platform::IsZoomed(fixed));

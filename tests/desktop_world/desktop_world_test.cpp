@@ -81,7 +81,7 @@ TEST(DesktopInTheWorld, BoxesAppearAndShotsOpenEntriesAndTheirMenus) {
   EXPECT_TRUE(BoxesStand(9)) << "not every entry is a box: " << app::MainForm().itemclass->Count;
   // A double click fires at the box straight ahead; the strike opens its entry and pauses the
   // world. The opener and the menu are programs of their own.
-  const bool paused = StrikeAhead(dpy, [] { return !app::WorldActive; });
+  const bool paused = StrikeAhead(dpy, [] { return !core::WorldActive; });
   const bool opened = RunLoopUntil(kStateMs, [&] { return !world.Recorded("opened").empty(); });
   ClickAhead(dpy, 3, 1);  // the right button's shot asks for that entry's menu
   const bool asked = RunLoopUntil(kStateMs, [&] { return !world.Recorded("menu").empty(); });
@@ -214,7 +214,7 @@ TEST(DesktopInTheWorld, LaunchersTheFileManagerWouldRefuseAreRefusedWithAMessage
   EXPECT_TRUE(refused()) << "marked untrusted: no \"Untrusted launcher\"";
   EXPECT_FALSE(fs::exists(started)) << "an untrusted launcher started";
   EXPECT_TRUE(mark("true")) << "the metadata mark could not be set";
-  EXPECT_TRUE(StrikeAhead(dpy, [] { return !app::WorldActive; }))
+  EXPECT_TRUE(StrikeAhead(dpy, [] { return !core::WorldActive; }))
       << "the launcher marked trusted was not launched";
   XCloseDisplay(dpy);
   EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return fs::exists(started); }))

@@ -30,12 +30,12 @@ class MapDrawing : public testsupport::TraceGraphicsTest {
   void SetUp() override {
     TraceGraphicsTest::SetUp();
     world::ResetWorldState();
-    app::ScreenWidth = 640;
-    app::ScreenHeight = 480;
-    app::WorldActive = false;
+    core::ScreenWidth = 640;
+    core::ScreenHeight = 480;
+    core::WorldActive = false;
     render::CreateGraphicsDevice(0);
-    app::LookDir = dx9::Vec3{0, 0, 1};
-    app::UpDir = dx9::Vec3{0, 1, 0};
+    core::LookDir = dx9::Vec3{0, 0, 1};
+    core::UpDir = dx9::Vec3{0, 1, 0};
     dx9::MatrixLookAtLH(render::ViewMatrix, {5, 2, -20}, {5, 2, 0}, {0, 1, 0});
     std::filesystem::copy(TARVEL_BIN_DIR "/3DEngine/ShaderCompiler",
                           dir.Path("3DEngine/ShaderCompiler"),
@@ -193,7 +193,7 @@ TEST_F(MapDrawing, SkyTurnsWithTheViewButIgnoresItsPosition) {
   auto a = skyMatrix();
   render::PlayerPos = {100, 50, -30};
   EXPECT_EQ(skyMatrix(), a) << "moving the camera does not move the sky";
-  app::LookDir = dx9::Vec3{1, 0, 0};
+  core::LookDir = dx9::Vec3{1, 0, 0};
   EXPECT_NE(skyMatrix(), a) << "turning it turns the sky";
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/modMain.h"
+#include "core/shared_routines.h"
 #include "core/shared_state.h"
 #include "dx9_vb/trace.h"
 #include "entities/clsBlast.h"
@@ -25,9 +25,9 @@ class Overlay : public testsupport::TraceGraphicsTest {
  protected:
   void SetUp() override {
     TraceGraphicsTest::SetUp();
-    app::ScreenWidth = 800;
-    app::ScreenHeight = 600;
-    app::WorldActive = false;
+    core::ScreenWidth = 800;
+    core::ScreenHeight = 600;
+    core::WorldActive = false;
     render::CreateGraphicsDevice(0);
   }
   void TearDown() override {
@@ -175,7 +175,7 @@ TEST_F(Overlay, LongMessagesWrapToASecondLineAndLongerOnesLoseTheirMiddle) {
 }
 
 TEST_F(Overlay, FullBlastPoolGivesWayAndBlastsFadeOutIn12Steps) {
-  app::ResetRandomSeed();
+  core::ResetRandomSeed();
   entities::clsBlast blasts;
   blasts.Init();
   for (int i = 0; i < 256; ++i) blasts.Spawn({float(i), 0, 0}, {0, 1, 0}, 0.05f);

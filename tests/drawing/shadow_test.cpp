@@ -25,9 +25,9 @@ class Shadow : public testsupport::TraceGraphicsTest {
  protected:
   void SetUp() override {
     TraceGraphicsTest::SetUp();
-    app::ScreenWidth = 640;
-    app::ScreenHeight = 480;
-    app::WorldActive = false;
+    core::ScreenWidth = 640;
+    core::ScreenHeight = 480;
+    core::WorldActive = false;
     world::SunPosition = dx9::Vec3{-0.1f, 0.42f, -0.9f};
     render::CreateGraphicsDevice(0);
   }
@@ -35,7 +35,7 @@ class Shadow : public testsupport::TraceGraphicsTest {
     shadow.Free();
     world::ResetWorldState();
     render::ReleaseGraphics();
-    app::WorldActive = false;
+    core::WorldActive = false;
     TraceGraphicsTest::TearDown();
   }
   entities::clsShadow shadow;
@@ -139,7 +139,7 @@ TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
 
 TEST_F(Shadow, DeviceResetRecreatesTheTargets) {
   shadow.Init();
-  app::WorldActive = true;
+  core::WorldActive = true;
   render::ApplyDeviceState();
   EXPECT_TRUE(dx9::trace::Errors().empty()) << dx9::trace::Errors().front();
   EXPECT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
@@ -165,7 +165,7 @@ TEST_F(Shadow, TheKeptMapIsDrawnAgainOnlyWhenACasterTheLightOrTheTargetsChanged)
       {"the light moved", [] { render::LightViewMatrix.m[3][0] += 1; }},
       {"the device was reset",
        [] {
-         app::WorldActive = true;
+         core::WorldActive = true;
          render::ApplyDeviceState();
        }},
   };

@@ -169,7 +169,7 @@ TEST_F(Buttons, PressHandlesEveryButtonInReachInIndexOrder) {
     AddDoor(AddBlock(10, 10, 12, 12, 0, 1), 1, 0, 1);
     for (std::int32_t link : c.links) buttons.Add(Wall(-2, 2, 0, 4), link, s);
     app::PlayerPos = c.player;
-    app::LookDir = c.look;
+    core::LookDir = c.look;
     buttons.Press();
     EXPECT_EQ(log, c.expected) << c.name;
     log.clear();
@@ -181,7 +181,7 @@ TEST_F(Buttons, ASecondPressRestartsTheFlash) {
   const std::int32_t s = AddBlock(-2, 0, 2, 4, 0, 4);
   buttons.Add(Wall(-2, 2, 0, 4), 2, s);
   app::PlayerPos = {0, 2, -1};
-  app::LookDir = {0, 0, 1};
+  core::LookDir = {0, 0, 1};
   buttons.Press();
   EXPECT_EQ(buttons.Buttons[0].glow.x, 0.6f);
   for (int i = 0; i < 5; ++i) buttons.Update();

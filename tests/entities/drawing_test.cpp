@@ -39,8 +39,8 @@ class Drawing : public testsupport::TraceGraphicsTest {
     WriteTriangleMesh(root + "/3DEngine/Meshes/medkit.mesh");
     const std::uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
     stbi_write_png((root + "/3DEngine/Meshes/icon0.jpg").c_str(), 2, 2, 4, pixels, 8);
-    app::ScreenWidth = 640;
-    app::ScreenHeight = 480;
+    core::ScreenWidth = 640;
+    core::ScreenHeight = 480;
     render::CreateGraphicsDevice(0);
     world::ResetWorldState();
     app::PlayerPos = {};

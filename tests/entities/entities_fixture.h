@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/modMain.h"
 #include "app/player.h"
+#include "core/shared_routines.h"
 #include "world/modWorld.h"
 
 namespace entitiestest {
@@ -15,9 +15,9 @@ class EntitiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world::ResetWorldState();
-    app::PlayerPos = app::PlayerVel = app::LookDir = app::UpDir = app::RightDir = {};
+    app::PlayerPos = core::PlayerVel = core::LookDir = core::UpDir = core::RightDir = {};
     app::Yaw = app::Pitch = 0;
-    app::ResetRandomSeed();
+    core::ResetRandomSeed();
   }
   void TearDown() override { world::ResetWorldState(); }
 

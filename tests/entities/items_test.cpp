@@ -98,9 +98,9 @@ TEST_F(Items, FireStartsAtTheMuzzleAlongLookPlusVelocity) {
     hits.push_back(y);
   };
   app::PlayerPos = {0, 10, 0};
-  app::UpDir = {0, 1, 0};
-  app::LookDir = {1, 0, 0};
-  app::PlayerVel = {0.5f, 0, 0};
+  core::UpDir = {0, 1, 0};
+  core::LookDir = {1, 0, 0};
+  core::PlayerVel = {0.5f, 0, 0};
   items.UpdateMuzzle();
   EXPECT_FLOAT_EQ(items.Muzzle.y, 10 - 0.55f);
   items.Add(MapPoint{0, 0, 0, 1, 0}, "medkit.mesh", "i.jpg", "t");

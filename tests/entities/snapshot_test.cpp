@@ -85,10 +85,10 @@ TEST_F(Snapshot, ItemsPlayerAndMovingSectorsFieldByField) {
   door.speed = -0.25f;
   buttons.Update();
   app::PlayerPos = {1.5f, 2.5f, 3.5f};
-  app::PlayerVel = {0.1f, -0.2f, 0.3f};
-  app::LookDir = {0, 0, 1};
-  app::UpDir = {0, 1, 0};
-  app::RightDir = {1, 0, 0};
+  core::PlayerVel = {0.1f, -0.2f, 0.3f};
+  core::LookDir = {0, 0, 1};
+  core::UpDir = {0, 1, 0};
+  core::RightDir = {1, 0, 0};
   app::Yaw = 0.75f;
   app::Pitch = -0.125f;
 
@@ -101,7 +101,7 @@ TEST_F(Snapshot, ItemsPlayerAndMovingSectorsFieldByField) {
     expected.I32(item.meshIndex);
   }
   for (const dx9::Vec3& v :
-       {app::PlayerPos, app::PlayerVel, app::LookDir, app::UpDir, app::RightDir})
+       {app::PlayerPos, core::PlayerVel, core::LookDir, core::UpDir, core::RightDir})
     expected.V(v);
   expected.F(0.75f), expected.F(-0.125f);
   expected.I32(1);

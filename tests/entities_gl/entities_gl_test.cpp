@@ -75,8 +75,8 @@ class EntitiesGl : public ::testing::Test {
                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     hwnd = platform::RegisterSdlWindow(window);
-    app::ScreenWidth = kWidth;
-    app::ScreenHeight = kHeight;
+    core::ScreenWidth = kWidth;
+    core::ScreenHeight = kHeight;
     render::CreateGraphicsDevice(hwnd);
     ASSERT_NE(render::Device, nullptr);
 

@@ -62,10 +62,10 @@ TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
     pad.Button(button, false);
     EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return !held(); })) << "the release was not read";
   };
-  ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return app::isconnected; })) << "no pad";
+  ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return core::isconnected; })) << "no pad";
 
   press(SDL_CONTROLLER_BUTTON_Y);
-  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::DesktopMode && !app::WorldActive; }))
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return core::DesktopMode && !core::WorldActive; }))
       << "Y did not hand the pad to the desktop";
   const double xBefore = window.x;
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);

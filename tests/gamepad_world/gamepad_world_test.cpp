@@ -63,7 +63,7 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
 
-  ASSERT_TRUE(RunLoopUntil(kStateMs, [] { return app::isconnected; })) << "the pad is not taken";
+  ASSERT_TRUE(RunLoopUntil(kStateMs, [] { return core::isconnected; })) << "the pad is not taken";
   EXPECT_EQ(input::KeyHookHandle(), 0u) << "the keyboard hook stays with the pad plugged in";
   const std::string shotBefore = root + "/before.png", shotAfter = root + "/after.png";
   const dx9::Vec3 before = render::PlayerPos;
@@ -87,7 +87,7 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   EXPECT_NE(a, b) << "the view did not change";
 
   pad.Unplug();
-  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !app::isconnected; }))
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !core::isconnected; }))
       << "the unplugged pad stays connected";
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::KeyHookHandle() != 0; }))
       << "the keyboard hook did not come back";
@@ -102,16 +102,16 @@ TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
   ASSERT_TRUE(RunLoopUntil(
-      2 * kStateMs, [] { return app::isconnected && app::MainForm().itemclass->Count == 9; }))
+      2 * kStateMs, [] { return core::isconnected && app::MainForm().itemclass->Count == 9; }))
       << app::MainForm().itemclass->Count << " boxes";
-  EXPECT_TRUE(app::WorldActive && !app::DesktopMode);
+  EXPECT_TRUE(core::WorldActive && !core::DesktopMode);
   const dx9::Vec3 at = render::PlayerPos;
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   // The strike starts the entry and hands the pad to the desktop: the world pauses.
-  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !app::WorldActive; }))
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !core::WorldActive; }))
       << "player at (" << at.x << ", " << at.y << ", " << at.z << ")";
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
-  EXPECT_TRUE(app::DesktopMode);
+  EXPECT_TRUE(core::DesktopMode);
 }
 
 }  // namespace

@@ -245,14 +245,14 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
   // The modes as the rows need them: the world running, or the desktop with the target in
   // front under the pointer.
   auto world = [] {
-    app::DesktopMode = false;
-    app::WorldActive = true;
+    core::DesktopMode = false;
+    core::WorldActive = true;
   };
   auto desk = [&] {
     activate(target);
     pointAt(target);
-    app::DesktopMode = true;
-    app::WorldActive = false;
+    core::DesktopMode = true;
+    core::WorldActive = false;
   };
 
   struct Row {
@@ -266,7 +266,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
       {"A in the world strikes the box ahead and opens its entry", SDL_CONTROLLER_BUTTON_A, world,
        [&] {
          return ReadAll(root + "/opened").rfind(home + "/Desktop/notes", 0) == 0 &&
-                !app::WorldActive && app::DesktopMode;
+                !core::WorldActive && core::DesktopMode;
        }},
       // The program starts the stand-in from this thread: it inherits the blocked SIGTERM.
       {"Start in the world asks the sibling for the entry's menu", SDL_CONTROLLER_BUTTON_START,
@@ -301,9 +301,9 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
          return menuEnded() && has({XI_KeyPress, XK_Escape, target});
        }},
       {"Y on the desktop goes back to the world", SDL_CONTROLLER_BUTTON_Y, desk,
-       [] { return !app::DesktopMode && app::WorldActive; }},
+       [] { return !core::DesktopMode && core::WorldActive; }},
       {"Y in the world hands the pad to the desktop", SDL_CONTROLLER_BUTTON_Y, world,
-       [] { return app::DesktopMode && !app::WorldActive; }},
+       [] { return core::DesktopMode && !core::WorldActive; }},
       {"A on the desktop presses and releases the left button", SDL_CONTROLLER_BUTTON_A, desk,
        [&] {
          return has({XI_ButtonPress, 1, target}) && has({XI_ButtonRelease, 1, target});
@@ -346,7 +346,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
        [&] { return stackIndex(target) < stackIndex(other); }},
       {"Back held turns the triggers' scrolling sideways", SDL_CONTROLLER_BUTTON_BACK, desk,
        [&] {
-         return app::BackHeld &&
+         return core::BackHeld &&
                 (has({XI_ButtonPress, 6, target}) || has({XI_ButtonPress, 7, target}));
        }},
   };
@@ -355,7 +355,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
   ASSERT_TRUE(RunLoopUntil(
-      2 * kStateMs, [] { return app::isconnected && app::MainForm().itemclass->Count == 9; }))
+      2 * kStateMs, [] { return core::isconnected && app::MainForm().itemclass->Count == 9; }))
       << app::MainForm().itemclass->Count << " boxes";
   // The program has read the pad: some button down, or all up again.
   auto held = [] { return input::PadState.Gamepad.wButtons != 0; };
@@ -383,7 +383,7 @@ TEST_F(PadButtons, EachButtonReachesItsActionInTheWorldAndOnTheDesktop) {
     row.after();
   }
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(seen[i]) << rows[i].name;
-  EXPECT_FALSE(app::BackHeld) << "Back's release";
+  EXPECT_FALSE(core::BackHeld) << "Back's release";
 }
 
 }  // namespace

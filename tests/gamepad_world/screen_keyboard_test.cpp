@@ -96,9 +96,9 @@ class ScreenKeyboard : public ::testing::TestWithParam<const char*> {
     pad = std::make_unique<testsupport::VirtualPad>();
     ASSERT_TRUE(pad->Ok()) << SDL_GetError();
     app::MainForm().Show();
-    ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return app::isconnected; }));
-    app::DesktopMode = true;
-    app::WorldActive = false;
+    ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return core::isconnected; }));
+    core::DesktopMode = true;
+    core::WorldActive = false;
   }
 
   // One press and release of a button, each read by the program before the next.
@@ -217,14 +217,14 @@ TEST_P(ScreenKeyboard, TypesIntoTheFocusedFieldAndLeavesNothingHeld) {
   Tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
   pad->Button(SDL_CONTROLLER_BUTTON_BACK, true);
-  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return app::BackHeld; }));
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return core::BackHeld; }));
   pad->Button(SDL_CONTROLLER_BUTTON_Y, true);
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !input::ScreenKeyboardOpen(); }))
       << "Back with Y did not close the keyboard";
   pad->Button(SDL_CONTROLLER_BUTTON_Y, false);
   pad->Button(SDL_CONTROLLER_BUTTON_BACK, false);
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
-  EXPECT_TRUE(app::DesktopMode) << "Back with Y left desktop mode";
+  EXPECT_TRUE(core::DesktopMode) << "Back with Y left desktop mode";
   EXPECT_FALSE(AnyKeyDown(d)) << "a key is held after closing";
   EXPECT_EQ(Mapping(d), mapping) << "a borrowed key code was not given back after closing";
 

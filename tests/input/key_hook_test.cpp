@@ -87,11 +87,11 @@ TEST_F(KeyHook, FiveKeysRaiseTheirEventsAndEveryKeyIsPassedOn) {
 }
 
 TEST_F(KeyHook, TheBoundWalkingKeysRaiseTheWalkingEventsInPlaceOfWASD) {
-  const std::int32_t bound[] = {app::KeyForward, app::KeyBack, app::KeyLeft, app::KeyRight};
-  app::KeyForward = 38;  // the arrow keys
-  app::KeyBack = 40;
-  app::KeyLeft = 37;
-  app::KeyRight = 39;
+  const std::int32_t bound[] = {core::KeyForward, core::KeyBack, core::KeyLeft, core::KeyRight};
+  core::KeyForward = 38;  // the arrow keys
+  core::KeyBack = 40;
+  core::KeyLeft = 37;
+  core::KeyRight = 39;
   input::InstallKeyHook();
   const std::pair<std::uint32_t, const char*> cases[] = {
       {38, "WDown"},  {40, "SDown"},  {37, "ADown"},  {39, "DDown"}, {27, "EscDown"},
@@ -102,10 +102,10 @@ TEST_F(KeyHook, TheBoundWalkingKeysRaiseTheWalkingEventsInPlaceOfWASD) {
     hooks.Key(vk, true);
     EXPECT_EQ(events, event ? std::vector<std::string>{event} : std::vector<std::string>{});
   }
-  app::KeyForward = bound[0];
-  app::KeyBack = bound[1];
-  app::KeyLeft = bound[2];
-  app::KeyRight = bound[3];
+  core::KeyForward = bound[0];
+  core::KeyBack = bound[1];
+  core::KeyLeft = bound[2];
+  core::KeyRight = bound[3];
 }
 
 TEST_F(KeyHook, AFailingHandlerStillPassesTheKeyOn) {

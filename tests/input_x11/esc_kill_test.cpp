@@ -176,16 +176,17 @@ int EscInside() {
     desk.process.commandLine = "runas";
     app::Main();
     if (check(app::MainForm().Loaded() && app::MainForm().khclass, "the main form did not load")) {
-      app::WorldActive = false;  // as the shot that asked for the menu left it
-      app::DesktopMode = true;
+      core::WorldActive = false;  // as the shot that asked for the menu left it
+      core::DesktopMode = true;
       app::MainForm().khclass->KeyEscDown();
       check(endedWithin(menuAgain, kStateMs), "the form's Esc did not end the context menu");
       check(running(wallpaper), "the form's Esc ended another program");
-      check(app::WorldActive && !app::DesktopMode, "closing the menu did not give the world back");
-      app::WorldActive = false;
-      app::DesktopMode = true;
+      check(core::WorldActive && !core::DesktopMode,
+            "closing the menu did not give the world back");
+      core::WorldActive = false;
+      core::DesktopMode = true;
       app::MainForm().khclass->KeyEscDown();
-      check(!app::WorldActive && app::DesktopMode, "Esc without a menu gave the world back");
+      check(!core::WorldActive && core::DesktopMode, "Esc without a menu gave the world back");
       app::MainForm().Unload();
     }
   }

@@ -56,7 +56,7 @@ class Player : public ::testing::Test {
   // The settled state of a standing player: the spring balances gravity 0.1 below EyeHeight.
   void Rest(float floor) {
     app::PlayerPos.y = floor + app::EyeHeight - 0.1f;
-    app::PlayerVel = {};
+    core::PlayerVel = {};
     app::SupportLift = 0.001f;
     app::Airborne = false;
     app::GroundNormal = {0, 1, 0};
@@ -75,11 +75,11 @@ TEST_F(Player, ResetPutsThePlayerAtTheStartStanding) {
   app::Links.PlayStart = [&] { ++starts; };
   world::StartPoint = {10, 20, 30};
   app::Yaw = app::Pitch = 1;
-  app::PlayerVel = app::WalkVel = {1, 1, 1};
+  core::PlayerVel = app::WalkVel = {1, 1, 1};
   app::ResetPlayer();
   EXPECT_EQ(app::PlayerPos.z, 30);
   EXPECT_EQ(app::Yaw, 0);
-  EXPECT_EQ(app::PlayerVel.x, 0);
+  EXPECT_EQ(core::PlayerVel.x, 0);
   EXPECT_EQ(app::WalkVel.y, 0);
   EXPECT_EQ(app::EyeHeight, 4);
   EXPECT_EQ(app::Gravity, -0.001f);
@@ -93,8 +93,8 @@ TEST_F(Player, AtRestOnFlatGroundStaysAtRest) {
   EXPECT_EQ(app::PlayerPos.x, start.x);
   EXPECT_EQ(app::PlayerPos.z, start.z);
   EXPECT_NEAR(app::PlayerPos.y, start.y, 1e-4);
-  EXPECT_EQ(app::PlayerVel.x, 0);
-  EXPECT_EQ(app::PlayerVel.z, 0);
+  EXPECT_EQ(core::PlayerVel.x, 0);
+  EXPECT_EQ(core::PlayerVel.z, 0);
   EXPECT_FALSE(app::Airborne);
   EXPECT_TRUE(landings.empty());
   EXPECT_NEAR(app::WalkSpeed, 0.1f, 0.005f);
@@ -109,7 +109,7 @@ TEST_F(Player, SettlesFromTheStartPointAndWalksAtTheWalkSpeed) {
   app::SetWalkVelocity({0, 0, 1}, 0);
   EXPECT_NEAR(app::WalkVel.z, 0.1f, 0.005f);
   for (int i = 0; i < 200; ++i) app::MovePlayer();
-  EXPECT_NEAR(app::PlayerVel.z, app::WalkVel.z, 1e-4);
+  EXPECT_NEAR(core::PlayerVel.z, app::WalkVel.z, 1e-4);
   EXPECT_GT(app::PlayerPos.z, 110);
   // A full left trigger makes it six times as fast; diagonal input is as fast as straight.
   app::SetWalkVelocity({3, 0, 4}, 255);
@@ -154,7 +154,7 @@ TEST_F(Player, LandingVolumeFollowsTheVerticalSpeed) {
   for (const Case& c : cases) {
     landings.clear();
     app::PlayerPos.y = 4.2f;
-    app::PlayerVel = {0, c.vy, 0};
+    core::PlayerVel = {0, c.vy, 0};
     app::SupportLift = 0;
     app::Airborne = true;
     app::MovePlayer();
@@ -281,14 +281,14 @@ TEST_F(Player, TheEyeStaysOneAndAHalfAboveTheTerrainOrGoesBackToWhereItLastMoved
     SCOPED_TRACE(c.above);
     app::PlayerPos = {100, c.above, 100};
     app::LastGoodPos = {90, 3.9f, 95};
-    app::PlayerVel = {0.05f, 0, 0};
+    core::PlayerVel = {0.05f, 0, 0};
     app::WalkVel = {};          // the step's change of velocity: -0.002 in x
     app::SupportLift = 0.001f;  // balances gravity: no vertical change
     app::StuckCount = 0;
     app::MovePlayer();
     if (c.moves) {
       EXPECT_FLOAT_EQ(app::PlayerPos.x, 100.048f);
-      EXPECT_FLOAT_EQ(app::PlayerVel.x, 0.048f);
+      EXPECT_FLOAT_EQ(core::PlayerVel.x, 0.048f);
       EXPECT_EQ(app::StuckCount, 0);
     } else {
       // Every attempt is blocked: the third takes back the step's change, and the player
@@ -296,7 +296,7 @@ TEST_F(Player, TheEyeStaysOneAndAHalfAboveTheTerrainOrGoesBackToWhereItLastMoved
       EXPECT_EQ(app::PlayerPos.x, 90);
       EXPECT_EQ(app::PlayerPos.y, 3.9f);
       EXPECT_EQ(app::PlayerPos.z, 95);
-      EXPECT_FLOAT_EQ(app::PlayerVel.x, -0.025f);
+      EXPECT_FLOAT_EQ(core::PlayerVel.x, -0.025f);
       EXPECT_EQ(app::StuckCount, 1);
     }
   }
@@ -320,7 +320,7 @@ TEST_F(Player, PressedIntoATightCornerItIsSentBackAndNeverStaysStuck) {
   for (int step = 0; step < 1000; ++step) {
     SCOPED_TRACE(step);
     app::SetWalkVelocity({1, 0, 0}, 0);
-    const dx9::Vec3 before = app::PlayerVel;
+    const dx9::Vec3 before = core::PlayerVel;
     app::MovePlayer();
     farthest = std::max(farthest, app::PlayerPos.x);
     if (app::StuckCount > 0) {
@@ -332,8 +332,8 @@ TEST_F(Player, PressedIntoATightCornerItIsSentBackAndNeverStaysStuck) {
       // came with (the walls take some, the step's change adds at most 0.002 twice).
       EXPECT_EQ(app::PlayerPos.x, last.x);
       EXPECT_EQ(app::PlayerPos.z, last.z);
-      EXPECT_LT(app::PlayerVel.x, 0);
-      EXPECT_LE(horizontal(app::PlayerVel), 0.5f * (horizontal(before) + 0.004f));
+      EXPECT_LT(core::PlayerVel.x, 0);
+      EXPECT_LE(horizontal(core::PlayerVel), 0.5f * (horizontal(before) + 0.004f));
     }
     last = app::PlayerPos;
   }
@@ -348,7 +348,7 @@ TEST_F(Player, StuckNineStepsInARowItStaysWhereItIs) {
   app::StuckCount = 0;
   for (int step = 1; step <= 10; ++step) {
     app::PlayerPos = {100, 1, 100};  // sunk into the terrain: every attempt is blocked
-    app::PlayerVel = {0.05f, 0, 0};
+    core::PlayerVel = {0.05f, 0, 0};
     app::MovePlayer();
     EXPECT_EQ(app::PlayerPos.x, step <= 9 ? 90 : 100) << step;
   }
@@ -358,22 +358,22 @@ TEST_F(Player, StuckNineStepsInARowItStaysWhereItIs) {
 TEST_F(Player, InTheAirTheInputSteersSlightlyAndWithoutItTheMomentumIsKept) {
   World({});
   app::PlayerPos = {100, 60, 100};
-  app::PlayerVel = {0.05f, 0, 0};
+  core::PlayerVel = {0.05f, 0, 0};
   app::Airborne = true;
   app::SupportLift = 0;
   app::GroundNormal = {0, 0, 0};
   app::SetWalkVelocity({0, 0, 0}, 0);
   app::MovePlayer();
-  EXPECT_FLOAT_EQ(app::PlayerVel.x, 0.05f);
-  EXPECT_EQ(app::PlayerVel.z, 0);
-  EXPECT_FLOAT_EQ(app::PlayerVel.y, -0.001f);  // gravity alone
+  EXPECT_FLOAT_EQ(core::PlayerVel.x, 0.05f);
+  EXPECT_EQ(core::PlayerVel.z, 0);
+  EXPECT_FLOAT_EQ(core::PlayerVel.y, -0.001f);  // gravity alone
   EXPECT_TRUE(app::Airborne);
   // Sideways input: the velocity turns by at most 0.0007 a step, whatever the trigger.
   for (std::uint8_t trigger : {0, 255}) {
-    const dx9::Vec3 before = app::PlayerVel;
+    const dx9::Vec3 before = core::PlayerVel;
     app::SetWalkVelocity({0, 0, 1}, trigger);
     app::MovePlayer();
-    const float dx = app::PlayerVel.x - before.x, dz = app::PlayerVel.z - before.z;
+    const float dx = core::PlayerVel.x - before.x, dz = core::PlayerVel.z - before.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 0.0007f, 1e-7) << int{trigger};
     EXPECT_GT(dz, 0) << int{trigger};
   }
@@ -419,10 +419,10 @@ TEST_F(Player, CameraAxesAndView) {
   app::PlayerPos = {1, 2, 3};
   app::SinYaw = 1, app::CosYaw = 0, app::SinPitch = 0, app::CosPitch = 1;
   app::UpdateCamera();
-  EXPECT_EQ(app::LookDir.x, 1);
-  EXPECT_EQ(app::LookDir.z, 0);
-  EXPECT_EQ(app::RightDir.z, -1);
-  EXPECT_EQ(app::UpDir.y, 1);
+  EXPECT_EQ(core::LookDir.x, 1);
+  EXPECT_EQ(core::LookDir.z, 0);
+  EXPECT_EQ(core::RightDir.z, -1);
+  EXPECT_EQ(core::UpDir.y, 1);
   expectAt(inView({1, 2, 3}), {0, 0, 0});
   expectAt(inView({4, 2, 3}), {0, 0, 3});
   expectAt(inView({1, 2, 1}), {2, 0, 0});  // -z is on the right
@@ -431,9 +431,9 @@ TEST_F(Player, CameraAxesAndView) {
   // and the camera's up leans forward.
   app::SinYaw = 0, app::CosYaw = 1, app::SinPitch = 0.6f, app::CosPitch = 0.8f;
   app::UpdateCamera();
-  EXPECT_FLOAT_EQ(app::LookDir.y, -0.6f);
-  EXPECT_FLOAT_EQ(app::LookDir.z, 0.8f);
-  EXPECT_FLOAT_EQ(app::UpDir.z, 0.6f);
+  EXPECT_FLOAT_EQ(core::LookDir.y, -0.6f);
+  EXPECT_FLOAT_EQ(core::LookDir.z, 0.8f);
+  EXPECT_FLOAT_EQ(core::UpDir.z, 0.6f);
   expectAt(inView({1, 2 - 3, 3 + 4}), {0, 0, 5});
   expectAt(inView({2, 2, 3}), {1, 0, 0});
   expectAt(inView({1, 2 + 0.8f, 3 + 0.6f}), {0, 1, 0});

@@ -20,16 +20,16 @@ class DeviceSetup : public testsupport::TraceGraphicsTest {
  protected:
   void SetUp() override {
     TraceGraphicsTest::SetUp();
-    app::ScreenWidth = 1280;
-    app::ScreenHeight = 800;
-    app::WorldActive = false;
+    core::ScreenWidth = 1280;
+    core::ScreenHeight = 800;
+    core::WorldActive = false;
     render::VSyncOn = false;
   }
   void TearDown() override {
     render::ReleaseGraphics();
     render::ReleaseShadowTargets = nullptr;
     render::CreateShadowTargets = nullptr;
-    app::WorldActive = false;
+    core::WorldActive = false;
     TraceGraphicsTest::TearDown();
   }
   // The render and sampler states set after the last call of the given name.
@@ -110,7 +110,7 @@ TEST_F(DeviceSetup, FirstApplyOnlySetsStatesALaterOneResetsBetweenTheShadowTarge
   EXPECT_TRUE(order.empty());
   EXPECT_TRUE(dx9::trace::CallsNamed("dev_Reset").empty());
 
-  app::WorldActive = true;  // the frame loop's reset after D3DERR_DEVICENOTRESET
+  core::WorldActive = true;  // the frame loop's reset after D3DERR_DEVICENOTRESET
   render::ApplyDeviceState();
   ASSERT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
   EXPECT_THAT(StatesAfter("dev_Reset"), UnorderedElementsAreArray(states));

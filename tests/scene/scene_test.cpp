@@ -54,9 +54,9 @@ class Scene : public ::testing::Test {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     hwnd = platform::RegisterSdlWindow(window);
     platform::SetAppPathForTests(TARVEL_BIN_DIR);
-    app::ScreenWidth = kWidth;
-    app::ScreenHeight = kHeight;
-    app::WorldActive = false;
+    core::ScreenWidth = kWidth;
+    core::ScreenHeight = kHeight;
+    core::WorldActive = false;
     render::CreateGraphicsDevice(hwnd);
     ASSERT_NE(render::Device, nullptr) << dx9::LastError();
     world::ResetWorldState();
@@ -248,9 +248,9 @@ TEST_F(Scene, AKeptShadowMapGivesTheSamePictureAsAFreshOne) {
   // A block moved (into view, 12 units ahead): the next frame draws the map again; the old
   // map would now be wrong.
   const dx9::Vec3& from = world::Doors[1].centre;
-  dx9::MatrixTranslation(world::Doors[1].world, app::PlayerPos.x + 12 * app::LookDir.x - from.x,
+  dx9::MatrixTranslation(world::Doors[1].world, app::PlayerPos.x + 12 * core::LookDir.x - from.x,
                          app::PlayerPos.y - from.y,
-                         app::PlayerPos.z + 12 * app::LookDir.z - from.z);
+                         app::PlayerPos.z + 12 * core::LookDir.z - from.z);
   auto stale = MainPass(false);
   auto moved = KeepingFrame();
   EXPECT_EQ(shadowPasses, 2);
@@ -269,7 +269,7 @@ TEST_F(Scene, ABlastLightensTheWorldBehindItAsLightDoes) {
   entities::clsBlast blasts;
   blasts.Init();
   dx9::Vec3 at;
-  dx9::Vec3Add(at, app::PlayerPos, app::LookDir);
+  dx9::Vec3Add(at, app::PlayerPos, core::LookDir);
   blasts.Spawn(at, {0, 0, 0}, 0);
   ShadowPass(true);
   const auto world = MainPass(false);

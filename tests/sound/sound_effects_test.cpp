@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "app/modMain.h"
 #include "app/player.h"
+#include "core/shared_routines.h"
 #include "dx9_vb/sound.h"
 #include "dx9_vb/sound_capture.h"
 #include "platform/paths.h"
@@ -38,9 +38,9 @@ class SoundEffects : public ::testing::Test {
  protected:
   void SetUp() override {
     dx9::ds_SetCaptureForTests(true);
-    app::ResetRandomSeed();
+    core::ResetRandomSeed();
     app::PlayerPos = {0, 0, 0};
-    app::LookDir = {0, 0, 1};  // looking along +z: +x is the right
+    core::LookDir = {0, 0, 1};  // looking along +z: +x is the right
     world::Doors.assign(4, world::DoorRecord{});
     world::DoorCount = 3;
     for (int i = 1; i < 4; ++i) world::Doors[i].centre = {10.0f * i, 0, 0};

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 void ResetModuleState() {
-  app::ResetCoreState();
+  core::ResetCoreState();
   app::ResetAppState();
   render::ResetRenderState();
   input::ResetInputModuleState();

@@ -368,10 +368,10 @@ class WindowEndingX11 : public ::testing::Test {
     ASSERT_TRUE(client->Ok());
     dpy = client->Raw();
     ASSERT_NE(ReadyWindow("first-panel"), 0u);
-    app::SimulateInput = true;
-    app::PointerFrozen = false;
-    app::DesktopMode = true;
-    app::DragTarget = 0;
+    core::SimulateInput = true;
+    core::PointerFrozen = false;
+    core::DesktopMode = true;
+    core::DragTarget = 0;
     input::ControlHost = {};
   }
 
@@ -395,9 +395,9 @@ class WindowEndingX11 : public ::testing::Test {
 
   // X, or Back+X, over w.
   void Press(bool backHeld) {
-    app::BackHeld = backHeld;
+    core::BackHeld = backHeld;
     input::PadCloseWindow();
-    app::BackHeld = false;
+    core::BackHeld = false;
   }
 
   void Mark(Window w) {

@@ -52,8 +52,8 @@ class SkyGl : public ::testing::Test {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     hwnd = platform::RegisterSdlWindow(window);
     // The program's view and filters: 60 degrees, anisotropic minification at 8.
-    app::ScreenWidth = kWidth;
-    app::ScreenHeight = kHeight;
+    core::ScreenWidth = kWidth;
+    core::ScreenHeight = kHeight;
     render::FieldOfView = 60 * 3.141593f / 180;
     render::TextureFilterMode = 2;
     render::MaxAnisotropy = 8;
@@ -80,8 +80,8 @@ class SkyGl : public ::testing::Test {
 
   // The sky alone, seen along look with the given up, on black.
   std::vector<std::uint32_t> SkySeen(dx9::Vec3 look, dx9::Vec3 up) {
-    app::LookDir = look;
-    app::UpDir = up;
+    core::LookDir = look;
+    core::UpDir = up;
     const auto& dev = render::Device;
     dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     dev->BeginScene();

@@ -61,13 +61,15 @@ bool PointerSeenAt(int x, int y) {
 
 // With TEST_HOLDER set, this test program is a program of its own that holds the right
 // button and the Down key through the platform and runs its loop until a termination signal
-// ends it as the program ends (its close, then ExitProcess).
+// ends it as the program ends (its close, then ExitProcess). It watches for the signal before
+// it holds anything, as the program does from its main form on: the test sends the signal as
+// soon as it sees both held.
 class Holder : public ::testing::Environment {
  public:
   void SetUp() override {
+    platform::WatchTermination([] { platform::ExitProcess(0); });
     platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
     platform::keybd_event(0x28, 0, 0, 0);
-    platform::WatchTermination([] { platform::ExitProcess(0); });
     platform::RunMessageLoop();
     platform::ExitProcess(1);
   }

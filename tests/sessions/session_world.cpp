@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "sessions/login.h"
+#include "support/read_all.h"
+#include "support/test_machine.h"
 
 namespace sessions {
 
@@ -21,14 +22,9 @@ std::string Quoted(const std::string& s) {
   return q + "'";
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 }  // namespace
 
-SessionWorld::SessionWorld(const std::string& name) : Home(name) {
+SessionWorld::SessionWorld(const std::string& name) : Home(name), name_(name) {
   CopyProgram();
   LinkShippedWorld();
   // Not the user's first start: no hint on the console (its fading keeps the picture moving).
@@ -52,6 +48,16 @@ SessionWorld::SessionWorld(const std::string& name) : Home(name) {
   fs::permissions(root + "/start", fs::perms::owner_all);
 }
 
+SessionWorld::~SessionWorld() {
+  const std::string share = testsupport::MachineShare();
+  if (share.empty()) return;
+  for (const char* stream : {"stdout", "stderr"}) {
+    std::error_code ec;
+    fs::copy_file(root + "/" + stream, share + "/" + name_ + "-world." + stream,
+                  fs::copy_options::overwrite_existing, ec);
+  }
+}
+
 void SessionWorld::HandOver() const {
   GiveToUser(root);
   GiveToUser(DesktopUser().home);
@@ -69,7 +75,7 @@ std::optional<int> SessionWorld::Status() const {
 }
 
 std::string SessionWorld::Stderr() const {
-  return ReadAll(root + "/stderr");
+  return testsupport::ReadAll(root + "/stderr");
 }
 
 }  // namespace sessions

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/test_machine.h"
 
 namespace sessions {
@@ -36,8 +38,13 @@ ScreenPicture Settled(const SessionScreen& screen, const std::string& step) {
 
 ScreenPicture SessionScreen::Shot(const std::string& step) const {
   const std::string png = testsupport::MachineShare() + "/" + name + "-" + step + ".png";
+  // The user could not write over the last picture where the share's files belong to the
+  // host's user running the machine: each picture is a new file.
+  std::error_code ec;
+  std::filesystem::remove(png, ec);
   if (!write(png)) {
-    std::cout << "no screenshot for " << step << std::endl;
+    std::cout << "no screenshot for " << step << ": " << testsupport::ReadAll(png + ".log")
+              << std::endl;
     return {};
   }
   return testsupport::ReadPicture(png);
@@ -71,7 +78,9 @@ void CheckTheWorldDraws(const SessionScreen& screen, const SessionWorld& world) 
     return SkyAboveGround(drawn) || world.Status().has_value();
   });
   EXPECT_TRUE(ok && SkyAboveGround(drawn))
-      << "the world did not draw sky above ground; its standard error:\n"
+      << (drawn.w == 0 ? "no screenshot of the world (the reason is above)"
+                       : "the world did not draw sky above ground")
+      << "; its standard error:\n"
       << world.Stderr();
   EXPECT_EQ(world.Status(), std::nullopt) << world.Stderr();
 }

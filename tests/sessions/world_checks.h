@@ -11,7 +11,8 @@ namespace sessions {
 
 struct SessionScreen {
   std::string name;  // of the session: the pictures are kept as <share>/<name>-<step>.png
-  // Writes the whole screen to a PNG; false when it could not.
+  // Writes the whole screen to a PNG, with what the tool printed in <png>.log; false when it
+  // could not.
   std::function<bool(const std::string& png)> write;
   testsupport::ScreenPicture Shot(const std::string& step) const;
 };

@@ -1,9 +1,11 @@
 // The desktop user through useradd, their login through runuser -l (PAM with pam_systemd, as a
-// display manager's PAM stack), with logind's seat and virtual terminal named as a greeter does.
+// display manager's PAM stack), with logind's seat and virtual terminal named as a greeter does
+// and the terminal made the session's controlling terminal.
 #include "sessions/login.h"
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 namespace sessions {
 
 namespace {
+
+constexpr const char* kTerminal = "/dev/tty1";
 
 int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& outPath, int timeoutMs) {
@@ -84,13 +88,31 @@ int RunAsUser(const std::vector<std::string>& argv, const std::vector<std::strin
   return RunToEnd(cmd, testsupport::EnvironmentWith({}), outPath, timeoutMs);
 }
 
+std::vector<std::string> SessionEnvironment() {
+  const User& u = DesktopUser();
+  return {"XDG_RUNTIME_DIR=" + u.runtime,
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + u.runtime + "/bus"};
+}
+
 Login::Login(const std::string& type, const std::string& desktop, const std::string& command,
              const std::string& log) {
   const User& u = DesktopUser();
   if (u.name.empty()) return;
-  // pam_systemd takes the seat, the terminal and the session's type and desktop from these.
+  // The terminal is the user's while they are logged in on it, as login makes it.
+  if (chown(kTerminal, u.uid, u.gid) != 0 || chmod(kTerminal, 0620) != 0) {
+    std::fprintf(stderr, "could not give %s to %s\n", kTerminal, u.name.c_str());
+    return;
+  }
+  // The session leads a session of processes whose controlling terminal is the seat's first
+  // virtual terminal (setsid --ctty takes standard input's), and runuser keeps it
+  // (--session-command; -c would start a session without a terminal). An X server needs it to
+  // switch to its terminal, and logind records it as the session's terminal, which makes the
+  // session the one on that terminal. pam_systemd takes the terminal from standard input and
+  // the seat and the session's type and desktop from the environment.
   pid_ = testsupport::SpawnTied(
-      {"runuser", "-l", u.name, "-c", command},
+      {"sh", "-c",
+       "exec setsid --ctty runuser -l \"$0\" --session-command \"$1\" <" + std::string(kTerminal),
+       u.name, command},
       testsupport::EnvironmentWith({"XDG_SEAT=seat0", "XDG_VTNR=1", "XDG_SESSION_CLASS=user",
                                     "XDG_SESSION_TYPE=" + type, "XDG_SESSION_DESKTOP=" + desktop,
                                     "XDG_CURRENT_DESKTOP=" + desktop}),

@@ -1,7 +1,8 @@
 // Inside the test machine: the desktop user and the session a display manager would give them.
 // The user is made once (tester, with a home of its own); a Login logs them in on seat0's first
 // virtual terminal through PAM, which gives a logind session of the named type (the seat's
-// display device and input devices become theirs), and runs the session's command there.
+// display device and input devices become theirs), and runs the session's command there, with
+// that terminal as its controlling terminal, as a display manager does.
 #pragma once
 #include <sys/types.h>
 
@@ -27,6 +28,11 @@ void GiveToUser(const std::string& path);
 // Its output goes to outPath when one is given.
 int RunAsUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
               const std::string& outPath = "", int timeoutMs = 30000);
+
+// What a program the user starts in their running session finds in its environment: their
+// runtime folder and their session bus (which the user's service manager runs while they are
+// logged in).
+std::vector<std::string> SessionEnvironment();
 
 class Login {
  public:

@@ -1,16 +1,19 @@
 // An X11 session on a real X server: Xorg with the modesetting driver on the test machine's
-// display device, started as the user in their logind session (no root), with Xfce's window
-// manager and panel and the world started by the session's script; the world draws and ends
-// when asked to. Needs the test machine (a display device).
+// display device, started as the user in their logind session on the seat's terminal (no root:
+// logind hands it the display and input devices), with Xfce's window manager and panel and the
+// world started by the session's script; the world draws and ends when asked to. Needs the test
+// machine (a display device).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "sessions/login.h"
+#include "sessions/trust_marks.h"
 #include "sessions/world_checks.h"
+#include "sessions/x11_session.h"
 #include "support/process.h"
 #include "support/test_machine.h"
 
@@ -21,15 +24,14 @@ using namespace sessions;
 
 constexpr int kSessionMs = 4 * testsupport::kStateMs;
 
-// The session's script, as a display manager's X session runs it: the server on the seat's
-// terminal, then the window manager, the panel and the world once the manager runs. Without a
-// controlling terminal of the session's (runuser gives none) Xorg cannot use logind
-// (-keeptty fails with "Switching VT failed"), so it opens the display device through the
-// seat's access rule and no input device: the session draws but takes no input.
+// The session's script, as a display manager's X session runs it: the server on the session's
+// terminal (-keeptty: it stays the controlling terminal, so the server takes the display and
+// input devices from logind), then the window manager, the panel and the world once the
+// manager runs.
 std::string XSession(const SessionWorld& world) {
   return "export XAUTHORITY=\"$HOME/.Xauthority\" DISPLAY=:0\n"
          "xauth add :0 . \"$(mcookie)\"\n"
-         "/usr/lib/xorg/Xorg :0 vt1 -nolisten tcp -noreset -auth "
+         "/usr/lib/xorg/Xorg :0 vt1 -keeptty -novtswitch -nolisten tcp -noreset -auth "
          "\"$XAUTHORITY\" -logfile " +
          testsupport::MachineShare() +
          "/Xorg.0.log &\n"
@@ -47,16 +49,20 @@ TEST(XfceSession, OnXorgOnTheDisplayDevice) {
   }
   const User& user = DesktopUser();
   ASSERT_FALSE(user.name.empty()) << "no desktop user";
-  // The terminal the server runs on is the user's, as login makes it.
-  ASSERT_EQ(chown("/dev/tty1", user.uid, user.gid), 0);
 
   SessionWorld world("xfce");
+  // A launcher the user allows, as Thunar and xfdesktop do.
+  const std::string entry = user.home + "/Desktop/terminal.desktop";
+  fs::create_directories(user.home + "/Desktop");
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Terminal\nExec=xterm\n";
+  fs::permissions(entry, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   world.HandOver();
   const std::string script = user.home + "/xsession";
   std::ofstream(script) << XSession(world);
   GiveToUser(script);
   Login login("x11", "XFCE", "exec sh " + script, testsupport::MachineShare() + "/xsession.log");
   ASSERT_TRUE(login.WaitUntilActive(kSessionMs)) << "no active session";
+  EXPECT_EQ(MarkDesktopTrusted(TrustMark::Xfce), "");
   const std::string xauthority = user.home + "/.Xauthority";
   ASSERT_TRUE(testsupport::WaitUntil(kSessionMs, [&] { return fs::exists("/tmp/.X11-unix/X0"); }))
       << "Xorg did not start (see xsession.log and Xorg.0.log)";
@@ -66,6 +72,12 @@ TEST(XfceSession, OnXorgOnTheDisplayDevice) {
         return RunAsUser({TARVEL_BIN_DIR "/xshot", png}, client, png + ".log") == 0;
       }};
   CheckTheWorldDraws(screen, world);
+  // The machine's keyboard and mouse reached the server through logind.
+  setenv("XAUTHORITY", xauthority.c_str(), 1);
+  const auto devices = X11InputDevices(":0");
+  EXPECT_NE(std::find(devices.begin(), devices.end(), "AT Translated Set 2 keyboard"),
+            devices.end())
+      << "the X server has no keyboard of the machine's (see Xorg.0.log)";
   // The session's end ends it.
   if (world.Pid() > 0) kill(world.Pid(), SIGTERM);
   EXPECT_TRUE(testsupport::WaitUntil(kSessionMs, [&] { return world.Status().has_value(); }));

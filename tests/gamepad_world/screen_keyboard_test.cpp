@@ -11,8 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,9 @@
 #include "input/clsXInput.h"
 #include "input/modScreenKeyboard.h"
 #include "render/device_setup.h"
+#include "support/pad_typist.h"
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/run_loop.h"
 #include "support/virtual_pad.h"
 #include "support/world_home.h"
@@ -37,11 +37,6 @@ using testsupport::RunLoopUntil;
 constexpr const char* kText = "Grüße, wörld! 42";
 // Set in the process of this test's own that runs the world to its end on the parent's server.
 constexpr const char* kInside = "TARVEL_SCREEN_KEYBOARD_INSIDE";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Window ActiveWindow(Display* d) {
   Atom type = 0;
@@ -95,64 +90,11 @@ class ScreenKeyboard : public ::testing::TestWithParam<const char*> {
   void StartOnTheDesktop() {
     pad = std::make_unique<testsupport::VirtualPad>();
     ASSERT_TRUE(pad->Ok()) << SDL_GetError();
-    app::MainForm().Show();
-    ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return core::isconnected; }));
-    core::DesktopMode = true;
-    core::WorldActive = false;
+    testsupport::ShowWorldOnTheDesktop();
   }
 
-  // One press and release of a button, each read by the program before the next.
-  void Tap(SDL_GameControllerButton button) {
-    pad->Button(button, true);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons != 0; }));
-    pad->Button(button, false);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return input::PadState.Gamepad.wButtons == 0; }));
-  }
-
-  // One full pull and release of a trigger, each read by the program before the next (the
-  // keyboard acts on the reading itself).
-  void Pull(SDL_GameControllerAxis trigger) {
-    auto value = [trigger] {
-      const auto& g = input::PadState.Gamepad;
-      return trigger == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? g.bLeftTrigger : g.bRightTrigger;
-    };
-    pad->Trigger(trigger, 255);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return value() == 255; }));
-    pad->Trigger(trigger, 0);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return value() == 0; }));
-  }
-
-  // Finds the key labelled c, turning Shift and the page over as needed; false when no
-  // combination shows it.
-  bool Show(const std::string& c, std::size_t& row, std::size_t& column) {
-    const SDL_GameControllerButton turns[] = {SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-                                              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-                                              SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
-    for (int turn = 0;; ++turn) {
-      const auto& rows = input::ScreenKeyboardKeys().rows;
-      for (row = 0; row < rows.size(); ++row)
-        for (column = 0; column < rows[row].size(); ++column)
-          if (rows[row][column] == c) return true;
-      if (turn == 3) return false;
-      Tap(turns[turn]);
-    }
-  }
-
-  // Walks the highlight to the key of c with the d-pad and strikes it with A.
-  void TypeCharacter(const std::string& c) {
-    if (c == " ") return Tap(SDL_CONTROLLER_BUTTON_X);
-    std::size_t row = 0, column = 0;
-    ASSERT_TRUE(Show(c, row, column)) << "no key shows " << c;
-    const auto& v = input::ScreenKeyboardKeys();
-    for (int steps = 0; (v.row != row || v.column != column) && steps < 60; ++steps) {
-      if (v.row != row)
-        Tap(v.row < row ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
-      else
-        Tap(v.column < column ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    }
-    ASSERT_EQ(v.rows[v.row][v.column], c);
-    Tap(SDL_CONTROLLER_BUTTON_A);
-  }
+  void Tap(SDL_GameControllerButton button) { testsupport::PadTypist(*pad).Tap(button); }
+  void TypeCharacter(const std::string& c) { testsupport::PadTypist(*pad).TypeCharacter(c); }
 
   std::unique_ptr<testsupport::XServer> x;
   std::unique_ptr<testsupport::WorldHome> world;
@@ -200,19 +142,13 @@ TEST_P(ScreenKeyboard, TypesIntoTheFocusedFieldAndLeavesNothingHeld) {
   const std::string text = kText;
   const std::string head = text.substr(0, text.size() - 2);
   ASSERT_EQ(text.substr(head.size()), "42");
-  for (std::size_t i = 0; i < head.size();) {
-    std::size_t n = 1;
-    while (i + n < head.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    SCOPED_TRACE(text.substr(0, i + n));
-    TypeCharacter(text.substr(i, n));
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
-    i += n;
-  }
+  testsupport::PadTypist typist(*pad);
+  typist.TypeText(head, [&] { EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus"; });
+  if (HasFatalFailure()) return;
   TypeCharacter("2");
-  Pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  typist.Pull(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
   TypeCharacter("4");
-  Pull(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  typist.Pull(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
   TypeCharacter("q");
   Tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_EQ(ActiveWindow(d), field) << "the field lost the focus";
@@ -233,7 +169,7 @@ TEST_P(ScreenKeyboard, TypesIntoTheFocusedFieldAndLeavesNothingHeld) {
   ASSERT_TRUE(input::ScreenKeyboardOpen());
   Tap(SDL_CONTROLLER_BUTTON_START);
   EXPECT_EQ(entry.Wait(kStateMs), 0);
-  EXPECT_EQ(ReadAll(typed), text + "\n");
+  EXPECT_EQ(testsupport::ReadAll(typed), text + "\n");
 
   // A character the layout lacks borrows a key code; unplugging the pad gives it back.
   Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);

@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/mman.h>
+#include <xkbcommon/xkbcommon.h>
 #include "support/process.h"
 #include "support/spawn.h"
+
+#include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 
 namespace testsupport {
@@ -184,6 +188,84 @@ void VirtualPointer::ScrollSmoothly(double length) {
 
 void VirtualPointer::Send() {
   zwlr_virtual_pointer_v1_frame(pointer_);
+  wl_display_roundtrip(display_);
+}
+
+namespace {
+
+struct KeyboardGlobals {
+  wl_seat* seat = nullptr;
+  zwp_virtual_keyboard_manager_v1* manager = nullptr;
+};
+
+void OnKeyboardGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                      std::uint32_t) {
+  auto* g = static_cast<KeyboardGlobals*>(data);
+  if (std::strcmp(interface, wl_seat_interface.name) == 0 && g->seat == nullptr)
+    g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+    g->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+}
+const wl_registry_listener kKeyboardRegistry = {&OnKeyboardGlobal, &OnGlobalRemove};
+
+// The layout's keymap as text; empty when xkbcommon cannot make it.
+std::string KeymapText(const std::string& layout) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
+  xkb_keymap* keymap =
+      context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+  std::string text;
+  if (char* made = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr) {
+    text = made;
+    std::free(made);
+  }
+  if (keymap) xkb_keymap_unref(keymap);
+  if (context) xkb_context_unref(context);
+  return text;
+}
+
+}  // namespace
+
+VirtualKeyboard::VirtualKeyboard(const WaylandSession& session, const std::string& layout) {
+  const std::string text = KeymapText(layout);
+  display_ = wl_display_connect(session.Socket().c_str());
+  if (display_ == nullptr || text.empty()) return;
+  KeyboardGlobals g;
+  wl_registry* registry = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry, &kKeyboardRegistry, &g);
+  wl_display_roundtrip(display_);
+  wl_registry_destroy(registry);
+  seat_ = g.seat;
+  manager_ = g.manager;
+  if (seat_ == nullptr || manager_ == nullptr) return;
+  const int fd = memfd_create("test-keymap", MFD_CLOEXEC);
+  if (fd < 0) return;
+  const bool written =
+      write(fd, text.c_str(), text.size() + 1) == static_cast<ssize_t>(text.size() + 1);
+  if (written) {
+    keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager_, seat_);
+    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(text.size() + 1));
+  }
+  close(fd);
+  wl_display_roundtrip(display_);
+}
+
+VirtualKeyboard::~VirtualKeyboard() {
+  if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
+  if (manager_ != nullptr) zwp_virtual_keyboard_manager_v1_destroy(manager_);
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  if (display_ != nullptr) {
+    wl_display_roundtrip(display_);
+    wl_display_disconnect(display_);
+  }
+}
+
+void VirtualKeyboard::Strike(unsigned key) {
+  if (keyboard_ == nullptr) return;
+  zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+  zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
   wl_display_roundtrip(display_);
 }
 

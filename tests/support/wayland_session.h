@@ -1,6 +1,7 @@
 // A private headless sway for tests: started as an unprivileged user (sway refuses root) in a
-// fresh runtime folder, with a screenshot through grim, a virtual pointer of the test's own and
-// the environment a program needs to be its client. Stops when destroyed.
+// fresh runtime folder, with a screenshot through grim, a virtual pointer and
+// a virtual keyboard of the test's own, and the environment a program needs to be its client.
+// Stops when destroyed.
 #pragma once
 #include <sys/types.h>
 
@@ -13,6 +14,8 @@ struct wl_display;
 struct wl_seat;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
+struct zwp_virtual_keyboard_manager_v1;
+struct zwp_virtual_keyboard_v1;
 
 namespace testsupport {
 
@@ -75,6 +78,27 @@ class VirtualPointer {
   zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   int width_, height_;
+};
+
+// A keyboard of the test's own through the compositor's virtual-keyboard protocol, with an
+// XKB layout ("de", "us"): the user's keyboard.
+class VirtualKeyboard {
+ public:
+  VirtualKeyboard(const WaylandSession& session, const std::string& layout);
+  ~VirtualKeyboard();
+  VirtualKeyboard(const VirtualKeyboard&) = delete;
+  VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
+
+  bool Ok() const { return keyboard_ != nullptr; }
+  // Presses and releases a key (a Linux input key code); the seat's keymap is this
+  // keyboard's from then on, until another keyboard types.
+  void Strike(unsigned key);
+
+ private:
+  wl_display* display_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
+  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
 };
 
 }  // namespace testsupport

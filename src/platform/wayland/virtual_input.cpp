@@ -3,23 +3,19 @@
 // through a virtual keyboard with a keymap of our own. The pointer's position is the one last
 // set or seen. What is held when the program ends is released first.
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include "platform/linux/us_keymap.h"
 #include "platform/linux/wheel_notches.h"
 #include "platform/loop.h"
 #include "platform/wayland/kwin_input.h"
+#include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
-#include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 
 namespace platform::wayland {
@@ -128,9 +124,8 @@ class VirtualKeyboard final : public KeyboardBackend {
  public:
   void keybd_event(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override {
     const std::uint32_t code = KeyCodeOf(vk);
-    if (code == 0 || Device() == nullptr) return;
-    const bool down = (flags & KEYEVENTF_KEYUP) == 0;
-    Key(code, down);
+    if (code == 0 || !device_.Ready(linux_shared::UsKeymap())) return;
+    device_.Key(code, (flags & KEYEVENTF_KEYUP) == 0);
     Flush();
   }
 
@@ -139,53 +134,14 @@ class VirtualKeyboard final : public KeyboardBackend {
   }
 
   // Makes the device now, so that clients have the seat's keyboard before the first key.
-  void Prepare() { Device(); }
+  void Prepare() { device_.Ready(linux_shared::UsKeymap()); }
 
-  void ReleaseAll() {
-    if (keyboard_ == nullptr) return;
-    const std::set<std::uint32_t> held = held_;
-    for (std::uint32_t code : held) Key(code, false);
-    Flush();
-  }
+  void ReleaseAll() { device_.ReleaseAll(); }
 
  private:
   std::uint32_t KeyCodeOf(std::uint32_t vk) { return linux_shared::UsKeyCode(vk); }
 
-  // The virtual keyboard, created with our keymap on first use.
-  zwp_virtual_keyboard_v1* Device() {
-    if (keyboard_ != nullptr) return keyboard_;
-    WatchSeat();
-    xkb_keymap* keymap = linux_shared::UsKeymap();
-    if (Session().virtualKeyboards == nullptr || BoundSeat() == nullptr || keymap == nullptr)
-      return nullptr;
-    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    if (text == nullptr) return nullptr;
-    const std::size_t size = std::strlen(text) + 1;
-    const int fd = memfd_create("tarvel-keymap", MFD_CLOEXEC);
-    const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
-    std::free(text);
-    if (written) {
-      keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
-          Session().virtualKeyboards, BoundSeat());
-      zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                     static_cast<std::uint32_t>(size));
-    }
-    if (fd >= 0) close(fd);
-    return keyboard_;
-  }
-
-  void Key(std::uint32_t code, bool down) {
-    if (down)
-      held_.insert(code);
-    else
-      held_.erase(code);
-    zwp_virtual_keyboard_v1_key(
-        keyboard_, NowMs(), code - 8,
-        down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-  }
-
-  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
-  std::set<std::uint32_t> held_;
+  VirtualKeyboardDevice device_;
 };
 
 VirtualPointer* pointerBackend = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/monitors.h"
 #include "platform/pointer.h"
+#include "platform/screen_keyboard.h"
 #include "platform/services.h"
 #include "platform/session.h"
 #include "platform/windows.h"
@@ -24,6 +25,8 @@ void ReleaseSimulatedInput();
 WindowBackend& WaylandWindows();
 HookBackend& WaylandHooks();
 SessionBackend& WaylandSession();
+// The keyboard on screen (a layer surface and a virtual keyboard of its own, where offered).
+ScreenKeyboardBackend& WaylandScreenKeyboard();
 
 // The session row (platform/services.h): a compositor that accepts the connection.
 bool Serves();

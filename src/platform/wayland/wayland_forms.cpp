@@ -3,11 +3,7 @@
 // the form's Close event.
 #include "platform/wayland/wayland_forms.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include <SDL.h>
@@ -16,6 +12,7 @@
 #include "platform/loop.h"
 #include "platform/sdl_windows.h"
 #include "platform/termination.h"
+#include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
@@ -198,22 +195,8 @@ class WaylandFormBackend final : public FormBackend {
   bool Attach(Form& form, const FormPicture& picture) {
     const int w = form.width, h = form.height;
     if (w <= 0 || h <= 0) return false;
-    const auto pixels = PaintPicture(picture, w, h);
-    const std::size_t bytes = pixels.size() * sizeof(std::uint32_t);
-    const int fd = memfd_create("tarvel-form", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ftruncate(fd, static_cast<off_t>(bytes)) == 0;
-    void* map = ok ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-    if (map == MAP_FAILED) {
-      close(fd);
-      return false;
-    }
-    std::memcpy(map, pixels.data(), bytes);
-    munmap(map, bytes);
-    wl_shm_pool* pool = wl_shm_create_pool(Session().shm, fd, static_cast<std::int32_t>(bytes));
-    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    close(fd);
+    wl_buffer* buffer = ShmBuffer(PaintPicture(picture, w, h), w, h);
+    if (buffer == nullptr) return false;
     if (form.buffer != nullptr) wl_buffer_destroy(form.buffer);
     form.buffer = buffer;
     wl_surface_attach(form.surface, buffer, 0, 0);

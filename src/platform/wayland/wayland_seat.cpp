@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "platform/click_count.h"
 #include "platform/hook_backend.h"
@@ -22,6 +23,7 @@
 #include "platform/wayland/wayland_forms.h"
 #include "platform/wayland/wayland_session.h"
 #include "platform/window_procs.h"
+#include "virtual-keyboard-unstable-v1-client.h"
 
 namespace platform::wayland {
 
@@ -33,6 +35,9 @@ struct Seat {
   xkb_context* context = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* state = nullptr;
+  // The keymaps our virtual keyboards have (as sent, and as the compositor passes them on).
+  std::set<std::string> ownKeymaps;
+  xkb_keymap* userKeymap = nullptr;
   std::set<std::uint32_t> keysDown;  // evdev codes
   std::set<std::uint32_t> altHeld;
 
@@ -103,11 +108,17 @@ void OnKeymap(void*, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::u
   void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (text == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_buffer(
-      s.context, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
-      XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  const std::string keymapText(static_cast<const char*>(text),
+                               strnlen(static_cast<const char*>(text), size));
   munmap(text, size);
+  xkb_keymap* keymap =
+      xkb_keymap_new_from_buffer(s.context, keymapText.data(), keymapText.size(),
+                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) return;
+  if (s.ownKeymaps.count(keymapText) == 0) {
+    if (s.userKeymap != nullptr) xkb_keymap_unref(s.userKeymap);
+    s.userKeymap = xkb_keymap_ref(keymap);
+  }
   if (s.state != nullptr) xkb_state_unref(s.state);
   if (s.keymap != nullptr) xkb_keymap_unref(s.keymap);
   s.keymap = keymap;
@@ -330,6 +341,38 @@ HWND KeyboardForm() {
 void NotePointerPosition(POINT point) {
   S().position = point;
   S().positionKnown = true;
+}
+
+bool SendKeymap(zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap) {
+  char* text =
+      keymap != nullptr ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+  if (text == nullptr) return false;
+  const std::string sent = text;
+  std::free(text);
+  S().ownKeymaps.insert(sent);
+  // The compositor compiles it and passes on its own text of it.
+  if (S().context == nullptr) S().context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (xkb_keymap* again =
+          xkb_keymap_new_from_buffer(S().context, sent.data(), sent.size(),
+                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS)) {
+    if (char* passed = xkb_keymap_get_as_string(again, XKB_KEYMAP_FORMAT_TEXT_V1)) {
+      S().ownKeymaps.insert(passed);
+      std::free(passed);
+    }
+    xkb_keymap_unref(again);
+  }
+  const std::size_t size = sent.size() + 1;
+  const int fd = memfd_create("tarvel-keymap", MFD_CLOEXEC);
+  const bool written = fd >= 0 && write(fd, sent.c_str(), size) == static_cast<ssize_t>(size);
+  if (written)
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(size));
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+xkb_keymap* UserKeymap() {
+  return S().userKeymap;
 }
 
 std::uint32_t HookKeysym(xkb_keymap* keymap, std::uint32_t keycode, std::uint32_t layout) {

@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 struct xkb_keymap;
+struct zwp_virtual_keyboard_v1;
 
 namespace platform::wayland {
 
@@ -24,6 +25,13 @@ POINT PointerPosition();
 HWND KeyboardForm();
 // Records where the program put the pointer.
 void NotePointerPosition(POINT point);
+
+// Gives a virtual keyboard of ours its keymap; false when it cannot be sent. The seat's keymap
+// becomes that one whenever the keyboard types, and is then not the user's layout.
+bool SendKeymap(zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap);
+// The keymap of the user's own keyboard: the last one the seat gave that is none of ours;
+// nullptr before one came.
+xkb_keymap* UserKeymap();
 
 // The keysym a key (an X key code: evdev code + 8) stands for in the key hooks while the
 // keymap's layout is in use (platform/linux/keysym_vk.h says which).

@@ -1,6 +1,6 @@
 // The Wayland session's row: the compositor's output, virtual input (the wlroots one, else
 // KWin's fake input), the foreign-toplevel list (else KWin's window list), our own surfaces'
-// keys and pointer, layer-shell forms with EGL, the display's lock.
+// keys and pointer, layer-shell forms with EGL, the display's lock, the keyboard on screen.
 #include "platform/wayland/egl_window.h"
 #include "platform/wayland/kwin_input.h"
 #include "platform/wayland/plasma_windows.h"
@@ -26,6 +26,7 @@ void Provide(Services& set) {
   set.shellWindows = kwinList ? &PlasmaShellWindows() : &WaylandShellWindows();
   set.hooks = &WaylandHooks();
   set.session = &WaylandSession();
+  set.screenKeyboard = &WaylandScreenKeyboard();
   set.createGlWindow = &CreateEglWindow;
 }
 

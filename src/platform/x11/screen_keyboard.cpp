@@ -9,7 +9,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <cairo-xlib.h>
-#include <pango/pangocairo.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -17,8 +16,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/monitors.h"
-#include "platform/pointer.h"
+#include "platform/linux/keyboard_layout.h"
+#include "platform/linux/keyboard_picture.h"
 #include "platform/x11/held_input.h"
 #include "platform/x11/x11.h"
 #include "platform/x11/x11_backends.h"
@@ -26,33 +25,6 @@
 namespace platform {
 
 namespace {
-
-// The rows of a PC keyboard's typing keys by X key code: the digit row, then the letter rows
-// (the ISO key left of Z included where the layout has it).
-const std::vector<std::vector<unsigned>> kRowCodes = {
-    {49, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
-    {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35},
-    {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 51},
-    {94, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61},
-};
-
-std::string Utf8(xkb_keysym_t sym) {
-  char text[16] = {};
-  if (xkb_keysym_to_utf32(sym) == 0) return "";
-  if (xkb_keysym_to_utf8(sym, text, sizeof text) <= 0) return "";
-  return text;
-}
-
-std::uint32_t CodePoint(const std::string& s) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s.data());
-  if (s.empty()) return 0;
-  if (u[0] < 0x80) return u[0];
-  const int n = u[0] >= 0xF0 ? 4 : u[0] >= 0xE0 ? 3 : 2;
-  if (static_cast<int>(s.size()) < n) return 0;
-  std::uint32_t c = u[0] & (0x7F >> n);
-  for (int i = 1; i < n; ++i) c = (c << 6) | (u[i] & 0x3F);
-  return c;
-}
 
 class X11ScreenKeyboardBackend final : public ScreenKeyboardBackend {
  public:
@@ -69,19 +41,7 @@ class X11ScreenKeyboardBackend final : public ScreenKeyboardBackend {
                                                  ctx, c, device, XKB_KEYMAP_COMPILE_NO_FLAGS)
                                            : nullptr;
       if (map != nullptr) {
-        for (const auto& codes : kRowCodes) {
-          std::vector<LayoutKey> row;
-          for (unsigned code : codes) {
-            const xkb_keysym_t* syms = nullptr;
-            LayoutKey key;
-            if (xkb_keymap_key_get_syms_by_level(map, code, 0, 0, &syms) > 0)
-              key.plain = Utf8(syms[0]);
-            if (xkb_keymap_key_get_syms_by_level(map, code, 0, 1, &syms) > 0)
-              key.shifted = Utf8(syms[0]);
-            if (!key.plain.empty()) row.push_back(key);
-          }
-          rows.push_back(row);
-        }
+        rows = linux_shared::LayoutRowsOf(map);
         xkb_keymap_unref(map);
       }
       if (ctx) xkb_context_unref(ctx);
@@ -113,7 +73,7 @@ class X11ScreenKeyboardBackend final : public ScreenKeyboardBackend {
 
   bool Type(const std::string& character) override {
     Display* d = x11::Connection();
-    const std::uint32_t cp = CodePoint(character);
+    const std::uint32_t cp = linux_shared::CodePointOf(character);
     const KeySym sym = cp == 0 ? NoSymbol : xkb_utf32_to_keysym(cp);
     if (d == nullptr || sym == NoSymbol) return false;
     KeyCode code = XKeysymToKeycode(d, sym);
@@ -188,19 +148,11 @@ class X11ScreenKeyboardBackend final : public ScreenKeyboardBackend {
   }
 
   bool Create(Display* d, std::string* error) {
-    POINT at{};
-    GetCursorPos(&at);
-    RECT area{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
-    for (const MonitorRecord& m : Monitors().Monitors()) {
-      if (at.x >= m.bounds.left && at.x < m.bounds.right && at.y >= m.bounds.top &&
-          at.y < m.bounds.bottom)
-        area = m.bounds;
-    }
-    const int mw = area.right - area.left, mh = area.bottom - area.top;
-    width_ = std::max(320, mw * 3 / 5);
-    height_ = std::max(200, mh * 2 / 5);
-    const int x = area.left + (mw - width_) / 2;
-    const int y = area.bottom - height_ - mh / 40;
+    const RECT place = linux_shared::KeyboardPlace(
+        RECT{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))});
+    const int x = place.left, y = place.top;
+    width_ = place.right - place.left;
+    height_ = place.bottom - place.top;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = ExposureMask;
@@ -236,49 +188,7 @@ class X11ScreenKeyboardBackend final : public ScreenKeyboardBackend {
     cairo_surface_t* surface =
         cairo_xlib_surface_create(d, window_, DefaultVisual(d, DefaultScreen(d)), width_, height_);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.12, 0.13, 0.15);
-    cairo_paint(cr);
-    const std::size_t rows = std::max<std::size_t>(1, picture_.rows.size());
-    std::size_t columns = 1;
-    for (const auto& row : picture_.rows) columns = std::max(columns, row.size());
-    const double helpHeight = height_ / 10.0;
-    const double pad = height_ / 60.0;
-    const double keyW = (width_ - pad) / static_cast<double>(columns);
-    const double keyH = (height_ - helpHeight - pad) / static_cast<double>(rows);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    auto text = [&](const std::string& s, double x, double y, double w, double h, double size) {
-      PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-      pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-      pango_layout_set_font_description(layout, font);
-      pango_font_description_free(font);
-      pango_layout_set_text(layout, s.c_str(), -1);
-      int tw = 0, th = 0;
-      pango_layout_get_pixel_size(layout, &tw, &th);
-      cairo_move_to(cr, x + (w - tw) / 2, y + (h - th) / 2);
-      pango_cairo_show_layout(cr, layout);
-    };
-    for (std::size_t r = 0; r < picture_.rows.size(); ++r) {
-      const auto& row = picture_.rows[r];
-      const double indent = (columns - row.size()) * keyW / 2;
-      for (std::size_t k = 0; k < row.size(); ++k) {
-        const double x = pad + indent + k * keyW, y = pad + r * keyH;
-        const bool lit = r == picture_.row && k == picture_.column;
-        if (lit)
-          cairo_set_source_rgb(cr, 0.95, 0.65, 0.15);
-        else
-          cairo_set_source_rgb(cr, 0.25, 0.27, 0.31);
-        cairo_rectangle(cr, x, y, keyW - pad, keyH - pad);
-        cairo_fill(cr);
-        if (lit)
-          cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-        else
-          cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-        text(row[k], x, y, keyW - pad, keyH - pad, keyH * 0.45);
-      }
-    }
-    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    text(picture_.help, 0, height_ - helpHeight, width_, helpHeight, helpHeight * 0.45);
-    g_object_unref(layout);
+    linux_shared::PaintKeyboard(cr, width_, height_, picture_);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

@@ -22,6 +22,7 @@
 #include "support/process.h"
 #include "support/run_loop.h"
 #include "support/wayland_recorder.h"
+#include "support/xclient.h"
 
 namespace {
 
@@ -76,6 +77,15 @@ TEST_F(DesktopControlGnome, PointerButtonsWheelAndKeysReachTheFocusedWindow) {
     return m->x == at.x + 7 && m->y == at.y - 3;
   })) << Last(RecordedEvent::Motion)->x - at.x
       << "," << Last(RecordedEvent::Motion)->y - at.y;
+  // Against the screen's right edge, then the user's mouse takes the pointer back to the
+  // middle (over another program's window, unseen by ours): a step right still moves it.
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 5000, 0, 0, 0);
+  ASSERT_TRUE(RunUntil([] { return Last(RecordedEvent::Motion)->x >= recorder->Width() - 1; }));
+  testsupport::XClient(session->XDisplay()).MoveTo(300, 200);
+  ASSERT_TRUE(RunUntil([] { return Last(RecordedEvent::Motion)->x == 300; }));
+  platform::mouse_event(platform::MOUSEEVENTF_MOVE, 7, 0, 0, 0);
+  EXPECT_TRUE(RunUntil([] { return Last(RecordedEvent::Motion)->x == 307; }))
+      << "from an edge it is no longer at: " << Last(RecordedEvent::Motion)->x;
 
   platform::mouse_event(platform::MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
   EXPECT_TRUE(RunUntil([] { return recorder->HeldButtons() == 1; }));

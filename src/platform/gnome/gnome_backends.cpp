@@ -125,19 +125,20 @@ class RemotePointer final : public PointerBackend {
     }
     return at_;
   }
-  // Within the screen, as the compositor keeps the pointer.
+  // The whole step goes out: where the pointer is may be out of date (it moved over other
+  // programs' windows), and the compositor keeps it on the screen itself. The notional
+  // position stays within the screen, as the compositor's does.
   void MoveBy(std::int32_t dx, std::int32_t dy) {
+    if (dx == 0 && dy == 0) return;
+    PointerMotion(dx, dy);
     const POINT from = From();
     const int width = session_.windows->GetSystemMetrics(SM_CXSCREEN);
     const int height = session_.windows->GetSystemMetrics(SM_CYSCREEN);
-    POINT to{from.x + dx, from.y + dy};
+    at_ = POINT{from.x + dx, from.y + dy};
     if (width > 0 && height > 0) {
-      to.x = std::clamp(to.x, 0, width - 1);
-      to.y = std::clamp(to.y, 0, height - 1);
+      at_.x = std::clamp(at_.x, 0, width - 1);
+      at_.y = std::clamp(at_.y, 0, height - 1);
     }
-    if (to == from) return;
-    PointerMotion(to.x - from.x, to.y - from.y);
-    at_ = to;
   }
 
   const Services session_;

@@ -29,7 +29,8 @@ struct PlayerLinks {
   std::function<void()> UnloadMain;  // unload of the main form
 };
 
-using render::PlayerPos;  // eye position
+// The eye position, beside the velocity and the camera axes (core/player_view.h).
+using core::PlayerPos;
 // The view transform, rebuilt by UpdateCamera with the camera axes (core/player_view.h).
 using render::ViewMatrix;
 

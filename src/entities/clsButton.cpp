@@ -140,7 +140,7 @@ void clsButton::UpdateButtons() {
 
 void clsButton::Press() {
   for (std::int32_t i = 0; i < Count; ++i) {
-    if (DistanceSq(Buttons[i].position, render::PlayerPos) >= PressReachSq) continue;
+    if (DistanceSq(Buttons[i].position, core::PlayerPos) >= PressReachSq) continue;
     Push(i);
     ButtonRecord& b = Buttons[i];
     if (dx9::Vec3Dot(b.facing, core::LookDir) >= FacingLimit) continue;

@@ -78,7 +78,7 @@ void clsItems::SetStartPoint(const world::MapPoint& p) {
 void clsItems::UpdateMuzzle() {
   dx9::Vec3 drop;
   dx9::Vec3Scale(drop, core::UpDir, MuzzleDrop);
-  dx9::Vec3Subtract(Muzzle, render::PlayerPos, drop);
+  dx9::Vec3Subtract(Muzzle, core::PlayerPos, drop);
 }
 
 void clsItems::Update() {

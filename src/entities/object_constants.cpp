@@ -58,7 +58,7 @@ void FillObjectConstants(const dx9::Matrix& world, const dx9::Vec3& pos) {
   dx9::MatrixTranspose(worldT, world);
   ToObjectSpace(c[8], world::SunPosition, worldT);
   dx9::Vec3 eye;
-  dx9::Vec3Subtract(eye, render::PlayerPos, pos);
+  dx9::Vec3Subtract(eye, core::PlayerPos, pos);
   ToObjectSpace(c[9], eye, worldT);
   StoreLightTransform(&c[12], world);
 }

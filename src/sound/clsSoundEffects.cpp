@@ -120,7 +120,7 @@ void clsSoundEffects::Load(SoundId id) {
 }
 
 void clsSoundEffects::PlaceAt(DirectSound3DBuffer& voice, const dx9::Vec3& source) {
-  voice.SetPosition(source, render::PlayerPos, core::LookDir, kUp);
+  voice.SetPosition(source, core::PlayerPos, core::LookDir, kUp);
 }
 
 void clsSoundEffects::PlaceAtDoor(DirectSound3DBuffer& voice, int sector) {
@@ -210,7 +210,7 @@ void clsSoundEffects::StopDoorSounds() {
 void clsSoundEffects::PlayBomb(const dx9::Vec3& position) {
   if (bombCooldown_ != 0) return;
   dx9::Vec3 d;
-  dx9::Vec3Subtract(d, position, render::PlayerPos);
+  dx9::Vec3Subtract(d, position, core::PlayerPos);
   if (dx9::Vec3LengthSq(d) > kBombReachSq) return;
   DirectSound3DBuffer& voice = Voice(Bomb, nextBomb_);
   voice.SetFreq(Nearest(11000.0 - core::NextRandom() * 200.0));

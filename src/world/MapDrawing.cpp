@@ -1,5 +1,6 @@
 // Drawing the fixed world: the map's batches in a depth pre-pass and a shading pass (moving
 // sectors in their own places), the terrain, and both into the sun's shadow map.
+#include "core/player_view.h"
 #include "render/device_setup.h"
 #include "world/clsLandScape.h"
 #include "world/clsMap.h"
@@ -54,9 +55,9 @@ void clsMap::StoreLightBlocks() {
 
 void clsMap::Draw() {
   if (!Device) return;
-  if (Sky) Sky->Draw(render::PlayerPos, SkyTextureUp, SkyTextureDown, SunTexture);
+  if (Sky) Sky->Draw(core::PlayerPos, SkyTextureUp, SkyTextureDown, SunTexture);
 
-  SetVec3(render::VSConstants[9], render::PlayerPos);
+  SetVec3(render::VSConstants[9], core::PlayerPos);
   SetVec3(render::VSConstants[8], SunPosition);
   StoreProduct(0, nullptr, render::ViewMatrix, render::ProjMatrix);
   StoreProduct(12, nullptr, render::LightViewMatrix, render::LightProjMatrix);

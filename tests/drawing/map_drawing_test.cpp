@@ -183,15 +183,15 @@ TEST_F(MapDrawing, SkyTurnsWithTheViewButIgnoresItsPosition) {
   Load(false);
   auto skyMatrix = [&] {
     size_t mark = dx9::trace::Calls().size();
-    map.Sky->Draw(render::PlayerPos, nullptr, nullptr, nullptr);
+    map.Sky->Draw(core::PlayerPos, nullptr, nullptr, nullptr);
     for (size_t i = mark; i < dx9::trace::Calls().size(); ++i)
       if (dx9::trace::Calls()[i].name == "dev_SetVertexShaderConstantF")
         return dx9::trace::Calls()[i].floats;
     return std::vector<float>{};
   };
-  render::PlayerPos = {0, 0, 0};
+  core::PlayerPos = {0, 0, 0};
   auto a = skyMatrix();
-  render::PlayerPos = {100, 50, -30};
+  core::PlayerPos = {100, 50, -30};
   EXPECT_EQ(skyMatrix(), a) << "moving the camera does not move the sky";
   core::LookDir = dx9::Vec3{1, 0, 0};
   EXPECT_NE(skyMatrix(), a) << "turning it turns the sky";

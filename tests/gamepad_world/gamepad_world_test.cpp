@@ -66,15 +66,15 @@ TEST_F(GamepadInTheWorld, WalksTurnsAndHandsBackToTheKeyboard) {
   ASSERT_TRUE(RunLoopUntil(kStateMs, [] { return core::isconnected; })) << "the pad is not taken";
   EXPECT_EQ(input::KeyHookHandle(), 0u) << "the keyboard hook stays with the pad plugged in";
   const std::string shotBefore = root + "/before.png", shotAfter = root + "/after.png";
-  const dx9::Vec3 before = render::PlayerPos;
+  const dx9::Vec3 before = core::PlayerPos;
   testsupport::Screenshot(x.Display(), shotBefore);
   auto walked = [&] {
-    return std::hypot(render::PlayerPos.x - before.x, render::PlayerPos.z - before.z);
+    return std::hypot(core::PlayerPos.x - before.x, core::PlayerPos.z - before.z);
   };
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully forward
   EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return walked() > 1.0; }))
-      << "from (" << before.x << ", " << before.z << ") to (" << render::PlayerPos.x << ", "
-      << render::PlayerPos.z << ")";
+      << "from (" << before.x << ", " << before.z << ") to (" << core::PlayerPos.x << ", "
+      << core::PlayerPos.z << ")";
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
   const float yawBefore = app::Yaw;
   pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
@@ -105,7 +105,7 @@ TEST_F(GamepadInTheWorld, AStrikesTheIconBoxInFront) {
       2 * kStateMs, [] { return core::isconnected && app::MainForm().itemclass->Count == 9; }))
       << app::MainForm().itemclass->Count << " boxes";
   EXPECT_TRUE(core::WorldActive && !core::DesktopMode);
-  const dx9::Vec3 at = render::PlayerPos;
+  const dx9::Vec3 at = core::PlayerPos;
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   // The strike starts the entry and hands the pad to the desktop: the world pauses.
   EXPECT_TRUE(RunLoopUntil(kStateMs, [] { return !core::WorldActive; }))

@@ -85,7 +85,7 @@ class SkyGl : public ::testing::Test {
     const auto& dev = render::Device;
     dev->Clear(dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     dev->BeginScene();
-    map->Sky->Draw(render::PlayerPos, map->SkyTextureUp, map->SkyTextureDown, map->SunTexture);
+    map->Sky->Draw(core::PlayerPos, map->SkyTextureUp, map->SkyTextureDown, map->SunTexture);
     dev->EndScene();
     auto target = dev->GetRenderTarget(0);
     dx9::SurfacePixels pixels;

@@ -19,7 +19,8 @@ set(cases
   "platform_fake    platform/linux/linux_backends.h            no"
   "platform_services platform/x11/x11_backends.h               yes")
 
-set(work ${CMAKE_CURRENT_BINARY_DIR}/layer_check)
+# The cases are written beside the views, in the build tree, wherever the script is run from.
+set(work ${VIEWS}/../layer_check)
 file(MAKE_DIRECTORY ${work})
 set(failed 0)
 foreach(case IN LISTS cases)

@@ -1,8 +1,8 @@
 // The program's own windows (forms): created hidden, shown, painted from a simple picture
 // description, destroyed; their mouse and close events delivered on the message loop.
 // Back ends (platform/services.h): x11 (SDL windows with OpenGL, registered as in
-// platform/sdl_windows.h, so the graphics layer can use the main window; Cairo and Pango paint
-// pictures), wayland (layer-shell surfaces) and fake (platform/fake/fake_forms.h).
+// platform/sdl_windows.h, so that the GL window (platform/gl_window.h) can draw on them; Cairo and
+// Pango paint pictures), wayland (layer-shell surfaces) and fake (platform/fake/fake_forms.h).
 #pragma once
 #include <cstdint>
 #include <functional>

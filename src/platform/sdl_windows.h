@@ -1,6 +1,6 @@
 // The program's own SDL windows: SDL video started once, and each window known by its HWND
-// (its X11 window id), so that the graphics layer can put a GL context on the window the
-// platform hands over.
+// (its X11 window id), so that the X11 session's GL window (platform/x11/sdl_gl_window.h) can put
+// a context on the window the forms hand over.
 #pragma once
 #include <functional>
 

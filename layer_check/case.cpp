@@ -1,1 +1,0 @@
-#include "platform/x11/x11_backends.h"

@@ -11,6 +11,7 @@
 #include "desktop/modDesktopIcons.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
+#include "platform/session.h"
 #include "platform/shell.h"
 
 namespace app {
@@ -105,6 +106,7 @@ void frmMain::PauseForLaunch(std::intptr_t result, const std::string& file,
   const LaunchFailure failure = LaunchFailureOf(result, file, name);
   if (failure.console.empty()) {
     core::WorldActive = false;
+    platform::WorldPaused();
     return;
   }
   core::DesktopMode = false;

@@ -15,6 +15,7 @@
 #include "platform/hooks.h"
 #include "platform/keyboard_input.h"
 #include "platform/pointer.h"
+#include "platform/session.h"
 #include "platform/shell_windows.h"
 #include "platform/windows.h"
 
@@ -207,6 +208,7 @@ void ToggleDesktopMode() {
   } else {
     Call(ControlHost.ResetInputState);
     core::WorldActive = false;
+    platform::WorldPaused();
   }
 }
 

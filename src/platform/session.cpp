@@ -21,5 +21,8 @@ std::string SessionNotice() {
 std::string DesktopControlNotice() {
   return Session().DesktopControlNotice();
 }
+void WorldPaused() {
+  Session().WorldPaused();
+}
 
 }  // namespace platform

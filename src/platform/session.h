@@ -23,9 +23,9 @@ class SessionBackend {
   virtual void ReleaseHeldSimulatedInput() = 0;
   virtual std::string SessionNotice() = 0;
   virtual std::string DesktopControlNotice() = 0;
-  // After a program was started for the user: it gets what the world holds that it needs
-  // (where the world's surface holds the keyboard).
-  virtual void ProgramStarted() {}
+  // The world paused for the desktop (a program started, the gamepad handed over): the window
+  // in front gets what the world held (where the world's surface holds the keyboard).
+  virtual void WorldPaused() {}
   // Before the process ends: lets go of what this process's simulated input holds, where the
   // session gives nobody the chance later.
   virtual void BeforeExit() {}
@@ -46,5 +46,8 @@ void ReleaseHeldSimulatedInput();
 // start; and that it has no desktop control at all, for the first hand-over to the desktop.
 std::string SessionNotice();
 std::string DesktopControlNotice();
+// The world stopped for the desktop: the window in front, or the one a launch opens, gets the
+// keyboard where the world's surface held it.
+void WorldPaused();
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 #include "platform/shell.h"
 
 #include "platform/services.h"
-#include "platform/session.h"
 
 namespace platform {
 
@@ -13,10 +12,7 @@ ShellBackend& Shell() {
 std::intptr_t ShellExecuteA(HWND owner, const std::string& operation, const std::string& file,
                             const std::string& parameters, const std::string& directory,
                             int showCmd) {
-  const std::intptr_t result =
-      Shell().ShellExecuteA(owner, operation, file, parameters, directory, showCmd);
-  if (result > 32) Session().ProgramStarted();
-  return result;
+  return Shell().ShellExecuteA(owner, operation, file, parameters, directory, showCmd);
 }
 
 }  // namespace platform

@@ -15,8 +15,8 @@
 #include "app/frmMain.h"
 #include "core/shared_state.h"
 #include "input/clsXInput.h"
-#include "platform/loop.h"
 #include "render/device_setup.h"
+#include "support/pad_driving.h"
 #include "support/process.h"
 #include "support/run_loop.h"
 #include "support/virtual_pad.h"
@@ -30,9 +30,6 @@ using testsupport::kStateMs;
 using testsupport::RecordedEvent;
 using testsupport::RunLoopUntil;
 
-// The test's window handles its events on the program's loop, as a client of its own would.
-testsupport::WaylandRecorder* pumped = nullptr;
-
 TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
   testsupport::WaylandSession session;
   ASSERT_TRUE(session.Ok());
@@ -45,23 +42,11 @@ TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();
   app::MainForm().Show();
 
+  testsupport::PumpOnLoop(&window);
   auto count = [&](RecordedEvent::Kind kind, std::uint32_t code, bool down) {
-    return std::count_if(window.Events().begin(), window.Events().end(), [&](const auto& e) {
-      return e.kind == kind && e.code == code && e.down == down;
-    });
+    return testsupport::CountEvents(window, kind, code, down);
   };
-  pumped = &window;
-  platform::AddLoopPump([] {
-    if (pumped != nullptr) pumped->WaitFor(0, [] { return false; });
-  });
-  // The program has read the pad: some button down, or all up again.
-  auto held = [] { return input::PadState.Gamepad.wButtons != 0; };
-  auto press = [&](SDL_GameControllerButton button) {
-    pad.Button(button, true);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, held)) << "the press was not read";
-    pad.Button(button, false);
-    EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return !held(); })) << "the release was not read";
-  };
+  auto press = [&](SDL_GameControllerButton button) { testsupport::PressPadButton(pad, button); };
   ASSERT_TRUE(RunLoopUntil(2 * kStateMs, [] { return core::isconnected; })) << "no pad";
 
   press(SDL_CONTROLLER_BUTTON_Y);
@@ -133,7 +118,7 @@ TEST(GamepadInAWaylandSession, DrivesTheWindowInFront) {
   pad.Unplug();
   EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return window.HeldButtons() == 0; }))
       << "a button stays down after the pad went";
-  pumped = nullptr;
+  testsupport::PumpOnLoop(nullptr);
   EXPECT_EQ(window.HeldKeys(), 0);
 
   app::DiscardMainForm();

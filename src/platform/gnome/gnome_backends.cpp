@@ -323,7 +323,7 @@ class RemoteSession final : public SessionBackend {
   std::string SessionNotice() override { return "No window list"; }
   std::string DesktopControlNotice() override { return ""; }
   bool SimulatedInputOffered() override { return true; }
-  void ProgramStarted() override { session_.ProgramStarted(); }
+  void WorldPaused() override { session_.WorldPaused(); }
   void BeforeExit() override {
     Drag().End();
     ReleaseAll();

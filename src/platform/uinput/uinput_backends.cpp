@@ -133,7 +133,7 @@ class UinputSession final : public SessionBackend {
   std::string SessionNotice() override { return session_.SessionNotice(); }
   std::string DesktopControlNotice() override { return "No window control"; }
   bool SimulatedInputOffered() override { return true; }
-  void ProgramStarted() override { session_.ProgramStarted(); }
+  void WorldPaused() override { session_.WorldPaused(); }
   void BeforeExit() override {
     control_.End();
     session_.BeforeExit();

@@ -275,6 +275,21 @@ bool IsPlasmaWindow(HWND hwnd) {
   return Find(hwnd) != nullptr;
 }
 
+bool ActivateTopPlasmaWindow() {
+  if (L().manager == nullptr) return false;
+  for (auto uuid = L().stacking.rbegin(); uuid != L().stacking.rend(); ++uuid) {
+    for (auto& [hwnd, w] : L().windows) {
+      if (w.uuid != *uuid || !w.ready || IsOurs(w) ||
+          Has(w, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED) ||
+          PlasmaShellWindows().IsSessionWindow(hwnd))
+        continue;
+      SetState(w, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE, true);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool PlasmaWindowRect(HWND hwnd, RECT* rect) {
   const Window* w = Find(hwnd);
   if (w == nullptr || !w->hasFrame) return false;

@@ -17,6 +17,9 @@ bool WatchPlasmaWindows();
 // Called when another window becomes the active one (0: none, or one of ours).
 void OnPlasmaForegroundChange(void (*changed)(HWND hwnd));
 bool IsPlasmaWindow(HWND hwnd);
+// Activates the topmost shown window that is not a panel or the desktop; false when there is
+// none or no list.
+bool ActivateTopPlasmaWindow();
 // The window's frame in the compositor's space; false for a window not listed.
 bool PlasmaWindowRect(HWND hwnd, RECT* rect);
 // WS_THICKFRAME, WS_MAXIMIZEBOX and WS_MINIMIZEBOX as the window allows them.

@@ -156,8 +156,12 @@ class CompositorSession final : public SessionBackend {
   std::string DesktopControlNotice() override {
     return DesktopControl() ? "" : "No desktop control";
   }
-  // The world's surface holds the keyboard; what was started gets it.
-  void ProgramStarted() override { LetKeyboardGo(); }
+  // The world's surface holds the keyboard while the world is active. KWin's layer shell (before
+  // version 4) cannot be told to take it away: the window on top is activated instead.
+  void WorldPaused() override {
+    LetKeyboardGo();
+    if (KeyboardForm() != 0 && KeyboardForm() == MainForm()) ActivateTopPlasmaWindow();
+  }
   void BeforeExit() override { ReleaseSimulatedInput(); }
   bool SimulatedInputOffered() override {
     return (Session().virtualPointers != nullptr && Session().virtualKeyboards != nullptr) ||

@@ -21,6 +21,8 @@ struct Menu {
   bool keepRunning = false;  // an action that needs the program a while longer (a dialog)
   int status = 0;
   GtkWidget* anchor = nullptr;  // the one-pixel window the menu opens from
+  bool anchorDrawn = false;     // it has been on screen
+  int anchorWaits = 0;
   int showAttempts = 0;
 };
 
@@ -225,8 +227,10 @@ GtkWidget* BuildMenu() {
 // (the program was just started), a button press on a one-pixel window at the pointer stands in.
 // Another program may hold the pointer or the keyboard for a moment (the world letting go of
 // them); the toolkit then shows nothing, so the menu tries again every 100 ms and, after 3 s,
-// ends with status 1 and says why instead of waiting unseen.
+// ends with status 1 and says why instead of waiting unseen (as it does when the session has
+// not shown the anchor within 10 s).
 constexpr int kShowAttempts = 30;
+constexpr int kAnchorWaits = 100;  // 10 s for the session to show the anchor
 constexpr guint kShowRetryMs = 100;
 
 gboolean ShowMenu(gpointer popup) {
@@ -237,9 +241,30 @@ gboolean ShowMenu(gpointer popup) {
   if (menu.anchor == nullptr) {
     menu.anchor = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_default_size(GTK_WINDOW(menu.anchor), 1, 1);
-    gtk_widget_show(menu.anchor);
+    // Of a fixed size: a tiling compositor floats it (under Wayland it is a window of its own,
+    // which sway would otherwise lay over the whole workspace).
+    gtk_window_set_resizable(GTK_WINDOW(menu.anchor), FALSE);
+    g_signal_connect(menu.anchor, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) {
+                       menu.anchorDrawn = true;
+                       return FALSE;
+                     }),
+                     nullptr);
   }
   gtk_window_move(GTK_WINDOW(menu.anchor), x, y);
+  gtk_widget_show(menu.anchor);
+  // The menu opens once the anchor has been drawn: a compositor may refuse a pop-up whose
+  // parent it has not mapped yet (wayfire: "attempting to create a popup with unknown
+  // parent"), and the toolkit would not know.
+  if (!menu.anchorDrawn) {
+    if (++menu.anchorWaits < kAnchorWaits) {
+      g_timeout_add(kShowRetryMs, ShowMenu, popup);
+      return G_SOURCE_REMOVE;
+    }
+    std::fprintf(stderr, "TarvelContextMenu: cannot show the menu: its window was not drawn\n");
+    menu.status = 1;
+    Quit();
+    return G_SOURCE_REMOVE;
+  }
   GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
   trigger->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(menu.anchor)));
   trigger->button.time = GDK_CURRENT_TIME;

@@ -24,13 +24,28 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-SessionWorld::SessionWorld(const std::string& name) : Home(name), name_(name) {
+SessionWorld::SessionWorld(const std::string& name, bool shippedWorld) : Home(name), name_(name) {
   CopyProgram();
-  LinkShippedWorld();
+  for (const char* sibling : {"TarvelContextMenu", "TarvelWallpaper"})
+    fs::copy_file(std::string(TARVEL_BIN_DIR "/") + sibling, app + "/" + sibling);
+  if (shippedWorld)
+    LinkShippedWorld();
+  else
+    fs::create_directories(app + "/3DEngine");
   // Not the user's first start: no hint on the console (its fading keeps the picture moving).
   const User& u = DesktopUser();
   fs::create_directories(u.home + "/.local/state/tarvel");
   std::ofstream(u.home + "/.local/state/tarvel/hint-shown") << "shown\n";
+  fs::create_directories(u.home + "/Desktop");
+  // Nine entries of the user's own fill the icon wall's first row (MarkDesktopTrusted allows
+  // them once the session runs); each launch writes its number down.
+  RecordingScript(root + "/launch", root + "/launched");
+  for (int i = 0; i < 9; ++i) {
+    const std::string entry = u.home + "/Desktop/entry" + std::to_string(i) + ".desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Entry " << i
+                         << "\nExec=" << root << "/launch " << i << "\n";
+    fs::permissions(entry, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
   std::ofstream script(root + "/start");
   script << "#!/bin/sh\n";
   // The session's environment, with no sound device (the machine has none).

@@ -110,4 +110,23 @@ inline std::vector<std::uint8_t> HeightFile(std::uint8_t fill) {
   return std::vector<std::uint8_t>(128 * 128, fill);
 }
 
+// The exit button's world in the application directory app: one block of link 1 with a button
+// of link 1 on its south-west wall, on flat ground; the start stands in front of it, looking at
+// the button.
+inline void WriteExitButtonWorld(const std::string& app) {
+  const std::string maps = app + "/3DEngine/Maps";
+  std::filesystem::create_directories(maps);
+  SectorRecord block;
+  block.tag = 1;
+  block.yMax = 8;
+  block.outline = {{100, 100, 1, 1}, {110, 90, 1, 0}, {120, 100, 1, 0}, {110, 110, 1, 0}};
+  std::ofstream(maps + "/Quits.map") << "hmap flat.raw\ngmap exit.gmap\n";
+  const auto height = HeightFile(1);
+  std::ofstream(maps + "/flat.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(height.data()), std::streamsize(height.size()));
+  const auto geometry = GeometryFile({block}, {{104, 94, 0, 0}});
+  std::ofstream(maps + "/exit.gmap", std::ios::binary)
+      .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+}
+
 }  // namespace testsupport

@@ -150,21 +150,7 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
   testsupport::VirtualPointer pointer(session, kWidth, kHeight);
   ASSERT_TRUE(pointer.Ok());
   Install install;
-  const std::string maps = install.app + "/3DEngine/Maps";
-  fs::create_directories(maps);
-  // One block of link 1 with a button of link 1 on its south-west wall; the start stands in
-  // front of it, looking at the button.
-  testsupport::SectorRecord block;
-  block.tag = 1;
-  block.yMax = 8;
-  block.outline = {{100, 100, 1, 1}, {110, 90, 1, 0}, {120, 100, 1, 0}, {110, 110, 1, 0}};
-  std::ofstream(maps + "/Quits.map") << "hmap flat.raw\ngmap exit.gmap\n";
-  const auto height = testsupport::HeightFile(1);
-  std::ofstream(maps + "/flat.raw", std::ios::binary)
-      .write(reinterpret_cast<const char*>(height.data()), std::streamsize(height.size()));
-  const auto geometry = testsupport::GeometryFile({block}, {{104, 94, 0, 0}});
-  std::ofstream(maps + "/exit.gmap", std::ios::binary)
-      .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+  testsupport::WriteExitButtonWorld(install.app);
   const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
                                log);

@@ -71,8 +71,8 @@ void GiveToUser(const std::string& path) {
     if (lchown(it->path().c_str(), u.uid, u.gid) != 0) return;
 }
 
-int RunAsUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              const std::string& outPath, int timeoutMs) {
+std::vector<std::string> AsUser(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env) {
   const User& u = DesktopUser();
   std::vector<std::string> cmd = {"setpriv",
                                   "--reuid=" + std::to_string(u.uid),
@@ -85,6 +85,12 @@ int RunAsUser(const std::vector<std::string>& argv, const std::vector<std::strin
                                   "PATH=/usr/local/bin:/usr/bin:/bin"};
   cmd.insert(cmd.end(), env.begin(), env.end());
   cmd.insert(cmd.end(), argv.begin(), argv.end());
+  return cmd;
+}
+
+int RunAsUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+              const std::string& outPath, int timeoutMs) {
+  const std::vector<std::string> cmd = AsUser(argv, env);
   return RunToEnd(cmd, testsupport::EnvironmentWith({}), outPath, timeoutMs);
 }
 

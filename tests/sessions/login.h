@@ -23,6 +23,10 @@ const User& DesktopUser();
 // Gives the user everything under path.
 void GiveToUser(const std::string& path);
 
+// The command line that runs argv (argv[0] searched in PATH) as the user with the environment
+// env (and nothing else).
+std::vector<std::string> AsUser(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env);
 // Runs argv (argv[0] searched in PATH) as the user with the environment env (and nothing else)
 // to its end; its status, -1 when it could not start or ran over timeoutMs (then it is ended).
 // Its output goes to outPath when one is given.

@@ -227,6 +227,29 @@ void CheckThePadOnTheDesktop(const SessionScreen& screen, testsupport::UinputPad
   pad.Abs(ABS_Z, 0);
   EXPECT_TRUE(press(BTN_X, [&] { return witness->CloseRequested(); }))
       << "X did not ask the window to close";
+  if (desktop.windowMoves) {
+    // The right stick's click brings the window under the pointer to the front and makes it
+    // the one the right stick moves; with Back held the stick sizes it instead. Each is held
+    // until the window changed: the program reads the pad between frames, which take long here.
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    ASSERT_TRUE(witness->Frame(x0, y0, w0, h0)) << "the test's window has no frame";
+    auto drag = [&](int button, bool sizing) {
+      pad.Key(button, true);
+      pad.Abs(ABS_RX, 20000);
+      int x = 0, y = 0, w = 0, h = 0;
+      const bool changed = witness->WaitFor(kStepMs, [&] {
+        return witness->Frame(x, y, w, h) && (sizing ? w > w0 + 20 : x > x0 + 20);
+      });
+      pad.Abs(ABS_RX, 0);
+      pad.Key(button, false);
+      std::cout << (sizing ? "sized" : "moved") << " from " << x0 << "," << y0 << " " << w0 << "x"
+                << h0 << " to " << x << "," << y << " " << w << "x" << h << std::endl;
+      x0 = x, y0 = y, w0 = w, h0 = h;
+      return changed;
+    };
+    EXPECT_TRUE(drag(BTN_THUMBR, false)) << "the right stick did not move the window";
+    EXPECT_TRUE(drag(BTN_SELECT, true)) << "the right stick with Back held did not size the window";
+  }
   if (desktop.windowStates) {
     // The right shoulder maximises the window in front, the left one minimises it.
     auto covered = [&](const std::string& step) {

@@ -36,6 +36,9 @@ class Witness {
   virtual int WheelNotches() = 0;  // either way
   virtual int ArrowPresses() = 0;
   virtual bool CloseRequested() = 0;
+  // Its position and size on the screen (x, y, width, height); false where the session tells
+  // no client.
+  virtual bool Frame(int& /*x*/, int& /*y*/, int& /*width*/, int& /*height*/) { return false; }
 };
 
 // The pad's desktop mode in this session, as the README describes it there.
@@ -45,6 +48,9 @@ struct DesktopSide {
   // The session honours maximising and minimising through its window list; the witness is
   // drawn in witnessColour (0xRRGGBB).
   bool windowStates = false;
+  // The right stick moves the window brought to the front by its click and, with Back held,
+  // sizes it.
+  bool windowMoves = false;
   unsigned witnessColour = 0x808080;
 };
 

@@ -1,8 +1,9 @@
 // An X11 session on a real X server: Xorg with the modesetting driver on the test machine's
 // display device, started as the user in their logind session on the seat's terminal (no root:
 // logind hands it the display and input devices), with Xfce's window manager and panel and the
-// world started by the session's script; the world draws and ends when asked to. Needs the test
-// machine (a display device).
+// world started by the session's script; the whole check sequence runs there with a tablet with
+// a keyboard and an Xbox 360 pad plugged in through uinput, the pad's desktop mode against a
+// window of the test's own under xfwm4. Needs the test machine (a display device and uinput).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,8 +15,11 @@
 #include "sessions/trust_marks.h"
 #include "sessions/world_checks.h"
 #include "sessions/x11_session.h"
+#include "sessions/x11_witness.h"
 #include "support/process.h"
 #include "support/test_machine.h"
+#include "support/uinput_device.h"
+#include "support/world_files.h"
 
 namespace {
 
@@ -49,19 +53,19 @@ TEST(XfceSession, OnXorgOnTheDisplayDevice) {
   }
   const User& user = DesktopUser();
   ASSERT_FALSE(user.name.empty()) << "no desktop user";
+  testsupport::UinputPointer input;
+  ASSERT_TRUE(input.Ok()) << input.Error();
+  testsupport::UinputPad pad;
+  ASSERT_TRUE(pad.Ok()) << pad.Error();
 
   SessionWorld world("xfce");
-  // A launcher the user allows, as Thunar and xfdesktop do.
-  const std::string entry = user.home + "/Desktop/terminal.desktop";
-  fs::create_directories(user.home + "/Desktop");
-  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Terminal\nExec=xterm\n";
-  fs::permissions(entry, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   world.HandOver();
   const std::string script = user.home + "/xsession";
   std::ofstream(script) << XSession(world);
   GiveToUser(script);
   Login login("x11", "XFCE", "exec sh " + script, testsupport::MachineShare() + "/xsession.log");
   ASSERT_TRUE(login.WaitUntilActive(kSessionMs)) << "no active session";
+  // The user allows the desktop's launchers, as Thunar and xfdesktop mark them.
   EXPECT_EQ(MarkDesktopTrusted(TrustMark::Xfce), "");
   const std::string xauthority = user.home + "/.Xauthority";
   ASSERT_TRUE(testsupport::WaitUntil(kSessionMs, [&] { return fs::exists("/tmp/.X11-unix/X0"); }))
@@ -71,16 +75,30 @@ TEST(XfceSession, OnXorgOnTheDisplayDevice) {
       "xfce", [&](const std::string& png) {
         return RunAsUser({TARVEL_BIN_DIR "/xshot", png}, client, png + ".log") == 0;
       }};
-  CheckTheWorldDraws(screen, world);
-  // The machine's keyboard and mouse reached the server through logind.
+  // The plugged-in tablet and keyboard reach the server through logind (the pad is SDL's).
   setenv("XAUTHORITY", xauthority.c_str(), 1);
-  const auto devices = X11InputDevices(":0");
-  EXPECT_NE(std::find(devices.begin(), devices.end(), "AT Translated Set 2 keyboard"),
-            devices.end())
-      << "the X server has no keyboard of the machine's (see Xorg.0.log)";
+  EXPECT_TRUE(testsupport::WaitUntil(kSessionMs, [&] {
+    const auto devices = X11InputDevices(":0");
+    return std::find(devices.begin(), devices.end(), "Test tablet and keyboard") != devices.end();
+  })) << "the X server has not the plugged-in tablet and keyboard (see Xorg.0.log)";
+
+  DesktopSide desktop{[] { return OpenX11Witness(":0"); }};
+  desktop.windowStates = true;
+  desktop.windowMoves = true;
+  desktop.witnessColour = kWitnessColour;
+  CheckTheWorld(screen, world, input, pad, desktop);
   // The session's end ends it.
   if (world.Pid() > 0) kill(world.Pid(), SIGTERM);
   EXPECT_TRUE(testsupport::WaitUntil(kSessionMs, [&] { return world.Status().has_value(); }));
+
+  // The exit button's world, started as the user in the session's environment.
+  SessionWorld exitWorld("xfce-exit", false);
+  testsupport::WriteExitButtonWorld(exitWorld.app);
+  exitWorld.HandOver();
+  std::vector<std::string> env = SessionEnvironment();
+  env.insert(env.end(), client.begin(), client.end());
+  testsupport::Process second(AsUser({exitWorld.StartCommand()}, env));
+  CheckTheExitButton(screen, exitWorld, input);
 }
 
 }  // namespace

@@ -41,22 +41,7 @@ TEST(WholeProgramEntities, SnapshotsWhileRunningAndTheExitButtonEndsIt) {
   const testsupport::Home install("e2e-exit");
   const std::string& app = install.app;
   install.CopyProgram();
-  fs::create_directories(app + "/3DEngine/Maps");
-  // One block of link 1 (a moving sector), a square turned by 45 degrees, with a button of
-  // link 1 on its south-west wall (centre (105, 4, 95)); the start stands 1.41 in front of
-  // that wall, within reach, and the player looks along +z, at the button's front.
-  testsupport::SectorRecord block;
-  block.tag = 1;
-  block.yMin = 0;
-  block.yMax = 8;
-  block.outline = {{100, 100, 1, 1}, {110, 90, 1, 0}, {120, 100, 1, 0}, {110, 110, 1, 0}};
-  std::ofstream(app + "/3DEngine/Maps/Quits.map") << "hmap flat.raw\ngmap exit.gmap\n";
-  auto height = testsupport::HeightFile(1);
-  std::ofstream(app + "/3DEngine/Maps/flat.raw", std::ios::binary)
-      .write(reinterpret_cast<const char*>(height.data()), std::streamsize(height.size()));
-  auto geometry = testsupport::GeometryFile({block}, {{104, 94, 0, 0}});
-  std::ofstream(app + "/3DEngine/Maps/exit.gmap", std::ios::binary)
-      .write(reinterpret_cast<const char*>(geometry.data()), std::streamsize(geometry.size()));
+  testsupport::WriteExitButtonWorld(app);
 
   std::vector<std::string> env = install.Environment();
   env.push_back("DISPLAY=" + x.Display());

@@ -28,6 +28,7 @@
 #include "support/kwin_session.h"
 #include "support/pad_driving.h"
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/run_loop.h"
 #include "support/temp_folder.h"
 #include "support/virtual_pad.h"
@@ -188,10 +189,19 @@ TEST(GamepadKde, DrivesTheWindowInFrontAndLeavesAProgramThatReadsThePadAlone) {
       {"TARVEL_PAD_NODE=" + devices.Path() + "/dev/input/js0", "TARVEL_PAD_EVENTS=" + given,
        "WAYLAND_DISPLAY=" + session.Socket()},
       devices.Path() + "/reader.err");
-  ASSERT_TRUE(RunLoopUntil(kStateMs, [] {
-    return Title(platform::GetForegroundWindow()) == "padreader";
+  // In front as a click on it would bring it (KWin may leave a new window behind).
+  platform::HWND readerWindow = 0;
+  ASSERT_TRUE(RunLoopUntil(kStateMs,
+                           [&] {
+                             readerWindow = platform::WindowFromPoint(platform::POINT{512, 384});
+                             return Title(readerWindow) == "padreader";
+                           }))
+      << "the pad reader's window is not listed: "
+      << testsupport::ReadAll(devices.Path() + "/reader.err");
+  platform::SetForegroundWindow(readerWindow);
+  ASSERT_TRUE(RunLoopUntil(kStateMs, [&] {
+    return platform::GetForegroundWindow() == readerWindow;
   })) << "the pad reader's window is not in front";
-  const platform::HWND readerWindow = platform::GetForegroundWindow();
   EXPECT_EQ(platform::GetWindowRole(readerWindow), platform::WindowRole::GamepadProgram);
   platform::SetCursorPos((Frame(readerWindow).left + Frame(readerWindow).right) / 2,
                          (Frame(readerWindow).top + Frame(readerWindow).bottom) / 2);

@@ -54,9 +54,8 @@ struct DesktopSide {
   unsigned witnessColour = 0x808080;
 };
 
-// The world drawn: mostly sky between a tenth and three tenths of the height, mostly ground
-// between seven tenths and 85 %, in the middle half of the width.
-bool SkyAboveGround(const testsupport::ScreenPicture& p);
+// The world drawn (sky above ground).
+using testsupport::SkyAboveGround;
 
 // The steps of the check sequence, each on the shipped world started from the session with
 // world.StartCommand(), in this order (a session runs those it can take).

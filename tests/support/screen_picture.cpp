@@ -2,8 +2,10 @@
 #include "support/screen_picture.h"
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "support/xserver.h"
 
@@ -23,6 +25,32 @@ ScreenPicture ReadPicture(const std::string& pngPath) {
     stbi_image_free(data);
   }
   return p;
+}
+
+bool WritePicture(const ScreenPicture& p, const std::string& pngPath) {
+  return p.w > 0 && p.h > 0 &&
+         stbi_write_png(pngPath.c_str(), p.w, p.h, 3, p.rgb.data(), p.w * 3) != 0;
+}
+
+bool SkyAboveGround(const ScreenPicture& p) {
+  if (p.w < 10 || p.h < 10) return false;
+  // The middle half of the width, clear of panels and docks at the edges of the screen.
+  auto share = [&](double top, double bottom, const std::function<bool(int, int, int)>& is) {
+    int hits = 0, all = 0;
+    for (int y = int(p.h * top); y < int(p.h * bottom); y += 2)
+      for (int x = p.w / 4; x < p.w * 3 / 4; x += 2, ++all) {
+        const unsigned c = p.Pixel(x, y);
+        hits += is(int(c >> 16), int((c >> 8) & 255), int(c & 255)) ? 1 : 0;
+      }
+    return all > 0 ? double(hits) / all : 0.0;
+  };
+  // Sky: blue, or the white and grey of clouds; ground: grass green.
+  const double sky = share(0.1, 0.3, [](int r, int g, int b) {
+    return (b > r + 15 && b >= g) || (r > 150 && std::abs(r - g) < 25 && b >= r);
+  });
+  const double ground =
+      share(0.7, 0.85, [](int r, int g, int b) { return g > r + 10 && g > b + 10; });
+  return sky > 0.6 && ground > 0.6;
 }
 
 ScreenPicture Shot(const std::string& display, const std::string& pngPath) {

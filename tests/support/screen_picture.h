@@ -15,9 +15,14 @@ struct ScreenPicture {
 
 // The picture in a PNG file; empty when it cannot be read.
 ScreenPicture ReadPicture(const std::string& pngPath);
+// Writes the picture as a PNG; false when it could not.
+bool WritePicture(const ScreenPicture& p, const std::string& pngPath);
 // The root window of display; empty when it cannot be read. The PNG written on the way stays
 // at pngPath, for a look at a failure.
 ScreenPicture Shot(const std::string& display, const std::string& pngPath);
+// The world drawn: mostly sky between a tenth and three tenths of the height, mostly ground
+// between seven tenths and 85 %, in the middle half of the width.
+bool SkyAboveGround(const ScreenPicture& p);
 // Share of pixels that changed clearly (by more than 24 over the three channels) between two
 // pictures of the same size; -1 when they cannot be compared.
 double Changed(const ScreenPicture& a, const ScreenPicture& b);

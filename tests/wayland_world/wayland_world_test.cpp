@@ -13,14 +13,19 @@
 #include <iterator>
 
 #include "support/process.h"
+#include "support/read_all.h"
 #include "support/wayland_session.h"
 #include "support/world_files.h"
 #include "support/world_home.h"
+#include "support/world_on_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::kStateMs;
+using testsupport::ReadAll;
+using testsupport::WaitForChange;
+using testsupport::WaitForWorld;
 
 constexpr int kWidth = 800, kHeight = 600;
 
@@ -38,38 +43,9 @@ struct Install : testsupport::Home {
   }
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// Waits until the program has presented its first frame (it says so on standard error: a
-// picture cannot tell a dark world on a dark background from none) and the output has settled
-// (two pictures in a row agree: the splash has gone).
-bool WaitForWorld(const testsupport::WaylandSession& session, const std::string& log) {
-  if (!testsupport::WaitUntil(60000, [&] {
-        return ReadAll(log).find("tarvel: first frame presented") != std::string::npos;
-      }))
-    return false;
-  testsupport::ScreenPicture last;
-  return testsupport::WaitUntil(kStateMs, [&] {
-    auto shot = session.Screenshot();
-    const double changed = testsupport::Changed(last, shot);
-    last = std::move(shot);
-    return changed >= 0 && changed < 0.02;
-  });
-}
-
-// Waits until the output differs from before by more than share; the last share seen.
-double WaitForChange(const testsupport::WaylandSession& session,
-                     const testsupport::ScreenPicture& before, double share,
-                     int timeoutMs = kStateMs) {
-  double changed = -1;
-  testsupport::WaitUntil(timeoutMs, [&] {
-    changed = testsupport::Changed(before, session.Screenshot());
-    return changed > share;
-  });
-  return changed;
+// The session's output, as the world's checks look at it.
+testsupport::OutputShot Output(const testsupport::WaylandSession& session) {
+  return [&session] { return session.Screenshot(); };
 }
 
 TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
@@ -83,7 +59,7 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   const std::string log = install.root + "/stderr";
   // Started without arguments, as the session's menu starts it: it relaunches itself.
   testsupport::Process program({install.app + "/tarvel"}, install.Environment(session), log);
-  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(Output(session), log)) << "the world never drew";
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   pointer.Click(BTN_LEFT);  // the world's surface takes the keyboard
   const auto still = session.Screenshot();
@@ -92,13 +68,13 @@ TEST(WaylandWorld, StartsDrawsAndWalksWithKeysAndWheel) {
   double walkedShare = -1;
   testsupport::WaitUntil(kStateMs, [&] {
     if (session.Run({"wtype", "-P", "w", "-s", "1000", "-p", "w"}) != 0) return false;
-    walkedShare = WaitForChange(session, still, 0.05, 1000);
+    walkedShare = WaitForChange(Output(session), still, 0.05, 1000);
     return walkedShare > 0.05;
   });
   EXPECT_GT(walkedShare, 0.05) << "holding W did not walk";
   const auto walked = session.Screenshot();
   pointer.Scroll(-1);  // one notch away from the user walks on
-  EXPECT_GT(WaitForChange(session, walked, 0.02), 0.02) << "the wheel did not walk";
+  EXPECT_GT(WaitForChange(Output(session), walked, 0.02), 0.02) << "the wheel did not walk";
   EXPECT_EQ(program.Wait(0), std::nullopt) << "the program ended";
 
   // What the session does not offer is said once.
@@ -125,7 +101,7 @@ TEST(WaylandWorld, ADoubleClickOpensTheBoxAheadAndTheRightButtonAsksForItsMenu) 
   const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
                                log);
-  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(Output(session), log)) << "the world never drew";
   pointer.MoveTo(kWidth / 2, kHeight / 2);
   // The boxes come with the first check of the desktop folder: double clicks until one opens.
   ASSERT_TRUE(testsupport::WaitUntil(2 * kStateMs, [&] {
@@ -154,7 +130,7 @@ TEST(WaylandWorld, TheExitButtonEndsItWithStatusZeroAndRemovesTheSnapshots) {
   const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
                                log);
-  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(Output(session), log)) << "the world never drew";
   EXPECT_TRUE(fs::exists(install.app + "/Game0.sav"));
   EXPECT_TRUE(fs::exists(install.app + "/Game1.sav"));
   pointer.MoveTo(kWidth / 2, kHeight / 2);
@@ -173,7 +149,7 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOneAnotherSessionHasIts
   install.LinkShippedWorld();
   testsupport::Process first({install.app + "/tarvel", "runas"}, install.Environment(session),
                              install.root + "/first.err");
-  ASSERT_TRUE(WaitForWorld(session, install.root + "/first.err")) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(Output(session), install.root + "/first.err")) << "the world never drew";
   testsupport::Process second({install.app + "/tarvel", "runas"}, install.Environment(session),
                               install.root + "/second.err");
   EXPECT_EQ(second.Wait(kStateMs), std::optional<int>(1));
@@ -197,7 +173,8 @@ TEST(WaylandWorld, ASecondStartInTheSessionEndsWithStatusOneAnotherSessionHasIts
           [](const std::string& e) { return e.rfind("XDG_RUNTIME_DIR=", 0) == 0; }, entry);
   testsupport::Process beside({install.app + "/tarvel", "runas"}, env,
                               install.root + "/beside.err");
-  EXPECT_TRUE(WaitForWorld(other, install.root + "/beside.err")) << "no world in the other session";
+  EXPECT_TRUE(WaitForWorld(Output(other), install.root + "/beside.err"))
+      << "no world in the other session";
   EXPECT_EQ(beside.Wait(0), std::nullopt) << "the world in the other session ended";
   EXPECT_EQ(first.Wait(0), std::nullopt) << "the first world ended";
 }
@@ -213,7 +190,7 @@ TEST(WaylandWorld, ANewSizeFromTheCompositorTakesEffectAtTheNextFrame) {
   const std::string log = install.root + "/stderr";
   testsupport::Process program({install.app + "/tarvel", "runas"}, install.Environment(session),
                                log);
-  ASSERT_TRUE(WaitForWorld(session, log)) << "the world never drew";
+  ASSERT_TRUE(WaitForWorld(Output(session), log)) << "the world never drew";
   ASSERT_EQ(session.Command("output HEADLESS-1 resolution 1024x768"), 0);
   // The share of the part outside the old size that shows something but the background.
   double drawn = -1;

@@ -2,11 +2,12 @@
 // made it) in a KDE Plasma session (KWin on a virtual output, this program named in its desktop
 // entries as the install names the world), on the shipped world, with a window of the test's
 // own opened over it: its coming to the front hands the pad to the desktop; after a click on
-// the world, Y hands the pad to the desktop with the keyboard going to the window (the world's
-// surface held it), the left stick moves the pointer over the window, A clicks it, the d-pad
-// sends an arrow, a trigger scrolls it, the right shoulder maximises it and gives it back its
-// size, the right stick moves it and with Back held sizes it, X asks it to close, the left
-// shoulder minimises it; and a program that reads the pad itself, in front, gets no click.
+// the world the pad walks and turns the view there; Y hands the pad to the desktop with the
+// keyboard going to the window (the world's surface held it), the left stick moves the pointer
+// over the window, A clicks it, the d-pad sends an arrow, a trigger scrolls it, the right
+// shoulder maximises it and gives it back its size, the right stick moves it and with Back
+// held sizes it, X asks it to close, the left shoulder minimises it; and a program that reads
+// the pad itself, in front, gets no click.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -14,11 +15,13 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "app/frmMain.h"
+#include "app/player.h"
 #include "core/shared_state.h"
 #include "input/clsXInput.h"
 #include "platform/pointer.h"
@@ -112,6 +115,19 @@ TEST(GamepadKde, DrivesTheWindowInFrontAndLeavesAProgramThatReadsThePadAlone) {
   platform::mouse_event(platform::MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
   ASSERT_TRUE(RunLoopUntil(kStateMs, [&] { return !core::DesktopMode && !window.Focused(); }))
       << "the click on the world did not give it the pad and the keyboard";
+  // The pad walks and turns the view there.
+  const dx9::Vec3 start = core::PlayerPos;
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully forward
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] {
+    return std::hypot(core::PlayerPos.x - start.x, core::PlayerPos.z - start.z) > 1.0;
+  })) << "the left stick did not walk";
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  const float yaw = app::Yaw;
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return app::Yaw != yaw; }))
+      << "the right stick did not turn the view";
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  EXPECT_TRUE(RunLoopUntil(kStateMs, [&] { return input::PadState.Gamepad.sThumbRX == 0; }));
 
   // Y hands the pad to the desktop: the world pauses and the window in front has the keyboard.
   press(SDL_CONTROLLER_BUTTON_Y);

@@ -7,13 +7,12 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <set>
 
 #include "fake-input-client.h"
 #include "platform/linux/us_keymap.h"
-#include "platform/linux/wheel_notches.h"
 #include "platform/loop.h"
+#include "platform/wayland/simulated_pointer.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
 
@@ -28,8 +27,7 @@ constexpr std::uint32_t kInteractiveQuietMs = 250;
 
 struct FakeInput {
   bool authenticated = false;
-  std::set<std::uint32_t> buttons, keys;  // evdev codes held
-  linux_shared::WheelNotches vertical, horizontal;
+  std::set<std::uint32_t> keys;         // evdev codes held
   std::uintptr_t interactiveTimer = 0;  // nonzero while a move or resize runs
 };
 
@@ -48,16 +46,6 @@ org_kde_kwin_fake_input* Device() {
   return device;
 }
 
-void Button(std::uint32_t code, bool down) {
-  if (down)
-    F().buttons.insert(code);
-  else
-    F().buttons.erase(code);
-  org_kde_kwin_fake_input_button(
-      Session().fakeInput, code,
-      down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-}
-
 void Key(std::uint32_t evdev, bool down) {
   if (down)
     F().keys.insert(evdev);
@@ -72,60 +60,24 @@ void OnInteractiveQuiet(HWND, std::uint32_t, std::uintptr_t, std::uint32_t) {
   EndInteractive();
 }
 
-// Absolute motion over the output, clamped to it.
-void MoveTo(std::int32_t x, std::int32_t y) {
-  const Output& o = Session().outputInfo;
-  if (o.width <= 0 || o.height <= 0) return;
-  x = std::clamp(x, o.x, o.x + o.width - 1);
-  y = std::clamp(y, o.y, o.y + o.height - 1);
-  org_kde_kwin_fake_input_pointer_motion_absolute(Session().fakeInput, wl_fixed_from_int(x),
-                                                  wl_fixed_from_int(y));
-  NotePointerPosition(POINT{x, y});
-}
-
-void Wheel(std::uint32_t axis, std::int32_t notches) {
-  if (notches != 0)
+class FakePointer final : public SimulatedPointer {
+ private:
+  bool Ready() override { return Device() != nullptr; }
+  void MoveDevice(std::int32_t x, std::int32_t y) override {
+    org_kde_kwin_fake_input_pointer_motion_absolute(Session().fakeInput, wl_fixed_from_int(x),
+                                                    wl_fixed_from_int(y));
+  }
+  void ButtonDevice(std::uint32_t code, bool down) override {
+    org_kde_kwin_fake_input_button(
+        Session().fakeInput, code,
+        down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+  }
+  void WheelDevice(std::uint32_t axis, std::int32_t notches) override {
     org_kde_kwin_fake_input_axis(Session().fakeInput, axis,
                                  wl_fixed_from_int(kNotchValue * notches));
-}
-
-class FakePointer final : public PointerBackend {
- public:
-  bool GetCursorPos(POINT* point) override {
-    *point = PointerPosition();
-    return true;
   }
-  bool SetCursorPos(std::int32_t x, std::int32_t y) override {
-    if (Device() == nullptr) return false;
-    MoveTo(x, y);
-    Flush();
-    return true;
-  }
-  void mouse_event(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
-                   std::uintptr_t) override {
-    if (Device() == nullptr) return;
-    if ((flags & MOUSEEVENTF_MOVE) != 0) {
-      const POINT at = PointerPosition();
-      MoveTo(at.x + dx, at.y + dy);
-    }
-    const struct {
-      std::uint32_t flag;
-      std::uint32_t code;
-      bool down;
-    } buttons[] = {
-        {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, true},     {MOUSEEVENTF_LEFTUP, BTN_LEFT, false},
-        {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, true},   {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, false},
-        {MOUSEEVENTF_MIDDLEDOWN, BTN_MIDDLE, true}, {MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE, false}};
-    if ((flags & ~MOUSEEVENTF_MOVE) != 0) EndInteractive();
-    for (const auto& b : buttons)
-      if ((flags & b.flag) != 0) Button(b.code, b.down);
-    // Away from the user is up on the wheel, negative on Wayland's vertical axis.
-    if ((flags & MOUSEEVENTF_WHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, F().vertical.Take(-data));
-    if ((flags & MOUSEEVENTF_HWHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, F().horizontal.Take(data));
-    Flush();
-  }
+  // Other input ends an interactive move or resize.
+  void BeforeButtons() override { EndInteractive(); }
 };
 
 class FakeKeyboard final : public KeyboardBackend {
@@ -142,11 +94,15 @@ class FakeKeyboard final : public KeyboardBackend {
   }
 };
 
+FakePointer& Pointer() {
+  static auto* backend = new FakePointer;  // lives for the whole process
+  return *backend;
+}
+
 }  // namespace
 
 PointerBackend& KWinPointer() {
-  static auto* backend = new FakePointer;
-  return *backend;
+  return Pointer();
 }
 
 KeyboardBackend& KWinKeyboard() {
@@ -186,8 +142,8 @@ bool InteractiveRunning() {
 void ReleaseKWinInput() {
   if (Session().fakeInput == nullptr) return;
   EndInteractive();
-  const std::set<std::uint32_t> buttons = F().buttons, keys = F().keys;
-  for (std::uint32_t code : buttons) Button(code, false);
+  Pointer().ReleaseAll();
+  const std::set<std::uint32_t> keys = F().keys;
   for (std::uint32_t code : keys) Key(code, false);
   Flush();
 }

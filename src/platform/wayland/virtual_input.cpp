@@ -1,17 +1,16 @@
 // Input made for other programs in a Wayland session, where the compositor offers it (the
 // wlroots ones): pointer motion, buttons and wheel steps through a virtual pointer, keys
-// through a virtual keyboard with a keymap of our own. The pointer's position is the one last
-// set or seen. What is held when the program ends is released first.
+// through a virtual keyboard with a keymap of our own. What is held when the program ends is
+// released first.
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <algorithm>
 #include <set>
 
 #include "platform/linux/us_keymap.h"
-#include "platform/linux/wheel_notches.h"
 #include "platform/loop.h"
 #include "platform/wayland/kwin_input.h"
+#include "platform/wayland/simulated_pointer.h"
 #include "platform/wayland/virtual_keyboard.h"
 #include "platform/wayland/wayland_backends.h"
 #include "platform/wayland/wayland_seat.h"
@@ -26,87 +25,36 @@ std::uint32_t NowMs() {
   return GetTickCount();
 }
 
-class VirtualPointer final : public PointerBackend {
+class VirtualPointer final : public SimulatedPointer {
  public:
-  bool GetCursorPos(POINT* point) override {
-    *point = PointerPosition();
-    return true;
-  }
-
-  bool SetCursorPos(std::int32_t x, std::int32_t y) override {
-    if (Device() == nullptr) return false;
-    MoveTo(x, y);
-    Flush();
-    return true;
-  }
-
-  void mouse_event(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
-                   std::uintptr_t) override {
-    if (Device() == nullptr) return;
-    if ((flags & MOUSEEVENTF_MOVE) != 0) {
-      const POINT at = PointerPosition();
-      MoveTo(at.x + dx, at.y + dy);
-    }
-    if ((flags & MOUSEEVENTF_LEFTDOWN) != 0) Button(BTN_LEFT, true);
-    if ((flags & MOUSEEVENTF_LEFTUP) != 0) Button(BTN_LEFT, false);
-    if ((flags & MOUSEEVENTF_RIGHTDOWN) != 0) Button(BTN_RIGHT, true);
-    if ((flags & MOUSEEVENTF_RIGHTUP) != 0) Button(BTN_RIGHT, false);
-    if ((flags & MOUSEEVENTF_MIDDLEDOWN) != 0) Button(BTN_MIDDLE, true);
-    if ((flags & MOUSEEVENTF_MIDDLEUP) != 0) Button(BTN_MIDDLE, false);
-    // Away from the user is up on the wheel, negative on Wayland's vertical axis.
-    if ((flags & MOUSEEVENTF_WHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, vertical_.Take(-data));
-    if ((flags & MOUSEEVENTF_HWHEEL) != 0)
-      Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, horizontal_.Take(data));
-    Flush();
-  }
-
   // Makes the device now, so that clients have the seat's pointer before the first motion.
-  void Prepare() { Device(); }
-
-  void ReleaseAll() {
-    if (pointer_ == nullptr) return;
-    const std::set<unsigned> held = held_;
-    for (unsigned button : held) Button(button, false);
-    Flush();
-  }
+  void Prepare() { Ready(); }
 
  private:
-  zwlr_virtual_pointer_v1* Device() {
+  bool Ready() override {
     WatchSeat();
     if (pointer_ == nullptr && Session().virtualPointers != nullptr)
       pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(Session().virtualPointers,
                                                                         BoundSeat());
-    return pointer_;
+    return pointer_ != nullptr;
   }
 
-  // Absolute motion over the output, clamped to it.
-  void MoveTo(std::int32_t x, std::int32_t y) {
+  void MoveDevice(std::int32_t x, std::int32_t y) override {
     const Output& o = Session().outputInfo;
-    if (o.width <= 0 || o.height <= 0) return;
-    x = std::clamp(x, o.x, o.x + o.width - 1);
-    y = std::clamp(y, o.y, o.y + o.height - 1);
     zwlr_virtual_pointer_v1_motion_absolute(
         pointer_, NowMs(), static_cast<std::uint32_t>(x - o.x), static_cast<std::uint32_t>(y - o.y),
         static_cast<std::uint32_t>(o.width), static_cast<std::uint32_t>(o.height));
     zwlr_virtual_pointer_v1_frame(pointer_);
-    NotePointerPosition(POINT{x, y});
   }
 
-  void Button(unsigned button, bool down) {
-    if (down)
-      held_.insert(button);
-    else
-      held_.erase(button);
+  void ButtonDevice(std::uint32_t code, bool down) override {
     zwlr_virtual_pointer_v1_button(
-        pointer_, NowMs(), button,
+        pointer_, NowMs(), code,
         down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer_);
   }
 
-  // Whole notches, positive along the axis.
-  void Wheel(std::uint32_t axis, std::int32_t notches) {
-    if (notches == 0) return;
+  void WheelDevice(std::uint32_t axis, std::int32_t notches) override {
     zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
     zwlr_virtual_pointer_v1_axis_discrete(pointer_, NowMs(), axis, wl_fixed_from_int(10 * notches),
                                           notches);
@@ -114,8 +62,6 @@ class VirtualPointer final : public PointerBackend {
   }
 
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
-  std::set<unsigned> held_;
-  linux_shared::WheelNotches vertical_, horizontal_;
 };
 
 // Keys through a virtual keyboard whose keymap is the plain US layout of our own, so that each

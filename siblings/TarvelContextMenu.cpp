@@ -244,6 +244,9 @@ gboolean ShowMenu(gpointer popup) {
     // Of a fixed size: a tiling compositor floats it (under Wayland it is a window of its own,
     // which sway would otherwise lay over the whole workspace).
     gtk_window_set_resizable(GTK_WINDOW(menu.anchor), FALSE);
+    // A window that cannot be resized takes its content's size, not the default one: an empty
+    // one is 200 x 200 pixels, which showed under the menu; it stays one pixel.
+    gtk_widget_set_size_request(menu.anchor, 1, 1);
     g_signal_connect(menu.anchor, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) {
                        menu.anchorDrawn = true;
                        return FALSE;

@@ -124,6 +124,15 @@ TEST_F(Siblings, ContextMenuEndsOnEscape) {
   testsupport::XClient client(x.Display());
   testsupport::Process menu({ContextMenu(), home + "/Desktop"}, Env());
   ASSERT_NO_FATAL_FAILURE(WaitForMenu(client));
+  // Nothing but the menu shows: the window it opens from is a single pixel.
+  for (Window w : client.FindWindows("Tarvel")) {
+    const auto types = client.AtomList(w, "_NET_WM_WINDOW_TYPE");
+    if (std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_POPUP_MENU") != types.end())
+      continue;
+    int wx = 0, wy = 0, width = 0, height = 0;
+    ASSERT_TRUE(client.Geometry(w, wx, wy, width, height));
+    EXPECT_LE(width * height, 1) << "a window of " << width << " x " << height << " shows";
+  }
   client.KeyTap("Escape");
   EXPECT_EQ(menu.Wait(testsupport::kStateMs), 0);
   EXPECT_TRUE(fs::exists(home + "/Desktop"));

@@ -117,6 +117,9 @@ void ReleaseSimulatedInput() {
   if (pointerBackend != nullptr) pointerBackend->ReleaseAll();
   if (keyboardBackend != nullptr) keyboardBackend->ReleaseAll();
   ReleaseKWinInput();
+  // The program ends next: the releases must reach the compositor before the connection
+  // closes.
+  HandledWithin(1000);
 }
 
 }  // namespace platform::wayland

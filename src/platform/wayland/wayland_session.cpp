@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,39 @@ bool Roundtrip() {
     return false;
   }
   return true;
+}
+
+bool HandledWithin(int timeoutMs) {
+  wl_display* d = S().globals.display;
+  if (S().failed || d == nullptr) return false;
+  // The answer comes on a queue of its own: no other event is handled meanwhile.
+  wl_event_queue* queue = wl_display_create_queue(d);
+  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(d));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue);
+  bool answered = false;
+  static const wl_callback_listener done = {
+      [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+  wl_callback* sync = wl_display_sync(display);
+  wl_callback_add_listener(sync, &done, &answered);
+  const std::uint32_t start = GetTickCount();
+  while (!answered && (wl_display_flush(d) >= 0 || errno == EAGAIN)) {
+    const int left = timeoutMs - static_cast<int>(GetTickCount() - start);
+    if (wl_display_prepare_read_queue(d, queue) != 0) {
+      wl_display_dispatch_queue_pending(d, queue);
+      continue;
+    }
+    pollfd p{wl_display_get_fd(d), POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) <= 0) {
+      wl_display_cancel_read(d);
+      break;
+    }
+    if (wl_display_read_events(d) < 0) break;
+    wl_display_dispatch_queue_pending(d, queue);
+  }
+  wl_callback_destroy(sync);
+  wl_proxy_wrapper_destroy(display);
+  wl_event_queue_destroy(queue);
+  return answered;
 }
 
 void Flush() {

@@ -61,6 +61,10 @@ std::string Unavailable();
 // Sends what is queued and handles what arrived until the compositor has answered everything
 // sent so far; false when the connection failed (the reason is on standard error).
 bool Roundtrip();
+// Sends the queued requests and waits, at most timeoutMs, until the compositor has handled them;
+// handles no event meanwhile. For the program's end: a compositor that sees a client's
+// connection close drops what the client sent and it had not read yet.
+bool HandledWithin(int timeoutMs);
 // Sends the queued requests.
 void Flush();
 

@@ -5,6 +5,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "support/wayland_recorder.h"
 
@@ -25,23 +26,27 @@ class WaylandWitness : public Witness {
     return Count([](const RecordedEvent& e) { return e.kind == RecordedEvent::Motion; });
   }
   double PointerX() override { return recorder_.x; }
-  int LeftClicks() override {
-    return Count([](const RecordedEvent& e) {
-      return e.kind == RecordedEvent::Button && e.code == BTN_LEFT && e.down;
-    });
-  }
+  int LeftClicks() override { return Clicks(BTN_LEFT); }
+  int RightClicks() override { return Clicks(BTN_RIGHT); }
   int WheelNotches() override {
     return Count([](const RecordedEvent& e) { return e.kind == RecordedEvent::Axis && e.steps; });
   }
-  int ArrowPresses() override {
-    return Count([](const RecordedEvent& e) {
-      return e.kind == RecordedEvent::Key && e.down &&
-             (e.code == XKB_KEY_Up || e.code == XKB_KEY_Down);
-    });
-  }
+  int ArrowPresses() override { return Presses({XKB_KEY_Up, XKB_KEY_Down}); }
+  int EscPresses() override { return Presses({XKB_KEY_Escape}); }
   bool CloseRequested() override { return recorder_.CloseRequested(); }
 
  private:
+  int Clicks(std::uint32_t button) {
+    return Count([&](const RecordedEvent& e) {
+      return e.kind == RecordedEvent::Button && e.code == button && e.down;
+    });
+  }
+  int Presses(std::initializer_list<std::uint32_t> keysyms) {
+    return Count([&](const RecordedEvent& e) {
+      return e.kind == RecordedEvent::Key && e.down &&
+             std::find(keysyms.begin(), keysyms.end(), e.code) != keysyms.end();
+    });
+  }
   int Count(const std::function<bool(const RecordedEvent&)>& is) {
     return static_cast<int>(
         std::count_if(recorder_.Events().begin(), recorder_.Events().end(), is));

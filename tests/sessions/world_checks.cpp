@@ -45,19 +45,24 @@ std::vector<pid_t> ProcessesNamed(const std::string& name) {
   return found;
 }
 
-// Holds an input (start) until the screen differs from before by more than share, then lets
-// go (stop); the last share seen.
+// Gives an input (start, then stop once the screen changed or after 10 s) again and again until
+// the screen differs from before by more than share; the last share seen. An input the program
+// was not ready for yet (a key pressed before it takes keys again once the pad is unplugged)
+// counts the next time.
 double ChangeWhile(const SessionScreen& screen, const std::string& step,
                    const std::function<void()>& start, const std::function<void()>& stop,
                    double share = 0.05) {
   const ScreenPicture before = screen.Shot(step + "-before");
-  start();
   double changed = -1;
   testsupport::WaitUntil(kStepMs, [&] {
-    changed = testsupport::Changed(before, screen.Shot(step));
+    start();
+    testsupport::WaitUntil(10000, [&] {
+      changed = testsupport::Changed(before, screen.Shot(step));
+      return changed > share;
+    });
+    stop();
     return changed > share;
   });
-  stop();
   return changed;
 }
 
@@ -196,6 +201,9 @@ void CheckThePadOnTheDesktop(const SessionScreen& screen, testsupport::UinputPad
   })) << "the left stick did not move the pointer";
   pad.Abs(ABS_X, 0);
   EXPECT_TRUE(press(BTN_A, [&] { return witness->LeftClicks() > 0; })) << "A did not click";
+  EXPECT_TRUE(press(BTN_START, [&] { return witness->RightClicks() > 0; }))
+      << "Start did not right-click";
+  EXPECT_TRUE(press(BTN_B, [&] { return witness->EscPresses() > 0; })) << "B did not strike Esc";
   pad.Abs(ABS_HAT0Y, -1);
   EXPECT_TRUE(witness->WaitFor(kStepMs, [&] { return witness->ArrowPresses() > 0; }))
       << "the d-pad did not press an arrow key";
@@ -284,6 +292,8 @@ void CheckWalking(const SessionScreen& screen, testsupport::UinputPointer& input
   EXPECT_GT(ChangeWhile(
                 screen, "drag",
                 [&] {
+                  input.MoveTo(0.5, 0.5);
+                  Pause(30);
                   input.Key(BTN_LEFT, true);
                   for (int i = 1; i <= 10; ++i) {
                     input.MoveTo(0.5 + 0.02 * i, 0.5);
@@ -345,7 +355,7 @@ void CheckTheWorld(const SessionScreen& screen, const SessionWorld& world,
   }
   {
     SCOPED_TRACE("walking");
-    pad.Unplug();  // the wheel walks only while no pad is plugged in
+    pad.Unplug();  // the walking keys and the wheel walk only while no pad is plugged in
     CheckWalking(screen, input);
     pad.Plug();
   }

@@ -33,8 +33,10 @@ class Witness {
   virtual int Motions() = 0;      // pointer motions seen
   virtual double PointerX() = 0;  // over the window, as last seen
   virtual int LeftClicks() = 0;
+  virtual int RightClicks() = 0;
   virtual int WheelNotches() = 0;  // either way
   virtual int ArrowPresses() = 0;
+  virtual int EscPresses() = 0;
   virtual bool CloseRequested() = 0;
   // Its position and size on the screen (x, y, width, height); false where the session tells
   // no client.
@@ -70,7 +72,7 @@ void CheckThePadOnTheDesktop(const SessionScreen& screen, testsupport::UinputPad
 // The right button starts the real context menu, which shows over the world; Esc ends it.
 void CheckTheContextMenu(const SessionScreen& screen, testsupport::UinputPointer& input);
 // S, the wheel (a notch towards the user) and a drag with the left button walk and look; with
-// no pad plugged in (the wheel walks only then).
+// no pad plugged in (the walking keys and the wheel walk only then).
 void CheckWalking(const SessionScreen& screen, testsupport::UinputPointer& input);
 // The pad's sticks walk and look, also once unplugged and plugged in again.
 void CheckThePadWalks(const SessionScreen& screen, testsupport::UinputPointer& input,

@@ -45,8 +45,10 @@ class X11Witness : public Witness {
   int Motions() override { return motions_; }
   double PointerX() override { return x_; }
   int LeftClicks() override { return leftClicks_; }
+  int RightClicks() override { return rightClicks_; }
   int WheelNotches() override { return notches_; }
   int ArrowPresses() override { return arrows_; }
+  int EscPresses() override { return escapes_; }
   bool CloseRequested() override { return closeRequested_; }
   bool Frame(int& x, int& y, int& width, int& height) override {
     if (dpy_ == nullptr) return false;
@@ -84,11 +86,13 @@ class X11Witness : public Witness {
           break;
         case ButtonPress:
           if (e.xbutton.button == Button1) ++leftClicks_;
+          if (e.xbutton.button == Button3) ++rightClicks_;
           if (e.xbutton.button >= Button4 && e.xbutton.button <= 7) ++notches_;
           break;
         case KeyPress: {
           const KeySym sym = XLookupKeysym(&e.xkey, 0);
           if (sym == XK_Up || sym == XK_Down) ++arrows_;
+          if (sym == XK_Escape) ++escapes_;
           break;
         }
         case ClientMessage:
@@ -104,7 +108,7 @@ class X11Witness : public Witness {
   Window window_ = 0;
   Atom deleteWindow_ = 0;
   bool mapped_ = false, focused_ = false, closeRequested_ = false;
-  int motions_ = 0, leftClicks_ = 0, notches_ = 0, arrows_ = 0;
+  int motions_ = 0, leftClicks_ = 0, rightClicks_ = 0, notches_ = 0, arrows_ = 0, escapes_ = 0;
   double x_ = 0;
 };
 

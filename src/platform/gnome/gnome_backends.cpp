@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/gnome/active_window.h"
 #include "platform/gnome/key_bindings.h"
 #include "platform/gnome/remote_desktop.h"
 #include "platform/hook_backend.h"
@@ -270,12 +271,16 @@ class ShortcutWindows final : public ShellWindowBackend {
   HWND GetAncestor(HWND hwnd, std::uint32_t flags) override {
     return hwnd == kFocusedWindow ? hwnd : session_.GetAncestor(hwnd, flags);
   }
-  // Its title and program are not told.
+  // Its title and its program's name, where the accessibility bus reported them.
   std::string WindowText(HWND hwnd) override {
-    return hwnd == kFocusedWindow ? "" : session_.WindowText(hwnd);
+    if (hwnd != kFocusedWindow) return session_.WindowText(hwnd);
+    const auto active = ReportedActiveWindow();
+    return active ? active->title : "";
   }
   std::string ClassName(HWND hwnd) override {
-    return hwnd == kFocusedWindow ? "" : session_.ClassName(hwnd);
+    if (hwnd != kFocusedWindow) return session_.ClassName(hwnd);
+    const auto active = ReportedActiveWindow();
+    return active ? active->application : "";
   }
   ProcessIdentity ConfirmedOwnerOf(HWND hwnd) override {
     return hwnd == kFocusedWindow ? ProcessIdentity{} : session_.ConfirmedOwnerOf(hwnd);
@@ -305,12 +310,45 @@ class ShortcutWindows final : public ShellWindowBackend {
     Drag().End();
     return SendBinding("close");
   }
+  // The shell's own windows are its pop-ups; a program that holds a game controller open
+  // reads the pad itself. Unknown windows are ordinary.
   WindowRole RoleOf(HWND hwnd) override {
-    return hwnd == kFocusedWindow ? WindowRole::Ordinary : session_.RoleOf(hwnd);
+    if (hwnd != kFocusedWindow) return session_.RoleOf(hwnd);
+    const auto active = ReportedActiveWindow();
+    if (!active) return WindowRole::Ordinary;
+    if (active->shell) return WindowRole::ShellPopup;
+    return ProgramReadsGamepad(active->pid) ? WindowRole::GamepadProgram : WindowRole::Ordinary;
   }
 
  private:
   ShellWindowBackend& session_;
+};
+
+// The session's hooks, and a foreground change for each window the accessibility bus reports
+// activated.
+class ActivationHooks final : public HookBackend {
+ public:
+  explicit ActivationHooks(HookBackend& session) : session_(session) {}
+  bool StartKeys() override { return session_.StartKeys(); }
+  void StopKeys() override { session_.StopKeys(); }
+  bool StartForeground() override {
+    const bool session = session_.StartForeground();
+    delivering_ = WatchActiveWindow(&Deliver);
+    return session || delivering_;
+  }
+  void StopForeground() override {
+    session_.StopForeground();
+    if (delivering_) WatchActiveWindow(nullptr);
+    delivering_ = false;
+  }
+
+ private:
+  static void Deliver() {
+    DeliverWinEvent(EVENT_SYSTEM_FOREGROUND, kFocusedWindow, GetTickCount());
+  }
+
+  HookBackend& session_;
+  bool delivering_ = false;
 };
 
 // The session's own, but for what the remote desktop changes: it offers input for other
@@ -347,17 +385,25 @@ void Provide(Services& set) {
   static auto* windows = new FocusedWindowWindows(*set.windows);
   static auto* shellWindows = new ShortcutWindows(*set.shellWindows);
   static auto* session = new RemoteSession(*set.session);
+  static auto* hooks = new ActivationHooks(*set.hooks);
   set.pointer = pointer;
   set.keyboard = keyboard;
   set.windows = windows;
   set.shellWindows = shellWindows;
   set.session = session;
+  set.hooks = hooks;
+  // Activations are followed from the start, so that the window in front is known as soon as
+  // one comes to the front.
+  const bool watched = WatchActiveWindow(nullptr);
   std::fprintf(stderr,
                "tarvel: the gamepad's pointer, buttons, wheel and keys reach other programs "
                "through GNOME's remote desktop, and it closes, maximises, minimises, moves and "
-               "sizes the focused window with the session's own shortcuts; which window that is "
-               "and its program are not told, and lowering windows and ending programs by their "
-               "process are not available\n");
+               "sizes the focused window with the session's own shortcuts; %s, and lowering "
+               "windows and ending programs by their process are not available\n",
+               watched ? "which window that is and its program come from the accessibility bus, "
+                         "for the programs that report to it"
+                       : "which window that is and its program are not told (no accessibility "
+                         "bus runs)");
 }
 
 }  // namespace platform::gnome

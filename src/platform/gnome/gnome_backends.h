@@ -3,7 +3,8 @@
 // gamepad's pointer, buttons, wheel and keys go through a remote-desktop session (no prompt),
 // and the window operations GNOME offers clients no interface for (close, maximise, minimise,
 // moving and sizing) are the session's own shortcuts sent through the same keyboard, on the
-// window that has the focus. Which window that is and what program it belongs to stay unknown.
+// window that has the focus. Which window that is and what program it belongs to come from
+// the accessibility bus where it runs (platform/gnome/active_window.h).
 #pragma once
 #include "platform/services.h"
 

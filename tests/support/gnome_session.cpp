@@ -6,12 +6,14 @@
 // service user: it then runs with a system bus configuration that names none.
 #include "support/gnome_session.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +30,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The compositor answers a client within a second: a shell that accepts the connection but
+// hangs is asked again later, never waited for without end.
 bool Connects(const std::string& socket) {
   wl_display* d = fs::exists(socket) ? wl_display_connect(socket.c_str()) : nullptr;
   if (d == nullptr) return false;
-  const bool answered = wl_display_roundtrip(d) >= 0;
+  bool answered = false;
+  static const wl_callback_listener kDone = {[](void* data, wl_callback* callback, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+    wl_callback_destroy(callback);
+  }};
+  wl_callback* sync = wl_display_sync(d);
+  wl_callback_add_listener(sync, &kDone, &answered);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!answered && wl_display_flush(d) >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (wl_display_prepare_read(d) != 0) {
+      wl_display_dispatch_pending(d);
+      continue;
+    }
+    pollfd p{wl_display_get_fd(d), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      wl_display_cancel_read(d);
+      break;
+    }
+    if (wl_display_read_events(d) < 0 || wl_display_dispatch_pending(d) < 0) break;
+  }
+  if (!answered) wl_callback_destroy(sync);
   wl_display_disconnect(d);
   return answered;
 }

@@ -154,9 +154,13 @@ bool XClient::Geometry(Window w, int& x, int& y, int& width, int& height) {
 }
 
 void XClient::KeyTap(const char* keysymName) {
-  KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysymName));
-  XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-  XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+  Key(keysymName, true);
+  Key(keysymName, false);
+}
+
+void XClient::Key(const char* keysymName, bool down) {
+  XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(keysymName)), down ? True : False,
+                    CurrentTime);
   Sync();
 }
 

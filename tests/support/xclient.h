@@ -34,6 +34,7 @@ class XClient {
   bool Geometry(Window w, int& x, int& y, int& width, int& height);
 
   void KeyTap(const char* keysymName);
+  void Key(const char* keysymName, bool down);
   void MoveTo(int x, int y);
   void Click(int button, int count = 1);
   void Sync();

@@ -21,6 +21,7 @@
 #include "support/gnome_session.h"
 #include "support/process.h"
 #include "support/run_loop.h"
+#include "support/simulated_keys.h"
 #include "support/wayland_recorder.h"
 #include "support/xclient.h"
 
@@ -32,10 +33,7 @@ std::unique_ptr<testsupport::GnomeSession> session;
 std::unique_ptr<testsupport::WaylandRecorder> recorder;
 
 const RecordedEvent* Last(RecordedEvent::Kind kind) {
-  const auto& events = recorder->Events();
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
-    if (it->kind == kind) return &*it;
-  return nullptr;
+  return recorder->Last(kind);
 }
 
 bool RunUntil(const std::function<bool()>& cond, int timeoutMs = testsupport::kStateMs) {
@@ -109,19 +107,8 @@ TEST_F(DesktopControlGnome, PointerButtonsWheelAndKeysReachTheFocusedWindow) {
   platform::mouse_event(platform::MOUSEEVENTF_WHEEL, 0, 0, -240, 0);
   EXPECT_TRUE(RunUntil([&] { return stepsSince(from) == 2; })) << stepsSince(from);
 
-  for (const auto& [vk, keysym] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
-           {0x25, XKB_KEY_Left}, {0x28, XKB_KEY_Down}, {0x1B, XKB_KEY_Escape}, {0x41, XKB_KEY_a}}) {
-    platform::keybd_event(vk, 0, 0, 0);
-    EXPECT_TRUE(RunUntil([&, keysym = keysym] {
-      const RecordedEvent* k = Last(RecordedEvent::Key);
-      return k != nullptr && k->code == keysym && k->down;
-    })) << int(vk);
-    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
-    EXPECT_TRUE(RunUntil([&, keysym = keysym] {
-      const RecordedEvent* k = Last(RecordedEvent::Key);
-      return k->code == keysym && !k->down;
-    })) << int(vk);
-  }
+  testsupport::ExpectVirtualKeysArrive(*recorder,
+                                       [](const std::function<bool()>& c) { return RunUntil(c); });
 
   // What ExitProcess does first lets go of what is held.
   platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);

@@ -22,6 +22,7 @@
 #include "support/kwin_session.h"
 #include "support/process.h"
 #include "support/run_loop.h"
+#include "support/simulated_keys.h"
 #include "support/wayland_recorder.h"
 
 namespace {
@@ -34,10 +35,7 @@ std::unique_ptr<testsupport::WaylandRecorder> recorder;
 std::unique_ptr<testsupport::WaylandRecorder> second;
 
 const RecordedEvent* Last(RecordedEvent::Kind kind) {
-  const auto& events = recorder->Events();
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
-    if (it->kind == kind) return &*it;
-  return nullptr;
+  return recorder->Last(kind);
 }
 
 // Runs the platform's loop and the test's windows' until cond holds.
@@ -121,19 +119,8 @@ TEST_F(DesktopControlKde, PointerButtonsWheelAndKeysReachTheWindowInFront) {
   EXPECT_TRUE(RunUntil([&] { return Last(RecordedEvent::Axis)->value == -2 * notch; }))
       << Last(RecordedEvent::Axis)->value;
 
-  for (const auto& [vk, keysym] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
-           {0x25, XKB_KEY_Left}, {0x28, XKB_KEY_Down}, {0x1B, XKB_KEY_Escape}, {0x41, XKB_KEY_a}}) {
-    platform::keybd_event(vk, 0, 0, 0);
-    EXPECT_TRUE(RunUntil([&, keysym = keysym] {
-      const RecordedEvent* k = Last(RecordedEvent::Key);
-      return k != nullptr && k->code == keysym && k->down;
-    })) << int(vk);
-    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
-    EXPECT_TRUE(RunUntil([&, keysym = keysym] {
-      const RecordedEvent* k = Last(RecordedEvent::Key);
-      return k->code == keysym && !k->down;
-    })) << int(vk);
-  }
+  testsupport::ExpectVirtualKeysArrive(*recorder,
+                                       [](const std::function<bool()>& c) { return RunUntil(c); });
 
   // What ExitProcess does first lets go of what is held.
   platform::mouse_event(platform::MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);

@@ -36,12 +36,8 @@ using testsupport::RecordedEvent;
 std::unique_ptr<testsupport::WaylandSession> session;
 std::unique_ptr<testsupport::WaylandRecorder> recorder;
 
-// The last event of a kind, or nullptr.
 const RecordedEvent* Last(RecordedEvent::Kind kind) {
-  const auto& events = recorder->Events();
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
-    if (it->kind == kind) return &*it;
-  return nullptr;
+  return recorder->Last(kind);
 }
 
 std::size_t Count(RecordedEvent::Kind kind) {

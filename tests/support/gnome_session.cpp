@@ -145,29 +145,23 @@ GnomeSession::GnomeSession(int width, int height) {
   }
   // The shell starts in its overview, over every window: a session the user works in is
   // out of it.
-  const std::vector<std::string> leave = {"/usr/bin/gdbus",
-                                          "call",
-                                          "--session",
-                                          "--dest",
-                                          "org.gnome.Shell",
-                                          "--object-path",
-                                          "/org/gnome/Shell",
-                                          "--method",
-                                          "org.freedesktop.DBus.Properties.Set",
-                                          "org.gnome.Shell",
-                                          "OverviewActive",
-                                          "<false>"};
-  const std::vector<std::string> ask = {"/usr/bin/gdbus",
-                                        "call",
-                                        "--session",
-                                        "--dest",
-                                        "org.gnome.Shell",
-                                        "--object-path",
-                                        "/org/gnome/Shell",
-                                        "--method",
-                                        "org.freedesktop.DBus.Properties.Get",
-                                        "org.gnome.Shell",
-                                        "OverviewActive"};
+  auto overview = [](const char* method, std::vector<std::string> value) {
+    std::vector<std::string> call = {"/usr/bin/gdbus",
+                                     "call",
+                                     "--session",
+                                     "--dest",
+                                     "org.gnome.Shell",
+                                     "--object-path",
+                                     "/org/gnome/Shell",
+                                     "--method",
+                                     method,
+                                     "org.gnome.Shell",
+                                     "OverviewActive"};
+    call.insert(call.end(), value.begin(), value.end());
+    return call;
+  };
+  const auto leave = overview("org.freedesktop.DBus.Properties.Set", {"<false>"});
+  const auto ask = overview("org.freedesktop.DBus.Properties.Get", {});
   // Its start animation may open the overview again: out of it for a second and a half in a row.
   int outFor = 0;
   ok_ = WaitUntil(60000, [&] {

@@ -243,6 +243,12 @@ void WaylandRecorder::OnPointerFrame() {
   pendingValue_ = 0;
 }
 
+const RecordedEvent* WaylandRecorder::Last(RecordedEvent::Kind kind) const {
+  for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+    if (it->kind == kind) return &*it;
+  return nullptr;
+}
+
 int WaylandRecorder::HeldKeys() const {
   std::set<std::uint32_t> held;
   for (const auto& e : events_)

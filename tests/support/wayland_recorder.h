@@ -52,6 +52,8 @@ class WaylandRecorder {
   // Handles what arrived (at least once) for up to timeoutMs, until pred holds; its last value.
   bool WaitFor(int timeoutMs, const std::function<bool()>& pred);
   const std::vector<RecordedEvent>& Events() const { return events_; }
+  // The last event of a kind, or nullptr.
+  const RecordedEvent* Last(RecordedEvent::Kind kind) const;
   bool HasPointer() const { return pointer_ != nullptr; }
   // The compositor asked the window to close.
   bool CloseRequested() const { return closeRequested_; }

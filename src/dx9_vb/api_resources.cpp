@@ -71,6 +71,24 @@ bool IsColorFormat(std::uint32_t format) {
   return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R32F;
 }
 
+// Why a texture of this usage and format cannot be made ("" when it can): a colour format;
+// INTZ as a depth-stencil texture; the memoryless format as a render target.
+std::string TextureFault(std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
+                         std::uint32_t levels) {
+  const bool depth = (usage & D3DUSAGE_DEPTHSTENCIL) != 0;
+  const bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
+  const bool ok = depth ? format == D3DFMT_INTZ && !target
+                        : IsColorFormat(format) || (format == D3DFMT_NULL && target);
+  if (!ok)
+    return "format " + std::to_string(format) + " is not supported with usage " +
+           std::to_string(usage);
+  if ((depth || target) && pool != D3DPOOL_DEFAULT)
+    return "render targets and depth textures live in the default pool";
+  if ((depth || format == D3DFMT_NULL) && levels > 1)
+    return "depth textures and memoryless targets have one level";
+  return "";
+}
+
 }  // namespace
 
 void dev_CreateVertexBuffer(Handle dev, std::uint32_t length, std::uint32_t usage,
@@ -122,15 +140,10 @@ void dev_CreateTexture(Handle dev, std::uint32_t width, std::uint32_t height, st
           *error = "size " + std::to_string(width) + " x " + std::to_string(height);
           return false;
         }
-        if (!IsColorFormat(format)) {
-          *error = "format " + std::to_string(format) + " is not supported";
-          return false;
-        }
-        if ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT) {
-          *error = "render targets live in the default pool";
-          return false;
-        }
-        std::uint32_t full = FullChain(width, height);
+        *error = TextureFault(usage, format, pool, levels);
+        if (!error->empty()) return false;
+        const bool single = format == D3DFMT_INTZ || format == D3DFMT_NULL;
+        std::uint32_t full = single ? 1 : FullChain(width, height);
         o.width = width;
         o.height = height;
         o.levels = levels == 0 ? full : std::min(levels, full);

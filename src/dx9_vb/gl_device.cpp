@@ -34,6 +34,8 @@ TexelFormat TexelFormatOf(std::uint32_t d3dFormat) {
       return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
     case D3DFMT_R32F:
       return {GL_R32F, GL_RED, GL_FLOAT};
+    case D3DFMT_INTZ:
+      return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
     default:
       return {0, 0, 0};
   }
@@ -176,6 +178,11 @@ bool GlDriver::CreateResource(Object& dev, Object& object, std::string* error) {
       auto texture = std::make_unique<GlTexture>();
       texture->format = f.format;
       texture->type = f.type;
+      texture->depth = f.format == GL_DEPTH_STENCIL;
+      if (object.format == D3DFMT_NULL) {
+        object.native = std::move(texture);
+        return true;
+      }
       glGenTextures(1, &texture->name);
       glBindTexture(GL_TEXTURE_2D, texture->name);
       for (std::uint32_t level = 0; level < object.levels; ++level) {
@@ -191,6 +198,11 @@ bool GlDriver::CreateResource(Object& dev, Object& object, std::string* error) {
       }
       if (object.format == D3DFMT_X8R8G8B8) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+      }
+      // A depth texture samples as its depth in every channel, as Direct3D gives INTZ.
+      if (texture->depth) {
+        const GLint depth[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, depth);
       }
       glBindTexture(GL_TEXTURE_2D, 0);
       object.native = std::move(texture);
@@ -243,13 +255,14 @@ void GlDriver::DestroyResource(Object& object) {
   switch (object.kind) {
     case Kind::Texture: {
       GLuint name = static_cast<GlTexture&>(*object.native).name;
-      DropFramebuffers(gl, name);
+      if (name == 0) break;
+      DropFramebuffers(gl, false, name);
       glDeleteTextures(1, &name);
       break;
     }
     case Kind::Surface: {
       GLuint name = static_cast<GlName&>(*object.native).name;
-      DropFramebuffers(gl, name);
+      DropFramebuffers(gl, true, name);
       glDeleteRenderbuffers(1, &name);
       break;
     }
@@ -292,10 +305,11 @@ void GlDriver::WriteLevel(Object& texture, std::uint32_t level, const RECT& rect
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlDriver::DropFramebuffers(GlDevice& gl, GLuint attachmentName) {
+void GlDriver::DropFramebuffers(GlDevice& gl, bool renderbuffer, GLuint attachmentName) {
   for (auto it = gl.framebuffers.begin(); it != gl.framebuffers.end();) {
-    const auto& [color, depth] = it->first;
-    bool uses = (!color.renderbuffer && color.name == attachmentName) || depth == attachmentName;
+    bool uses = false;
+    for (const Attachment& a : {it->first.first, it->first.second})
+      uses = uses || (a.renderbuffer == renderbuffer && a.name == attachmentName);
     if (uses) {
       glDeleteFramebuffers(1, &it->second);
       it = gl.framebuffers.erase(it);
@@ -305,21 +319,26 @@ void GlDriver::DropFramebuffers(GlDevice& gl, GLuint attachmentName) {
   }
 }
 
-GLuint GlDriver::Framebuffer(GlDevice& gl, const Attachment& color, GLuint depth) {
-  auto key = std::make_tuple(color, depth);
+GLuint GlDriver::Framebuffer(GlDevice& gl, const Attachment& color, const Attachment& depth) {
+  auto key = std::make_pair(color, depth);
   auto it = gl.framebuffers.find(key);
   if (it != gl.framebuffers.end()) return it->second;
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  if (color.renderbuffer) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.name);
-  } else {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.name,
-                           color.level);
+  for (const auto& [a, point] :
+       {std::pair{color, GLenum(GL_COLOR_ATTACHMENT0)}, std::pair{depth, depth.point}}) {
+    if (a.name == 0) continue;
+    if (a.renderbuffer) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, a.name);
+    } else {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, point, GL_TEXTURE_2D, a.name, a.level);
+    }
   }
-  if (depth != 0) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  // A target without memory: the draws write depth alone.
+  if (color.name == 0) {
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Reg().Error("the render target and depth buffer cannot be drawn into together");
@@ -331,24 +350,30 @@ GLuint GlDriver::Framebuffer(GlDevice& gl, const Attachment& color, GLuint depth
   return fbo;
 }
 
+Attachment GlDriver::AttachmentOf(GlDevice& gl, const DeviceState& state, const Object& surface) {
+  if (&surface == state.backBuffer) return Attachment{true, gl.backColor, 0, 0};
+  if (&surface == state.autoDepth)
+    return Attachment{true, gl.backDepth, 0, GL_DEPTH_STENCIL_ATTACHMENT};
+  if (surface.container == 0) {
+    if (!surface.native) return Attachment{};
+    return Attachment{true, static_cast<const GlName&>(*surface.native).name, 0,
+                      GL_DEPTH_STENCIL_ATTACHMENT};
+  }
+  Object* texture = Reg().Get(surface.container);
+  if (texture == nullptr || !texture->native) return Attachment{};
+  const GlTexture& t = static_cast<const GlTexture&>(*texture->native);
+  return Attachment{false, t.name, GLint(surface.level),
+                    t.depth ? GLenum(GL_DEPTH_STENCIL_ATTACHMENT) : 0u};
+}
+
 bool GlDriver::BindTarget(Object& dev) {
   GlDevice& gl = Gl(dev);
   const DeviceState& state = *dev.state;
   const Object* target = state.renderTarget;
-  Attachment color;
-  if (target == state.backBuffer) {
-    color = Attachment{true, gl.backColor, 0};
-  } else {
-    Object* texture = Reg().Get(target->container);
-    if (texture == nullptr || !texture->native) return false;
-    color = Attachment{false, static_cast<GlTexture&>(*texture->native).name, GLint(target->level)};
-  }
-  GLuint depth = 0;
-  if (state.depthStencil == state.autoDepth && state.autoDepth != nullptr) {
-    depth = gl.backDepth;
-  } else if (state.depthStencil != nullptr && state.depthStencil->native) {
-    depth = static_cast<GlName&>(*state.depthStencil->native).name;
-  }
+  Attachment color = AttachmentOf(gl, state, *target);
+  if (color.name == 0 && target->format != D3DFMT_NULL) return false;
+  Attachment depth;
+  if (state.depthStencil != nullptr) depth = AttachmentOf(gl, state, *state.depthStencil);
   GLuint fbo = Framebuffer(gl, color, depth);
   if (fbo == 0) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -387,7 +412,7 @@ void GlDriver::Present(Object& dev) {
   if (!dev.native) return;
   GlDevice& gl = Gl(dev);
   const D3DPRESENT_PARAMETERS& params = dev.state->params;
-  GLuint back = Framebuffer(gl, Attachment{true, gl.backColor, 0}, 0);
+  GLuint back = Framebuffer(gl, Attachment{true, gl.backColor, 0, 0}, Attachment{});
   if (back == 0) return;
   int w = 0, h = 0;
   gl.window->DrawableSize(&w, &h);
@@ -406,15 +431,9 @@ bool GlDriver::ReadPixels(Object& dev, Object& surface, SurfacePixels* out) {
   if (!dev.native) return false;
   GlDevice& gl = Gl(dev);
   const DeviceState& state = *dev.state;
-  Attachment color;
-  if (&surface == state.backBuffer) {
-    color = Attachment{true, gl.backColor, 0};
-  } else {
-    Object* texture = Reg().Get(surface.container);
-    if (texture == nullptr || !texture->native) return false;
-    color = Attachment{false, static_cast<GlTexture&>(*texture->native).name, GLint(surface.level)};
-  }
-  GLuint fbo = Framebuffer(gl, color, 0);
+  if (surface.format == D3DFMT_NULL || (surface.usage & D3DUSAGE_DEPTHSTENCIL) != 0)
+    return false;  // depth and memoryless surfaces read back nothing
+  GLuint fbo = Framebuffer(gl, AttachmentOf(gl, state, surface), Attachment{});
   if (fbo == 0) return false;
   while (glGetError() != GL_NO_ERROR) {
   }

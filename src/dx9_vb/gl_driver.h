@@ -18,9 +18,10 @@
 namespace dx9::detail {
 
 struct GlTexture : Native {
-  GLuint name = 0;
+  GLuint name = 0;    // 0 for a render target without memory
   GLenum format = 0;  // upload format and type of one texel
   GLenum type = 0;
+  bool depth = false;  // a depth texture: attached as a depth buffer, sampled as its depth
 };
 
 struct GlName : Native {  // a buffer, shader or renderbuffer
@@ -37,11 +38,13 @@ struct GlProgram {
   const Object* device = nullptr;
 };
 
-// A colour attachment: a renderbuffer (the back buffer) or a texture level.
+// A colour or depth attachment: a renderbuffer (the back buffer, its depth buffer, a depth
+// surface) or a texture level; name 0 for none. point is the attachment point of a depth one.
 struct Attachment {
   bool renderbuffer = false;
   GLuint name = 0;
   GLint level = 0;
+  GLenum point = 0;
   auto operator<=>(const Attachment&) const = default;
 };
 
@@ -63,7 +66,7 @@ struct GlDevice : Native {
   std::array<GLuint, kSamplerStages> samplers{};
   bool clipControl = false;
   float maxAnisotropy = 1.0f;  // 1 = anisotropic filtering not offered
-  std::map<std::tuple<Attachment, GLuint>, GLuint> framebuffers;
+  std::map<std::pair<Attachment, Attachment>, GLuint> framebuffers;
   std::map<std::pair<Handle, Handle>, GlProgram> programs;
   AppliedState applied;
 };
@@ -89,11 +92,13 @@ class GlDriver final : public Driver {
   // Binds the framebuffer of the device's render target and depth buffer, with the viewport
   // over the whole target; false when the target cannot be bound.
   bool BindTarget(Object& dev);
-  GLuint Framebuffer(GlDevice& gl, const Attachment& color, GLuint depth);
+  GLuint Framebuffer(GlDevice& gl, const Attachment& color, const Attachment& depth);
+  // The attachment of a render target or depth surface; name 0 when it has no memory.
+  Attachment AttachmentOf(GlDevice& gl, const DeviceState& state, const Object& surface);
   void ApplyStates(GlDevice& gl, const DeviceState& state);
   GlProgram* Program(GlDevice& gl, const DeviceState& state);
   void BindVertices(GlDevice& gl, const DeviceState& state, const DrawCall& call);
-  void DropFramebuffers(GlDevice& gl, GLuint attachmentName);
+  void DropFramebuffers(GlDevice& gl, bool renderbuffer, GLuint attachmentName);
 
   Object* device_ = nullptr;  // the one device
 };

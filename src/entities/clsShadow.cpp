@@ -39,12 +39,8 @@ bool clsShadow::NeedsPass(render::DrawKey casters) {
   casters.AddObject(ShadowSurface);
   casters.AddObject(ShadVS);
   casters.AddObject(ShadPS);
-  if (DrawnFrom == casters) {
-    if (++KeptInARow == kKeptBeforeDepthRelease) ShadowDepth = nullptr;
-    return false;
-  }
+  if (DrawnFrom == casters) return false;
   DrawnFrom = std::move(casters);
-  KeptInARow = 0;
   return true;
 }
 
@@ -55,23 +51,20 @@ void clsShadow::CreateTargets() {
   SavedDepthBuffer = Device->GetDepthStencilSurface();
   Size = ShadowMapSize > 0 ? ShadowMapSize : 1;
   const auto side = static_cast<std::uint32_t>(Size);
+  // The map is the pass's depth buffer itself, sampled for its depth; the pass writes no
+  // colour, so its render target has no memory.
   ShadowTexture =
-      Device->CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT);
+      Device->CreateTexture(side, side, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_INTZ, D3DPOOL_DEFAULT);
   ShadowSurface = ShadowTexture ? ShadowTexture->GetSurfaceLevel(0) : nullptr;
-  CreateDepth();
-}
-
-void clsShadow::CreateDepth() {
-  const auto side = static_cast<std::uint32_t>(Size);
-  ShadowDepth = Device->CreateDepthStencilSurface(side, side, D3DFMT_D24X8, 0, 0, false);
+  auto target =
+      Device->CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_NULL, D3DPOOL_DEFAULT);
+  ShadowTarget = target ? target->GetSurfaceLevel(0) : nullptr;
 }
 
 void clsShadow::BeginPass() {
   if (!Device) return;
-  KeptInARow = 0;
-  if (!ShadowDepth && ShadowTexture) CreateDepth();
-  if (ShadowSurface) Device->SetRenderTarget(0, ShadowSurface);
-  if (ShadowDepth) Device->SetDepthStencilSurface(ShadowDepth);
+  if (ShadowTarget) Device->SetRenderTarget(0, ShadowTarget);
+  if (ShadowSurface) Device->SetDepthStencilSurface(ShadowSurface);
   Device->SetRenderState(D3DRS_ZENABLE, 1);
   Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -90,7 +83,7 @@ void clsShadow::ReleaseTargets() {
   DrawnFrom.reset();
   ShadowTexture = nullptr;
   ShadowSurface = nullptr;
-  ShadowDepth = nullptr;
+  ShadowTarget = nullptr;
   SavedBackBuffer = nullptr;
   SavedDepthBuffer = nullptr;
 }

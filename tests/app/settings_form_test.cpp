@@ -28,11 +28,11 @@ int Count(const char* name) {
   return static_cast<int>(dx9::trace::CallsNamed(name).size());
 }
 
-// The sides of the shadow maps made so far (the single-channel float render targets).
+// The sides of the shadow maps made so far (the depth textures).
 std::vector<int> ShadowSides() {
   std::vector<int> sides;
   for (const auto& c : dx9::trace::CallsNamed("dev_CreateTexture"))
-    if (c.args[5] == dx9::D3DFMT_R32F) sides.push_back(static_cast<int>(c.args[1]));
+    if (c.args[4] == dx9::D3DUSAGE_DEPTHSTENCIL) sides.push_back(static_cast<int>(c.args[1]));
   return sides;
 }
 
@@ -263,13 +263,13 @@ TEST_F(SettingsInForm, EachKeyAtItsBoundsAndABadValueLandsWhereTheProgramUsesIt)
 std::pair<int, int> ShadowAndScreenDraws() {
   dx9::Handle texture = 0, surface = 0;
   for (const auto& c : dx9::trace::CallsNamed("dev_CreateTexture"))
-    if (c.args[5] == dx9::D3DFMT_R32F) texture = static_cast<dx9::Handle>(c.args.back());
+    if (c.args[4] == dx9::D3DUSAGE_DEPTHSTENCIL) texture = static_cast<dx9::Handle>(c.args.back());
   for (const auto& c : dx9::trace::CallsNamed("tex_GetSurfaceLevel"))
     if (c.args[0] == texture) surface = static_cast<dx9::Handle>(c.args.back());
   std::pair<int, int> draws{0, 0};
   for (const auto& c : dx9::trace::Calls())
     if (c.name.rfind("dev_Draw", 0) == 0)
-      ++(surface != 0 && c.bound.renderTarget == surface ? draws.first : draws.second);
+      ++(surface != 0 && c.bound.depthStencil == surface ? draws.first : draws.second);
   return draws;
 }
 

@@ -91,19 +91,26 @@ TEST_F(Shadow, TheLightSeesA256UnitSquareAroundTheTargetFromATenthTo256AlongTheS
   EXPECT_LT(box(along(target, ahead, -10)).z, centre.z) << "nearer the sun, nearer the light";
 }
 
-TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
+TEST_F(Shadow, CreatesADepthMapWithAMemorylessTargetAndClearsItToFarEveryPass) {
   shadow.Init();
   ASSERT_NE(render::ShadowTexture, nullptr);
   auto textures = dx9::trace::CallsNamed("dev_CreateTexture");
-  ASSERT_EQ(textures.size(), 1u);
-  EXPECT_THAT(std::vector<double>(textures[0].args.begin() + 1, textures[0].args.begin() + 7),
-              ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_R32F,
-                          dx9::D3DPOOL_DEFAULT));
-  auto depths = dx9::trace::CallsNamed("dev_CreateDepthStencilSurface");
-  ASSERT_EQ(depths.size(), 1u);
-  EXPECT_EQ(depths[0].args[3], dx9::D3DFMT_D24X8);
-  const double depth = depths[0].args.back();
-  const double surface = dx9::trace::CallsNamed("tex_GetSurfaceLevel").back().args.back();
+  ASSERT_EQ(textures.size(), 2u);
+  auto args = [&](int i) {
+    return std::vector<double>(textures[i].args.begin() + 1, textures[i].args.begin() + 7);
+  };
+  EXPECT_THAT(args(0), ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ,
+                                   dx9::D3DPOOL_DEFAULT));
+  EXPECT_THAT(args(1), ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_NULL,
+                                   dx9::D3DPOOL_DEFAULT));
+  EXPECT_TRUE(dx9::trace::CallsNamed("dev_CreateDepthStencilSurface").empty());
+  // Level 0 of the map is the pass's depth buffer, level 0 of the memoryless texture its target.
+  auto levels = dx9::trace::CallsNamed("tex_GetSurfaceLevel");
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].args[0], textures[0].args.back());
+  EXPECT_EQ(levels[1].args[0], textures[1].args.back());
+  const double depth = levels[0].args.back();
+  const double surface = levels[1].args.back();
 
   // What the frame drew last leaves blending on, no depth test and no culling.
   render::Device->SetRenderState(dx9::D3DRS_ZENABLE, 0);
@@ -122,8 +129,8 @@ TEST_F(Shadow, CreatesAFloatTargetAndClearsItToFarEveryPass) {
     if (c.name == "dev_SetDepthStencilSurface") stencil = c.args[1];
     if (c.name == "dev_SetRenderState") states[c.args[1]] = c.args[2];
     if (c.name == "dev_Clear" && i >= before) {
-      EXPECT_EQ(target, surface) << "the shadow map is bound before it is cleared";
-      EXPECT_EQ(stencil, depth) << "its depth buffer is bound before it is cleared";
+      EXPECT_EQ(target, surface) << "the pass's target is bound before it is cleared";
+      EXPECT_EQ(stencil, depth) << "the shadow map is bound before it is cleared";
       clears.emplace_back(c.args.begin() + 1, c.args.end());
     }
   }
@@ -143,7 +150,8 @@ TEST_F(Shadow, DeviceResetRecreatesTheTargets) {
   render::ApplyDeviceState();
   EXPECT_TRUE(dx9::trace::Errors().empty()) << dx9::trace::Errors().front();
   EXPECT_EQ(dx9::trace::CallsNamed("dev_Reset").size(), 1u);
-  EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateTexture").size(), 2u);
+  EXPECT_EQ(dx9::trace::CallsNamed("dev_CreateTexture").size(), 4u)
+      << "the map and the pass's target, twice";
   EXPECT_NE(render::ShadowTexture, nullptr);
 }
 
@@ -177,38 +185,6 @@ TEST_F(Shadow, TheKeptMapIsDrawnAgainOnlyWhenACasterTheLightOrTheTargetsChanged)
   // A sector moving back to where it was still differs from the map drawn last.
   dx9::MatrixIdentity(world::Doors[1].world);
   EXPECT_TRUE(needsPass());
-}
-
-TEST_F(Shadow, ADepthBufferUnusedForAWhileIsLetGoAndMadeAgainForTheNextPass) {
-  shadow.Init();
-  auto needsPass = [&] {
-    return shadow.NeedsPass(entities::ShadowCasters(nullptr, nullptr, nullptr));
-  };
-  auto depths = [] { return dx9::trace::CallsNamed("dev_CreateDepthStencilSurface"); };
-  auto live = [](double handle) {
-    for (const std::string& line : dx9::trace::Unreleased())
-      if (line.find(" " + std::to_string(static_cast<int>(handle)) + " ") != std::string::npos)
-        return true;
-    return false;
-  };
-  ASSERT_TRUE(needsPass());
-  const double first = depths().back().args.back();
-  // About 10 s of a still world at the timer's 100 frames a second: 1000 passes in all.
-  constexpr int kPassesIn10s = 10 * 100;
-  for (int i = 1; i < kPassesIn10s; ++i) ASSERT_FALSE(needsPass());
-  EXPECT_TRUE(live(first)) << "kept while maps may still come soon";
-  EXPECT_FALSE(needsPass());
-  EXPECT_FALSE(live(first)) << "let go after a while of kept maps";
-  EXPECT_FALSE(needsPass()) << "letting it go changes nothing drawn";
-
-  // The next pass makes it again and draws with it.
-  render::LightViewMatrix.m[3][0] += 1;
-  ASSERT_TRUE(needsPass());
-  shadow.BeginPass();
-  ASSERT_EQ(depths().size(), 2u);
-  const double second = depths().back().args.back();
-  EXPECT_EQ(dx9::trace::CallsNamed("dev_SetDepthStencilSurface").back().args[1], second);
-  shadow.EndPass();
 }
 
 }  // namespace

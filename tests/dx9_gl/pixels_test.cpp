@@ -182,6 +182,52 @@ TEST_P(GlDeviceTest, AnR32FTargetClearedToOneReadsBackWhatWasDrawn) {
   dx9::dev_SetTexture(dev_, 0, 0);
 }
 
+TEST_P(GlDeviceTest, AnIntzTextureDrawnThroughAMemorylessTargetSamplesAsItsDepth) {
+  dx9::Handle map = 0, mapLevel = 0, none = 0, noneLevel = 0, back = 0, backDepth = 0;
+  dx9::dev_CreateTexture(dev_, 32, 16, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ,
+                         dx9::D3DPOOL_DEFAULT, &map);
+  ASSERT_NE(map, 0u) << dx9::LastError();
+  Keep(map, dx9::tex_Release);
+  dx9::tex_GetSurfaceLevel(map, 0, &mapLevel);
+  Keep(mapLevel, dx9::surf_Release);
+  dx9::dev_CreateTexture(dev_, 32, 16, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_NULL,
+                         dx9::D3DPOOL_DEFAULT, &none);
+  ASSERT_NE(none, 0u) << dx9::LastError();
+  Keep(none, dx9::tex_Release);
+  dx9::tex_GetSurfaceLevel(none, 0, &noneLevel);
+  Keep(noneLevel, dx9::surf_Release);
+  dx9::dev_GetRenderTarget(dev_, 0, &back);
+  Keep(back, dx9::surf_Release);
+  dx9::dev_GetDepthStencilSurface(dev_, &backDepth);
+  Keep(backDepth, dx9::surf_Release);
+
+  dx9::dev_SetRenderTarget(dev_, 0, noneLevel);
+  dx9::dev_SetDepthStencilSurface(dev_, mapLevel);
+  dx9::dev_Clear(dev_, dx9::D3DCLEAR_TARGET | dx9::D3DCLEAR_ZBUFFER, 0x00FFFFFFu, 1.0f, 0);
+  UsePositions();
+  UseFlatColor(1, 0, 0, 1);
+  // The left half at depth 0.25, the right half at 0.75.
+  DrawUp(dx9::D3DPT_TRIANGLESTRIP, 2, {L, T, 0.25f, 0, T, 0.25f, L, B, 0.25f, 0, B, 0.25f});
+  DrawUp(dx9::D3DPT_TRIANGLESTRIP, 2, {0, T, 0.75f, R, T, 0.75f, 0, B, 0.75f, R, B, 0.75f});
+  dx9::SurfacePixels pixels;
+  EXPECT_FALSE(dx9::surf_ReadPixels(noneLevel, &pixels)) << "no memory, nothing to read";
+  EXPECT_FALSE(dx9::surf_ReadPixels(mapLevel, &pixels)) << "depth reads back nothing";
+  dx9::dev_SetRenderTarget(dev_, 0, back);
+  dx9::dev_SetDepthStencilSurface(dev_, backDepth);
+  EXPECT_EQ(Pixel(BackBuffer(), 4, 10), 0xFF000000u) << "the pass drew into no colour";
+
+  // Sampled in the main pass it reads its depth in every channel.
+  UsePositionsAndUv();
+  UseTexture();
+  dx9::dev_SetTexture(dev_, 0, map);
+  DrawUp(dx9::D3DPT_TRIANGLESTRIP, 2,
+         {L, T, 0.5f, 0, 0, R, T, 0.5f, 1, 0, L, B, 0.5f, 0, 1, R, B, 0.5f, 1, 1}, 20);
+  Pixels p = BackBuffer();
+  EXPECT_TRUE(Near(Pixel(p, 4, 10), 0x40404040u)) << Hex(Pixel(p, 4, 10));
+  EXPECT_TRUE(Near(Pixel(p, 60, 10), 0xBFBFBFBFu)) << Hex(Pixel(p, 60, 10));
+  dx9::dev_SetTexture(dev_, 0, 0);
+}
+
 TEST_P(GlDeviceTest, TheTopLeftTexelShowsAtTheTopLeft) {
   dx9::Handle tex = 0, level = 0;
   dx9::dev_CreateTexture(dev_, 2, 2, 1, 0, dx9::D3DFMT_A8R8G8B8, dx9::D3DPOOL_MANAGED, &tex);

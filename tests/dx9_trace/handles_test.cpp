@@ -116,6 +116,45 @@ TEST_F(Handles, RenderTargetsAreCountedAndReleasedTargetsFallBackToTheBackBuffer
   dx9::trace::ClearErrors();
 }
 
+TEST_F(Handles, DepthTexturesAndMemorylessTargetsServeOnlyAsSuch) {
+  dx9::Handle dev = Device();
+  struct Case {
+    const char* what;
+    std::uint32_t usage, format, pool;
+    bool made;
+  };
+  const Case cases[] = {
+      {"INTZ depth texture", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ, dx9::D3DPOOL_DEFAULT,
+       true},
+      {"INTZ without depth usage", 0, dx9::D3DFMT_INTZ, dx9::D3DPOOL_DEFAULT, false},
+      {"INTZ managed", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ, dx9::D3DPOOL_MANAGED, false},
+      {"D24X8 texture", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_D24X8, dx9::D3DPOOL_DEFAULT, false},
+      {"colour with depth usage", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_A8R8G8B8,
+       dx9::D3DPOOL_DEFAULT, false},
+      {"NULL target", dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_NULL, dx9::D3DPOOL_DEFAULT, true},
+      {"NULL as a picture", 0, dx9::D3DFMT_NULL, dx9::D3DPOOL_MANAGED, false},
+  };
+  for (const Case& c : cases) {
+    dx9::Handle tex = Texture(dev, c.pool, c.usage, c.format);
+    EXPECT_EQ(tex != 0, c.made) << c.what << ": " << dx9::LastError();
+    if (tex == 0) continue;
+    EXPECT_EQ(dx9::tex_GetLevelCount(tex), 1u) << c.what << ": one level, whatever was asked";
+    dx9::Handle level = 0;
+    dx9::tex_GetSurfaceLevel(tex, 0, &level);
+    // A depth texture's level is a depth buffer, not a render target; a NULL one the reverse.
+    const bool depth = c.format == dx9::D3DFMT_INTZ;
+    dx9::dev_SetDepthStencilSurface(dev, level);
+    dx9::dev_SetRenderTarget(dev, 0, level);
+    EXPECT_THAT(dx9::trace::Errors(),
+                ElementsAre(HasSubstr(depth ? "not a render target" : "not a depth-stencil")))
+        << c.what;
+    dx9::trace::ClearErrors();
+    dx9::dev_SetDepthStencilSurface(dev, 0);
+    dx9::surf_Release(level);
+    dx9::tex_Release(tex);
+  }
+}
+
 TEST_F(Handles, ResetKeepsManagedResourcesAndReportsLiveDefaultPoolOnes) {
   dx9::Handle dev = Device();
   dx9::Handle managed = Texture(dev);

@@ -241,10 +241,6 @@ TEST_F(Scene, AKeptShadowMapGivesTheSamePictureAsAFreshOne) {
   auto fresh = Frame(true, false);
   EXPECT_TRUE(kept == fresh) << "the kept map shades the picture as a fresh one does";
 
-  // Kept long enough for the shadow depth buffer to be let go: the next pass makes it again.
-  for (int i = 0; i < entities::clsShadow::kKeptBeforeDepthRelease; ++i)
-    EXPECT_FALSE(shadow.NeedsPass(entities::ShadowCasters(&map, world::Landscape.get(), nullptr)));
-
   // A block moved (into view, 12 units ahead): the next frame draws the map again; the old
   // map would now be wrong.
   const dx9::Vec3& from = world::Doors[1].centre;

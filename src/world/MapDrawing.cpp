@@ -55,8 +55,6 @@ void clsMap::StoreLightBlocks() {
 
 void clsMap::Draw() {
   if (!Device) return;
-  if (Sky) Sky->Draw(core::PlayerPos, SkyTextureUp, SkyTextureDown, SunTexture);
-
   SetVec3(render::VSConstants[9], core::PlayerPos);
   SetVec3(render::VSConstants[8], SunPosition);
   StoreProduct(0, nullptr, render::ViewMatrix, render::ProjMatrix);
@@ -124,6 +122,10 @@ void clsMap::Draw() {
   Device->SetTexture(2, GroundMask);
   Device->SetTexture(3, render::ShadowTexture);
   if (Landscape) Landscape->Draw();
+
+  // The sky comes last: it lies behind everything, so only the pixels nothing else covered
+  // are shaded for it.
+  if (Sky) Sky->Draw(core::PlayerPos, SkyTextureUp, SkyTextureDown, SunTexture);
 }
 
 void clsMap::DrawShade() {

@@ -49,7 +49,11 @@ void clsSky::Draw(const Vec3&, const render::Ref<render::Direct3DTexture9>& upTe
   MatrixMultiply(M, R, render::ProjMatrix);
   render::StoreTransposed(&render::VSConstants[0], M);
   Device->SetVertexShaderConstantF(0, &render::VSConstants[0].x, 4);
-  Device->SetRenderState(D3DRS_ZENABLE, 0);
+  // The domes lie on the far plane (their shader puts them there) and are drawn where the
+  // depth buffer is still clear, without writing it.
+  Device->SetRenderState(D3DRS_ZENABLE, 1);
+  Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  Device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
   Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
   Device->SetVertexDeclaration(SkyDeclaration);
@@ -71,6 +75,9 @@ void clsSky::Draw(const Vec3&, const render::Ref<render::Direct3DTexture9>& upTe
   Device->SetTexture(0, downTexture);
   Device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, kRimVertices);
   Device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  // The depth states as the map's drawing leaves them for what follows.
+  Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+  Device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
   Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);

@@ -1,5 +1,6 @@
 // The sky: two textured cones around the camera (an upper dome and a flattened, mirrored lower
-// one) that turn with the view but never move with it, drawn first and without depth.
+// one) that turn with the view but never move with it, drawn after the world on the far plane,
+// where nothing else was drawn.
 #pragma once
 #include "dx9_vb/d3dx_math.h"
 #include "render/wrappers.h"

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "app/player.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using testsupport::GeometryFile;
 using testsupport::Rectangle;
 using testsupport::SectorRecord;
@@ -69,32 +71,41 @@ class MapDrawing : public testsupport::TraceGraphicsTest {
   world::clsMap map;
 };
 
-TEST_F(MapDrawing, SkyPrePassShadingPassInOrderWithoutMovingSectors) {
+TEST_F(MapDrawing, PrePassShadingPassThenTheSkyBehindThemWithoutMovingSectors) {
   Load(false);
   ASSERT_NE(map.Sky, nullptr);
   size_t mark = dx9::trace::Calls().size();
   map.Draw();
   auto draws = DrawsFrom(mark);
-  // Two sky fans, the pre-pass (slots 1 and 2), the shading pass (slots 1 and 2).
+  // The pre-pass (slots 1 and 2), the shading pass (slots 1 and 2), two sky fans.
   ASSERT_EQ(draws.size(), 6u);
-  EXPECT_EQ(draws[0].name, "dev_DrawPrimitive");
-  EXPECT_EQ(draws[1].name, "dev_DrawPrimitive");
-  EXPECT_EQ(draws[2].bound.vertexShader, draws[3].bound.vertexShader);
-  EXPECT_NE(draws[2].bound.vertexShader, draws[4].bound.vertexShader) << "MapZ, then Map";
+  EXPECT_EQ(draws[0].bound.vertexShader, draws[1].bound.vertexShader);
+  EXPECT_NE(draws[0].bound.vertexShader, draws[2].bound.vertexShader) << "MapZ, then Map";
   // The pre-pass and the shading pass draw the same vertex data.
-  EXPECT_EQ(draws[2].bound.stream0, draws[4].bound.stream0);
-  EXPECT_EQ(draws[3].bound.stream0, draws[5].bound.stream0);
+  EXPECT_EQ(draws[0].bound.stream0, draws[2].bound.stream0);
+  EXPECT_EQ(draws[1].bound.stream0, draws[3].bound.stream0);
   // Slot 1 has its colour texture, slot 2 none (no texc2 line).
-  EXPECT_NE(draws[4].bound.textures[0], 0u);
-  EXPECT_EQ(draws[5].bound.textures[0], 0u);
-  // The depth function: EQUAL for the shading pass, LESS again afterwards.
-  std::vector<std::string> zfunc;
+  EXPECT_NE(draws[2].bound.textures[0], 0u);
+  EXPECT_EQ(draws[3].bound.textures[0], 0u);
+  EXPECT_EQ(draws[4].name, "dev_DrawPrimitive");
+  EXPECT_EQ(draws[5].name, "dev_DrawPrimitive");
+  // The depth states of each draw: EQUAL without writes for the shading pass; the sky tested
+  // LESSEQUAL against what was drawn, writing nothing; LESS with writes again afterwards.
+  std::map<double, double> states;
+  std::vector<std::vector<double>> depthOfDraws;
   for (size_t i = mark; i < dx9::trace::Calls().size(); ++i) {
     const auto& c = dx9::trace::Calls()[i];
-    if (c.name == "dev_SetRenderState" && c.args[1] == dx9::D3DRS_ZFUNC)
-      zfunc.push_back(std::to_string(int(c.args[2])));
+    if (c.name == "dev_SetRenderState") states[c.args[1]] = c.args[2];
+    if (c.name.rfind("dev_Draw", 0) == 0)
+      depthOfDraws.push_back(
+          {states[dx9::D3DRS_ZENABLE], states[dx9::D3DRS_ZFUNC], states[dx9::D3DRS_ZWRITEENABLE]});
   }
-  EXPECT_THAT(zfunc, ::testing::ElementsAre("3", "2"));
+  ASSERT_EQ(depthOfDraws.size(), 6u);
+  EXPECT_THAT(depthOfDraws[2], ElementsAre(1, dx9::D3DCMP_EQUAL, 0));
+  EXPECT_THAT(depthOfDraws[4], ElementsAre(1, dx9::D3DCMP_LESSEQUAL, 0));
+  EXPECT_THAT(depthOfDraws[5], ElementsAre(1, dx9::D3DCMP_LESSEQUAL, 0));
+  EXPECT_EQ(states[dx9::D3DRS_ZFUNC], dx9::D3DCMP_LESS);
+  EXPECT_EQ(states[dx9::D3DRS_ZWRITEENABLE], 1);
   EXPECT_TRUE(dx9::trace::Errors().empty());
 }
 

@@ -72,12 +72,12 @@ bool IsColorFormat(std::uint32_t format) {
 }
 
 // Why a texture of this usage and format cannot be made ("" when it can): a colour format;
-// INTZ as a depth-stencil texture; the memoryless format as a render target.
+// DF16 as a depth-stencil texture; the memoryless format as a render target.
 std::string TextureFault(std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
                          std::uint32_t levels) {
   const bool depth = (usage & D3DUSAGE_DEPTHSTENCIL) != 0;
   const bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
-  const bool ok = depth ? format == D3DFMT_INTZ && !target
+  const bool ok = depth ? format == D3DFMT_DF16 && !target
                         : IsColorFormat(format) || (format == D3DFMT_NULL && target);
   if (!ok)
     return "format " + std::to_string(format) + " is not supported with usage " +
@@ -142,7 +142,7 @@ void dev_CreateTexture(Handle dev, std::uint32_t width, std::uint32_t height, st
         }
         *error = TextureFault(usage, format, pool, levels);
         if (!error->empty()) return false;
-        const bool single = format == D3DFMT_INTZ || format == D3DFMT_NULL;
+        const bool single = format == D3DFMT_DF16 || format == D3DFMT_NULL;
         std::uint32_t full = single ? 1 : FullChain(width, height);
         o.width = width;
         o.height = height;

@@ -86,9 +86,9 @@ inline constexpr std::uint32_t D3DFMT_D24X8 = 77;
 inline constexpr std::uint32_t D3DFMT_INDEX16 = 101;
 inline constexpr std::uint32_t D3DFMT_INDEX32 = 102;
 inline constexpr std::uint32_t D3DFMT_R32F = 114;
-// A depth-stencil texture whose samples read its depth ('INTZ'), and a render target without
+// A 16-bit depth texture whose samples read its depth ('DF16'), and a render target without
 // memory ('NULL') for passes that write depth only.
-inline constexpr std::uint32_t D3DFMT_INTZ = 0x5A544E49;
+inline constexpr std::uint32_t D3DFMT_DF16 = 0x36314644;
 inline constexpr std::uint32_t D3DFMT_NULL = 0x4C4C554E;
 
 // Pools.

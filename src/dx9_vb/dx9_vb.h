@@ -121,7 +121,7 @@ void dev_CreateIndexBuffer(Handle dev, std::uint32_t length, std::uint32_t usage
                            std::uint32_t format, std::uint32_t pool, Handle* out);
 // Formats A8R8G8B8, X8R8G8B8 (any pool) and R32F (render targets); levels 0 = full chain.
 // Two kinds of one-level default-pool texture serve depth-only passes: usage DEPTHSTENCIL with
-// D3DFMT_INTZ, whose level surface is a depth-stencil surface (24-bit depth, 8-bit stencil)
+// D3DFMT_DF16, whose level surface is a depth-stencil surface (16-bit depth, no stencil)
 // and which, bound to a stage, samples as its depth (0..1) in every channel; and usage
 // RENDERTARGET with D3DFMT_NULL, a render target without memory (draws into it write no
 // colour). Neither reads back.

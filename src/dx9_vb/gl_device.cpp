@@ -34,8 +34,8 @@ TexelFormat TexelFormatOf(std::uint32_t d3dFormat) {
       return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
     case D3DFMT_R32F:
       return {GL_R32F, GL_RED, GL_FLOAT};
-    case D3DFMT_INTZ:
-      return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case D3DFMT_DF16:
+      return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
     default:
       return {0, 0, 0};
   }
@@ -178,7 +178,7 @@ bool GlDriver::CreateResource(Object& dev, Object& object, std::string* error) {
       auto texture = std::make_unique<GlTexture>();
       texture->format = f.format;
       texture->type = f.type;
-      texture->depth = f.format == GL_DEPTH_STENCIL;
+      texture->depth = f.format == GL_DEPTH_COMPONENT;
       if (object.format == D3DFMT_NULL) {
         object.native = std::move(texture);
         return true;
@@ -199,7 +199,7 @@ bool GlDriver::CreateResource(Object& dev, Object& object, std::string* error) {
       if (object.format == D3DFMT_X8R8G8B8) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
       }
-      // A depth texture samples as its depth in every channel, as Direct3D gives INTZ.
+      // A depth texture samples as its depth in every channel, as Direct3D gives DF16.
       if (texture->depth) {
         const GLint depth[] = {GL_RED, GL_RED, GL_RED, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, depth);
@@ -363,7 +363,7 @@ Attachment GlDriver::AttachmentOf(GlDevice& gl, const DeviceState& state, const 
   if (texture == nullptr || !texture->native) return Attachment{};
   const GlTexture& t = static_cast<const GlTexture&>(*texture->native);
   return Attachment{false, t.name, GLint(surface.level),
-                    t.depth ? GLenum(GL_DEPTH_STENCIL_ATTACHMENT) : 0u};
+                    t.depth ? GLenum(GL_DEPTH_ATTACHMENT) : 0u};
 }
 
 bool GlDriver::BindTarget(Object& dev) {

@@ -54,7 +54,7 @@ void clsShadow::CreateTargets() {
   // The map is the pass's depth buffer itself, sampled for its depth; the pass writes no
   // colour, so its render target has no memory.
   ShadowTexture =
-      Device->CreateTexture(side, side, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_INTZ, D3DPOOL_DEFAULT);
+      Device->CreateTexture(side, side, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_DF16, D3DPOOL_DEFAULT);
   ShadowSurface = ShadowTexture ? ShadowTexture->GetSurfaceLevel(0) : nullptr;
   auto target =
       Device->CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_NULL, D3DPOOL_DEFAULT);

@@ -99,7 +99,7 @@ TEST_F(Shadow, CreatesADepthMapWithAMemorylessTargetAndClearsItToFarEveryPass) {
   auto args = [&](int i) {
     return std::vector<double>(textures[i].args.begin() + 1, textures[i].args.begin() + 7);
   };
-  EXPECT_THAT(args(0), ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ,
+  EXPECT_THAT(args(0), ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_DF16,
                                    dx9::D3DPOOL_DEFAULT));
   EXPECT_THAT(args(1), ElementsAre(4096, 4096, 1, dx9::D3DUSAGE_RENDERTARGET, dx9::D3DFMT_NULL,
                                    dx9::D3DPOOL_DEFAULT));

@@ -182,9 +182,9 @@ TEST_P(GlDeviceTest, AnR32FTargetClearedToOneReadsBackWhatWasDrawn) {
   dx9::dev_SetTexture(dev_, 0, 0);
 }
 
-TEST_P(GlDeviceTest, AnIntzTextureDrawnThroughAMemorylessTargetSamplesAsItsDepth) {
+TEST_P(GlDeviceTest, ADepthTextureDrawnThroughAMemorylessTargetSamplesAsItsDepth) {
   dx9::Handle map = 0, mapLevel = 0, none = 0, noneLevel = 0, back = 0, backDepth = 0;
-  dx9::dev_CreateTexture(dev_, 32, 16, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ,
+  dx9::dev_CreateTexture(dev_, 32, 16, 1, dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_DF16,
                          dx9::D3DPOOL_DEFAULT, &map);
   ASSERT_NE(map, 0u) << dx9::LastError();
   Keep(map, dx9::tex_Release);

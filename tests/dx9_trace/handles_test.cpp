@@ -124,10 +124,10 @@ TEST_F(Handles, DepthTexturesAndMemorylessTargetsServeOnlyAsSuch) {
     bool made;
   };
   const Case cases[] = {
-      {"INTZ depth texture", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ, dx9::D3DPOOL_DEFAULT,
+      {"DF16 depth texture", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_DF16, dx9::D3DPOOL_DEFAULT,
        true},
-      {"INTZ without depth usage", 0, dx9::D3DFMT_INTZ, dx9::D3DPOOL_DEFAULT, false},
-      {"INTZ managed", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_INTZ, dx9::D3DPOOL_MANAGED, false},
+      {"DF16 without depth usage", 0, dx9::D3DFMT_DF16, dx9::D3DPOOL_DEFAULT, false},
+      {"DF16 managed", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_DF16, dx9::D3DPOOL_MANAGED, false},
       {"D24X8 texture", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_D24X8, dx9::D3DPOOL_DEFAULT, false},
       {"colour with depth usage", dx9::D3DUSAGE_DEPTHSTENCIL, dx9::D3DFMT_A8R8G8B8,
        dx9::D3DPOOL_DEFAULT, false},
@@ -142,7 +142,7 @@ TEST_F(Handles, DepthTexturesAndMemorylessTargetsServeOnlyAsSuch) {
     dx9::Handle level = 0;
     dx9::tex_GetSurfaceLevel(tex, 0, &level);
     // A depth texture's level is a depth buffer, not a render target; a NULL one the reverse.
-    const bool depth = c.format == dx9::D3DFMT_INTZ;
+    const bool depth = c.format == dx9::D3DFMT_DF16;
     dx9::dev_SetDepthStencilSurface(dev, level);
     dx9::dev_SetRenderTarget(dev, 0, level);
     EXPECT_THAT(dx9::trace::Errors(),

@@ -6,7 +6,9 @@
 //   spawned to the time the program writes at its first Present (TARVEL_REPORT_FIRST_PRESENT);
 //   the first round's figure is reported too;
 // - resident memory after 3 s in the world with the boxes (goal at most 256 MiB): VmHWM, the
-//   peak, and VmRSS from /proc;
+//   peak, and VmRSS from /proc; and the peak likewise with a desktop of 117 trusted launchers
+//   whose icons are the first 117 names of the installed Adwaita theme's 48 x 48 pictures
+//   (goal at most 280 MiB; a round of its own, after the others);
 // - the CPU use of the world in front (no goal) beside the frames a second it shows meanwhile
 //   (goal at most the output's 60 Hz: frames wait for the refresh, which Xvfb's GL does not do
 //   by itself; counted as the window's damage reports, each taken before the next can come), and
@@ -51,6 +53,10 @@ const bench::Figure kFirstStart{"first_start_to_first_frame_s", "s", {}, ""};
 const bench::Figure kStart{"start_to_first_frame_s", "s", bench::AtMost(0.35), ""};
 const bench::Figure kPeak{"resident_peak_mib", "MiB", bench::AtMost(256), ""};
 const bench::Figure kResident{"resident_mib", "MiB", bench::AtMost(256), ""};
+const bench::Figure kLaunchersPeak{"resident_peak_117_launchers_mib", "MiB", bench::AtMost(280),
+                                   ""};
+constexpr int kLaunchers = 117;
+const char* const kIconFolder = "/usr/share/icons/Adwaita/48x48";
 const bench::Figure kFront{"front_world_cpu_percent", "%", {}, ""};
 const bench::Figure kFrontFps{"front_world_frames_per_second", "fps", bench::AtMost(60.5), ""};
 const bench::Figure kCovered{"covered_world_cpu_percent", "%", bench::AtMost(5), ""};
@@ -182,6 +188,42 @@ class Bench {
   }
   ~Bench() { fs::remove_all(root_); }
 
+  // Puts trusted launchers in place of the documents: one per icon of the theme's 48 x 48
+  // pictures, by name, the first count names in order; false when the theme has fewer.
+  bool UseLaunchers(int count) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(kIconFolder, error))
+      if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (int(names.size()) < count) return false;
+    fs::remove_all(home_ + "/Desktop");
+    fs::create_directories(home_ + "/Desktop");
+    for (int i = 0; i < count; ++i) {
+      const std::string path = home_ + "/Desktop/app " + std::to_string(i) + ".desktop";
+      std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=App " << i
+                          << "\nExec=true\nIcon=" << names[std::size_t(i)] << "\n";
+      fs::permissions(path, fs::perms::owner_all);  // executable: trusted, as file managers ask
+    }
+    return true;
+  }
+
+  // One run that only reads the peak resident memory 3 s after the first frame.
+  std::optional<double> PeakOnly() {
+    const std::string err = root_ + "/peak-stderr.txt";
+    testsupport::Process program({TARVEL_BIN_DIR "/tarvel"}, Env(), err);
+    if (!program.Started()) return Fail(std::optional<double>{}, "the program did not start");
+    if (!testsupport::WaitUntil(30000, [&] { return FirstPresent(err).has_value(); }))
+      return Fail(std::optional<double>{}, "no first frame within 30 s:\n" + ReadAll(err));
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the boxes come at the first check
+    const std::optional<double> peak = StatusMiB(program.Pid(), "VmHWM");
+    kill(program.Pid(), SIGTERM);
+    if (program.Wait(15000) != std::optional<int>(0))
+      return Fail(std::optional<double>{}, "SIGTERM did not end it with 0");
+    return peak;
+  }
+
   // Whether a round could not measure everything.
   bool Failed() const { return failed_; }
 
@@ -302,8 +344,8 @@ double MedianOfKnown(const std::vector<R>& rounds, std::optional<double> R::*fig
 }  // namespace
 
 int main() {
-  bench::Announce({kFirstStart, kStart, kPeak, kResident, kFront, kFrontFps, kCovered, kPaused,
-                   kWaylandFront, kWaylandCovered});
+  bench::Announce({kFirstStart, kStart, kPeak, kResident, kLaunchersPeak, kFront, kFrontFps,
+                   kCovered, kPaused, kWaylandFront, kWaylandCovered});
   testsupport::XServer x(true, kWidth, kHeight);
   if (!x.Ok()) {
     std::fprintf(stderr, "whole_program: Xvfb or openbox did not start\n");
@@ -323,6 +365,17 @@ int main() {
   bench::Report(kFrontFps, MedianOfKnown(rounds, &Round::frontFps));
   bench::Report(kCovered, MedianOfKnown(rounds, &Round::covered));
   bench::Report(kPaused, MedianOfKnown(rounds, &Round::paused));
+  {
+    Bench launchers(x);
+    if (launchers.UseLaunchers(kLaunchers)) {
+      std::vector<double> peaks;
+      for (int i = 0; i < kRounds; ++i)
+        if (auto peak = launchers.PeakOnly()) peaks.push_back(*peak);
+      if (int(peaks.size()) == kRounds) bench::Report(kLaunchersPeak, bench::Median(peaks));
+    } else {
+      std::fprintf(stderr, "whole_program: fewer than %d icons in %s\n", kLaunchers, kIconFolder);
+    }
+  }
   std::vector<WaylandRound> waylandRounds;
   {
     testsupport::WaylandSession session(kWidth, kHeight);
